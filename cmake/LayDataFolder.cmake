@@ -1,0 +1,16 @@
+# Copies the program's own data files into the data folder without replacing any file
+# that is already there, then creates the first database only when none exists.
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+foreach(f IN LISTS files)
+  if(NOT EXISTS "${TARGET_DIR}/${f}")
+    get_filename_component(dir "${TARGET_DIR}/${f}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY "${SOURCE_DIR}/${f}" DESTINATION "${dir}")
+  endif()
+endforeach()
+if(NOT EXISTS "${TARGET_DIR}/Data.dll")
+  execute_process(COMMAND "${MAKEDB}" --sample "${TARGET_DIR}/Data.dll" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Creating the first database failed")
+  endif()
+endif()

@@ -1,0 +1,42 @@
+#include "AppFolder.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString &overriddenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withTrailingSeparator(QString folder)
+{
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+} // namespace
+
+QString AppFolder()
+{
+    if (!overriddenFolder().isEmpty())
+        return overriddenFolder();
+    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+void SetAppFolder(const QString &folder)
+{
+    overriddenFolder() = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
+}
+
+QString GetAppFile(const QString &relativePath)
+{
+    QString path = AppFolder() + relativePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Keep a leading "//" (a network share on Windows); collapse the rest.
+    const int start = path.startsWith(QLatin1String("//")) ? 2 : 0;
+    for (int i = path.indexOf(QLatin1String("//"), start); i >= 0; i = path.indexOf(QLatin1String("//"), i))
+        path.remove(i, 1);
+    return path;
+}

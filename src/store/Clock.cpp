@@ -1,0 +1,19 @@
+#include "Clock.h"
+
+namespace {
+QDateTime &fixedTime()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+} // namespace
+
+QDateTime CurrentDateTime()
+{
+    return fixedTime().isValid() ? fixedTime() : QDateTime::currentDateTime();
+}
+
+void SetFixedDateTime(const QDateTime &fixed)
+{
+    fixedTime() = fixed;
+}

@@ -1,0 +1,132 @@
+#include "ColorTable.h"
+
+#include "IniHelper.h"
+
+#include <vector>
+
+namespace {
+
+struct NamedColor
+{
+    const char *name;
+    quint32 value;
+};
+
+const std::vector<NamedColor> &namedColors()
+{
+    static const std::vector<NamedColor> table = {
+        {"clBlack", 0x000000},
+        {"clMaroon", 0x000080},
+        {"clGreen", 0x008000},
+        {"clOlive", 0x008080},
+        {"clNavy", 0x800000},
+        {"clPurple", 0x800080},
+        {"clTeal", 0x808000},
+        {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},
+        {"clLime", 0x00FF00},
+        {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},
+        {"clFuchsia", 0xFF00FF},
+        {"clAqua", 0xFFFF00},
+        {"clWhite", 0xFFFFFF},
+        {"clMoneyGreen", 0xC0DCC0},
+        {"clSkyBlue", 0xF0CAA6},
+        {"clCream", 0xF0FBFF},
+        {"clMedGray", 0xA4A0A0},
+        // The desktop's system colours: 0xFF000000 + their number (25 is not used).
+        {"clScrollBar", 0xFF000000},
+        {"clBackground", 0xFF000001},
+        {"clActiveCaption", 0xFF000002},
+        {"clInactiveCaption", 0xFF000003},
+        {"clMenu", 0xFF000004},
+        {"clWindow", 0xFF000005},
+        {"clWindowFrame", 0xFF000006},
+        {"clMenuText", 0xFF000007},
+        {"clWindowText", 0xFF000008},
+        {"clCaptionText", 0xFF000009},
+        {"clActiveBorder", 0xFF00000A},
+        {"clInactiveBorder", 0xFF00000B},
+        {"clAppWorkSpace", 0xFF00000C},
+        {"clHighlight", 0xFF00000D},
+        {"clHighlightText", 0xFF00000E},
+        {"clBtnFace", 0xFF00000F},
+        {"clBtnShadow", 0xFF000010},
+        {"clGrayText", 0xFF000011},
+        {"clBtnText", 0xFF000012},
+        {"clInactiveCaptionText", 0xFF000013},
+        {"clBtnHighlight", 0xFF000014},
+        {"cl3DDkShadow", 0xFF000015},
+        {"cl3DLight", 0xFF000016},
+        {"clInfoText", 0xFF000017},
+        {"clInfoBk", 0xFF000018},
+        {"clHotLight", 0xFF00001A},
+        {"clGradientActiveCaption", 0xFF00001B},
+        {"clGradientInactiveCaption", 0xFF00001C},
+        {"clMenuHighlight", 0xFF00001D},
+        {"clMenuBar", 0xFF00001E},
+        {"clNone", 0x1FFFFFFF},
+        {"clDefault", 0x20000000},
+    };
+    return table;
+}
+
+constexpr int kFixedColorCount = 20;
+
+} // namespace
+
+bool IsSystemColor(TColor color)
+{
+    return (quint32(color) & 0xFFFFFF00u) == 0xFF000000u;
+}
+
+int SystemColorNumber(TColor color)
+{
+    return int(quint32(color) & 0xFFu);
+}
+
+QString ColorToString(TColor color)
+{
+    for (const NamedColor &entry : namedColors()) {
+        if (entry.value == quint32(color))
+            return QString::fromLatin1(entry.name);
+    }
+    return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool StringToColor(const QString &text, TColor *color)
+{
+    const QString name = text.trimmed();
+    for (const NamedColor &entry : namedColors()) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
+            *color = TColor(entry.value);
+            return true;
+        }
+    }
+    qint64 number = 0;
+    if (!ParseSettingsInteger(name, &number) || number < std::numeric_limits<qint32>::min()
+        || number > qint64(std::numeric_limits<quint32>::max()))
+        return false;
+    *color = TColor(quint32(number));
+    return true;
+}
+
+TColor ColorFromString(const QString &text, TColor fallback)
+{
+    TColor color = fallback;
+    return StringToColor(text, &color) ? color : fallback;
+}
+
+QStringList ColorNames()
+{
+    QStringList names;
+    for (const NamedColor &entry : namedColors())
+        names << QString::fromLatin1(entry.name);
+    return names;
+}
+
+QStringList FixedColorNames()
+{
+    return ColorNames().mid(0, kFixedColorCount);
+}

@@ -1,0 +1,121 @@
+#include "DatabaseConnection.h"
+
+#include "DbError.h"
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace {
+std::map<QString, sqlite3 *> &openConnections()
+{
+    static std::map<QString, sqlite3 *> connections;
+    return connections;
+}
+
+const char kDefaultKey[] = "kvo&bet";
+} // namespace
+
+namespace DatabaseConnection {
+
+QByteArray DatabaseKey()
+{
+    const QByteArray fromEnvironment = qgetenv("LUCKYDRAW_DB_KEY");
+    return fromEnvironment.isEmpty() ? QByteArray(kDefaultKey, sizeof kDefaultKey - 1) : fromEnvironment;
+}
+
+sqlite3 *Acquire(const QString &path)
+{
+    auto &connections = openConnections();
+    const auto found = connections.find(path);
+    if (found != connections.end())
+        return found->second;
+
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        if (!db)
+            throw DbError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(path));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message));
+    }
+    const QByteArray key = DatabaseKey();
+    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
+        const QString message = ComposeSqliteError(db, QStringLiteral("Cannot encrypt database"), QString());
+        sqlite3_close(db);
+        throw DbError(message);
+    }
+    connections.emplace(path, db);
+    return db;
+}
+
+void Discard(const QString &path)
+{
+    auto &connections = openConnections();
+    const auto found = connections.find(path);
+    if (found == connections.end())
+        return;
+    sqlite3_close_v2(found->second);
+    connections.erase(found);
+}
+
+void CloseAll()
+{
+    auto &connections = openConnections();
+    for (auto &entry : connections)
+        sqlite3_close_v2(entry.second);
+    connections.clear();
+}
+
+} // namespace DatabaseConnection
+
+QString SqliteCodeDescription(int code)
+{
+    static const char *const descriptions[] = {
+        "Successful result",
+        "SQL error or missing database",
+        "An internal logic error in SQLite",
+        "Access permission denied",
+        "Callback routine requested an abort",
+        "The database file is locked",
+        "A table in the database is locked",
+        "A malloc() failed",
+        "Attempt to write a readonly database",
+        "Operation terminated by sqlite3_interrupt()",
+        "Some kind of disk I/O error occurred",
+        "The database disk image is malformed",
+        "(Internal Only) Table or record not found",
+        "Insertion failed because database is full",
+        "Unable to open the database file",
+        "Database lock protocol error",
+        "Database is empty",
+        "The database schema changed",
+        "Too much data for one row of a table",
+        "Abort due to contraint violation",
+        "Data type mismatch",
+        "Library used incorrectly",
+        "Uses OS features not supported on host",
+        "Authorization denied",
+        "Auxiliary database format error",
+        "2nd parameter to sqlite3_bind out of range",
+        "File opened that is not a database file",
+    };
+    if (code >= 0 && code < int(sizeof descriptions / sizeof *descriptions))
+        return QString::fromLatin1(descriptions[code]);
+    if (code == SQLITE_ROW)
+        return QStringLiteral("sqlite3_step() has another row ready");
+    if (code == SQLITE_DONE)
+        return QStringLiteral("sqlite3_step() has finished executing");
+    return QStringLiteral("Unknown SQLite Error Code \"%1\"").arg(code);
+}
+
+QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
+{
+    const int code = sqlite3_errcode(db);
+    if (code == SQLITE_OK)
+        return lead;
+    return lead
+        + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
+              .arg(QString::number(code), SqliteCodeDescription(code), sql,
+                   QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))));
+}

@@ -1,0 +1,243 @@
+#include "IniHelper.h"
+
+#include "AppFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+QString resolvePath(const QString &file)
+{
+    return file == kConfigFile ? GetAppFile(file) : file;
+}
+
+// The file's lines as read, with what is needed to write them back the same way.
+struct IniLines
+{
+    QStringList lines;
+    QString lineBreak = QStringLiteral("\r\n");
+    bool byteOrderMark = false;
+};
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+ReadOutcome readLines(const QString &path, IniLines *ini)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return ReadOutcome::Missing;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return ReadOutcome::Failed;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        ini->byteOrderMark = true;
+        bytes.remove(0, 3);
+    }
+    const QString text = QString::fromUtf8(bytes);
+    if (!text.isEmpty()) {
+        ini->lineBreak = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
+            : text.contains(QLatin1Char('\n'))                 ? QStringLiteral("\n")
+                                                               : ini->lineBreak;
+        ini->lines = text.split(QLatin1Char('\n'));
+        for (QString &line : ini->lines) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+        }
+        if (ini->lines.last().isEmpty())
+            ini->lines.removeLast(); // the break after the last line
+    }
+    return ReadOutcome::Read;
+}
+
+std::optional<QString> sectionName(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const int close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return std::nullopt;
+    return trimmed.mid(1, close - 1).trimmed();
+}
+
+bool isComment(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// The key of an entry line, or nothing for comments and lines without '='.
+std::optional<QString> entryKey(const QString &line)
+{
+    if (isComment(line))
+        return std::nullopt;
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return std::nullopt;
+    return line.left(equals).trimmed();
+}
+
+QString entryValue(const QString &line)
+{
+    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// Where a key sits: the index of its line, and the index after the section's last entry.
+struct Location
+{
+    int sectionLine = -1;
+    int keyLine = -1;
+    int endOfSection = -1;
+};
+
+Location locate(const QStringList &lines, const QString &section, const QString &key)
+{
+    Location where;
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(lines.at(i))) {
+            if (inSection)
+                break; // the first matching section is the one that counts
+            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
+            if (inSection) {
+                where.sectionLine = i;
+                where.endOfSection = i + 1;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!lines.at(i).trimmed().isEmpty())
+            where.endOfSection = i + 1;
+        const auto name = entryKey(lines.at(i));
+        if (name && where.keyLine < 0 && name->compare(key, Qt::CaseInsensitive) == 0)
+            where.keyLine = i;
+    }
+    return where;
+}
+
+QString formatValue(const QString &value)
+{
+    // Surrounding blanks and quotes would be lost on reading: keep them inside quotes.
+    const bool needsQuotes = !value.isEmpty()
+        && (value.front().isSpace() || value.back().isSpace() || value.startsWith(QLatin1Char('"')));
+    return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
+// The stored value, nothing when the file, section or key is missing; sets failed on a read error.
+std::optional<QString> readValue(const QString &section, const QString &key, const QString &file, bool *failed)
+{
+    IniLines ini;
+    const ReadOutcome outcome = readLines(resolvePath(file), &ini);
+    *failed = outcome == ReadOutcome::Failed;
+    if (outcome != ReadOutcome::Read)
+        return std::nullopt;
+    const Location where = locate(ini.lines, section, key);
+    if (where.keyLine < 0)
+        return std::nullopt;
+    return entryValue(ini.lines.at(where.keyLine));
+}
+
+} // namespace
+
+bool ParseSettingsInteger(const QString &text, qint64 *value)
+{
+    const QString trimmed = text.trimmed();
+    bool negative = false;
+    QString digits = trimmed;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+        negative = digits.startsWith(QLatin1Char('-'));
+        digits.remove(0, 1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        digits.remove(0, 1);
+    } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits.remove(0, 2);
+    }
+    if (digits.isEmpty() || digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))
+        return false;
+    bool ok = false;
+    const qulonglong magnitude = digits.toULongLong(&ok, base);
+    if (!ok || magnitude > qulonglong(std::numeric_limits<qint64>::max()))
+        return false;
+    *value = negative ? -qint64(magnitude) : qint64(magnitude);
+    return true;
+}
+
+QString IniReadString(const QString &section, const QString &key, const QString &defaultValue, const QString &file)
+{
+    bool failed = false;
+    const auto value = readValue(section, key, file, &failed);
+    if (failed)
+        return QString();
+    return value ? *value : defaultValue;
+}
+
+int IniReadInteger(const QString &section, const QString &key, int defaultValue, const QString &file)
+{
+    bool failed = false;
+    const auto value = readValue(section, key, file, &failed);
+    if (failed)
+        return -1;
+    qint64 number = 0;
+    if (!value || !ParseSettingsInteger(*value, &number))
+        return defaultValue;
+    // Hexadecimal colours such as $FFFFFFFF keep their bits as a 32-bit value.
+    if (number < std::numeric_limits<qint32>::min() || number > qint64(std::numeric_limits<quint32>::max()))
+        return defaultValue;
+    return qint32(quint32(number));
+}
+
+bool IniReadBool(const QString &section, const QString &key, bool defaultValue, const QString &file)
+{
+    bool failed = false;
+    readValue(section, key, file, &failed);
+    if (failed)
+        return false;
+    return IniReadInteger(section, key, defaultValue ? 1 : 0, file) != 0;
+}
+
+bool IniWriteString(const QString &section, const QString &key, const QString &value, const QString &file)
+{
+    const QString path = resolvePath(file);
+    IniLines ini;
+    if (readLines(path, &ini) == ReadOutcome::Failed)
+        return false;
+
+    const QString entry = key + QLatin1Char('=') + formatValue(value);
+    const Location where = locate(ini.lines, section, key);
+    if (where.keyLine >= 0) {
+        ini.lines[where.keyLine] = entry;
+    } else if (where.sectionLine >= 0) {
+        ini.lines.insert(where.endOfSection, entry);
+    } else {
+        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
+            ini.lines << QString();
+        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes = ini.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QString &line : ini.lines)
+        bytes += (line + ini.lineBreak).toUtf8();
+    return out.write(bytes) == bytes.size() && out.commit();
+}
+
+bool IniWriteBool(const QString &section, const QString &key, bool value, const QString &file)
+{
+    return IniWriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), file);
+}

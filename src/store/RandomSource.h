@@ -1,0 +1,11 @@
+#pragma once
+#include <QtGlobal>
+#include <random>
+
+// The program's one random generator, seeded from the operating system's entropy
+// the first time it is used. Tests seed it to make a run repeatable.
+std::mt19937_64 &RandomGenerator();
+void SeedRandomGenerator(quint64 seed);
+
+// A uniform integer in [0, bound), bound > 0, with no modulo bias.
+quint64 RandomBelow(quint64 bound);

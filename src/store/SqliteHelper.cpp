@@ -1,0 +1,329 @@
+#include "SqliteHelper.h"
+
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DbError.h"
+
+#include <QElapsedTimer>
+#include <sqlite3.h>
+
+namespace {
+
+std::function<void(const QString &)> &sqlMessageHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+// Errors after which a kept connection may be unusable: open it afresh next time.
+bool leavesConnectionUnusable(int code)
+{
+    switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void raise(const QString &path, sqlite3 *db, const QString &lead, const QString &sql)
+{
+    const QString message = ComposeSqliteError(db, lead, sql);
+    if (leavesConnectionUnusable(sqlite3_errcode(db)))
+        DatabaseConnection::Discard(path);
+    throw DbError(message);
+}
+
+// Owns a prepared statement; finalizes it in every case.
+class Statement
+{
+public:
+    Statement(const QString &path, sqlite3 *db, const QString &sql) : path(path), db(db), sql(sql)
+    {
+        const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
+        if (sqlite3_prepare16_v2(db, text, -1, &stmt, nullptr) != SQLITE_OK) {
+            stmt = nullptr;
+            raise(path, db, QStringLiteral("Error executing SQL"), sql);
+        }
+        if (!stmt)
+            raise(path, db, QStringLiteral("Could not prepare SQL statement"), sql);
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Steps once; true for a row, false when done. Other results raise.
+    bool stepQuery()
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc == SQLITE_BUSY)
+            throw DbError(QStringLiteral("Could not prepare SQL statement"));
+        raise(path, db, QStringLiteral("Could not retrieve data"), sql);
+    }
+
+    void execute()
+    {
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), sql);
+            const bool unusable = leavesConnectionUnusable(sqlite3_errcode(db));
+            sqlite3_reset(stmt);
+            if (unusable)
+                DatabaseConnection::Discard(path);
+            throw DbError(message);
+        }
+    }
+
+    sqlite3_stmt *handle() const { return stmt; }
+
+private:
+    QString path;
+    sqlite3 *db;
+    QString sql;
+    sqlite3_stmt *stmt = nullptr;
+};
+
+QString columnText16(sqlite3_stmt *stmt, int column)
+{
+    const void *text = sqlite3_column_text16(stmt, column);
+    const int bytes = sqlite3_column_bytes16(stmt, column);
+    return QString::fromUtf16(static_cast<const char16_t *>(text), bytes / 2);
+}
+
+ResultTable runQuery(const QString &path, const QString &sql)
+{
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    Statement statement(path, db, sql);
+    sqlite3_stmt *stmt = statement.handle();
+    ResultTable table;
+    std::vector<ResultTable::Kind> kinds;
+    while (statement.stepQuery()) {
+        const int columns = sqlite3_column_count(stmt);
+        if (kinds.empty()) {
+            QStringList names;
+            for (int c = 0; c < columns; ++c) {
+                names << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c)));
+                const void *declared = sqlite3_column_decltype16(stmt, c);
+                if (declared) {
+                    kinds.push_back(ResultTable::KindOfDeclaredType(
+                        QString::fromUtf16(static_cast<const char16_t *>(declared))));
+                } else {
+                    switch (sqlite3_column_type(stmt, c)) {
+                    case SQLITE_INTEGER: kinds.push_back(ResultTable::Kind::Integer); break;
+                    case SQLITE_FLOAT: kinds.push_back(ResultTable::Kind::Real); break;
+                    case SQLITE_BLOB: kinds.push_back(ResultTable::Kind::Blob); break;
+                    case SQLITE_NULL: kinds.push_back(ResultTable::Kind::Null); break;
+                    default: kinds.push_back(ResultTable::Kind::Text); break;
+                    }
+                }
+            }
+            table.setColumns(names, kinds);
+        }
+        std::vector<QVariant> row;
+        row.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                row.emplace_back();
+                continue;
+            }
+            switch (kinds[size_t(c)]) {
+            case ResultTable::Kind::Integer:
+                row.emplace_back(qint64(sqlite3_column_int64(stmt, c)));
+                break;
+            case ResultTable::Kind::Real:
+                row.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case ResultTable::Kind::Blob:
+                row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                                            sqlite3_column_bytes(stmt, c)));
+                break;
+            default:
+                row.emplace_back(columnText16(stmt, c));
+                break;
+            }
+        }
+        table.appendRow(std::move(row));
+    }
+    return table;
+}
+
+} // namespace
+
+QString SqlText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+    return text;
+}
+
+QString SqlQuote(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString AsciiLower(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+
+QString RequireInteger(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return QString::number(number);
+}
+
+void SetSqlMessageHandler(std::function<void(const QString &)> handler)
+{
+    sqlMessageHandler() = std::move(handler);
+}
+
+ResultTable QueryTable(const QString &sql, const QString &databaseFile)
+{
+    return runQuery(GetAppFile(databaseFile), sql);
+}
+
+bool ExecuteSql(const QString &sql, const QString &databaseFile)
+{
+    const QString path = GetAppFile(databaseFile);
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    try {
+        Statement statement(path, db, sql);
+        statement.execute();
+        return true;
+    } catch (const DbError &error) {
+        if (sqlMessageHandler())
+            sqlMessageHandler()(error.message());
+        return false;
+    }
+}
+
+QStringList QueryTextColumn(const QString &sql, const QString &databaseFile, const std::function<void()> &onProgress)
+{
+    const QString path = GetAppFile(databaseFile);
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    Statement statement(path, db, sql);
+    sqlite3_stmt *stmt = statement.handle();
+    QStringList values;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    int rows = 0;
+    while (statement.stepQuery()) {
+        values.append(columnText16(stmt, 0));
+        if (onProgress && (++rows & 0x3ff) == 0 && sinceProgress.elapsed() >= 30) {
+            onProgress();
+            sinceProgress.restart();
+        }
+    }
+    return values;
+}
+
+bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase)
+{
+    QStringList lines{QStringLiteral(" select ") + field, QStringLiteral(" from ") + table};
+    if (ignoreCase)
+        lines << QStringLiteral(" where Lower(") + field + QStringLiteral(") = ") + SqlQuote(AsciiLower(value));
+    else
+        lines << QStringLiteral(" where ") + field + QStringLiteral(" = ") + SqlQuote(value);
+    return QueryTable(SqlText(lines), kDatabaseFile).Count() > 0;
+}
+
+int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile)
+{
+    const ResultTable result =
+        QueryTable(QStringLiteral("select max(") + field + QStringLiteral(")  from ") + table, databaseFile);
+    if (result.Count() > 0) {
+        const auto kind = result.ColumnKind(0);
+        if (kind == ResultTable::Kind::Text || kind == ResultTable::Kind::Blob)
+            throw DbError(QStringLiteral("Not an integer or numeric field"));
+    }
+    const qint64 largest = result.AtEnd() ? 0 : result.FieldInteger(0);
+    return qint32(quint32(quint64(largest)));
+}
+
+void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+{
+    const QString v = RequireInteger(sortValue);
+    if (v.toLongLong() <= 1)
+        return;
+    const QString rowId = RequireInteger(id);
+    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+                        QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
+               kDatabaseFile);
+    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
+                        QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
+                        QStringLiteral(" where id =") + rowId}),
+               kDatabaseFile);
+}
+
+void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+{
+    const QString v = RequireInteger(sortValue);
+    if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
+        return;
+    const QString rowId = RequireInteger(id);
+    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+                        QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
+               kDatabaseFile);
+    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
+                        QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
+                        QStringLiteral(" where id =") + rowId}),
+               kDatabaseFile);
+}
+
+void CloseDatabases()
+{
+    DatabaseConnection::CloseAll();
+}
+
+SqlTransaction::SqlTransaction(const QString &databaseFile) : path(GetAppFile(databaseFile))
+{
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(path, db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate"));
+    open = true;
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (!open)
+        return;
+    try {
+        sqlite3 *db = DatabaseConnection::Acquire(path);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    } catch (const DbError &) {
+        // The connection is gone, and with it the open transaction.
+    }
+}
+
+void SqlTransaction::Commit()
+{
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"),
+                                                    QStringLiteral("commit"));
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        open = false;
+        throw DbError(message);
+    }
+    open = false;
+}

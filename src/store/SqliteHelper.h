@@ -1,0 +1,61 @@
+#pragma once
+#include "ResultTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The database file every caller passes.
+inline const QString kDatabaseFile = QStringLiteral("Data\\Data.dll");
+
+// A statement text: every line followed by CR LF, the last one too.
+QString SqlText(const QStringList &lines);
+// A text as an SQL literal: in single quotes, every inner single quote doubled.
+QString SqlQuote(const QString &text);
+// Folds ASCII A-Z to a-z and leaves every other character as it is (the engine's lower()).
+QString AsciiLower(const QString &text);
+// The text as an integer id in canonical digits; raises DbError
+// "'<text>' is not a valid integer value" when it is not an integer.
+QString RequireInteger(const QString &text);
+
+// Runs one query and returns every row. Failures are raised as DbError.
+ResultTable QueryTable(const QString &sql, const QString &databaseFile);
+
+// Runs the first statement of the text. A failure to open the database is raised; a failed
+// statement is shown through the SQL message handler and gives false.
+bool ExecuteSql(const QString &sql, const QString &databaseFile);
+
+// Where ExecuteSql shows a failed statement's message. The window layer installs a plain
+// message box; without a handler the message is dropped.
+void SetSqlMessageHandler(std::function<void(const QString &)> handler);
+
+// The first column of every row as text, for lists too long for a ResultTable.
+// onProgress, when given, runs about every 30 ms of fetching so the caller can let the
+// window repaint. Failures are raised as for QueryTable.
+QStringList QueryTextColumn(const QString &sql, const QString &databaseFile,
+                            const std::function<void()> &onProgress = {});
+
+bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
+int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
+void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+
+// Closes the kept connections (tests do this before removing a folder).
+void CloseDatabases();
+
+// Groups the statements run while it lives into one transaction on the file's connection:
+// committed by Commit(), rolled back when it goes out of scope uncommitted.
+class SqlTransaction
+{
+public:
+    explicit SqlTransaction(const QString &databaseFile = kDatabaseFile);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction &) = delete;
+    SqlTransaction &operator=(const SqlTransaction &) = delete;
+
+    void Commit(); // raises DbError when the commit fails (the transaction is then rolled back)
+
+private:
+    QString path;
+    bool open = false;
+};

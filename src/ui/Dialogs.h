@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+// Every message box and dialog of the program goes through here, so tests can answer them
+// in advance and read back what was shown (see ScriptedDialogs). Production shows the real
+// modal dialogs over the active window.
+namespace Dialogs {
+
+void ShowError(const QString &text);     // title "错误", error icon
+bool AskConfirm(const QString &text);    // title "确认", Yes/No; true only for Yes
+void ShowDone(const QString &text);      // title "完成", information icon
+void ShowPlainMessage(const QString &text); // the application's title, one OK button
+// The default report of an error that ended a user action.
+void ReportError(const QString &text);
+// A one-line text input; false when cancelled.
+bool InputText(const QString &caption, const QString &prompt, QString *value);
+// A save-file dialog; empty when cancelled.
+QString SaveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
+                     const QString &initialPath);
+
+// What stands behind the functions above.
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+    virtual void showError(const QString &text) = 0;
+    virtual bool askConfirm(const QString &text) = 0;
+    virtual void showDone(const QString &text) = 0;
+    virtual void showPlainMessage(const QString &text) = 0;
+    virtual void reportError(const QString &text) = 0;
+    virtual bool inputText(const QString &caption, const QString &prompt, QString *value) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
+                                 const QString &initialPath) = 0;
+};
+
+// Replaces the real dialogs (nullptr restores them). The caller keeps ownership.
+void SetBackend(Backend *backend);
+
+// The caption of plain message boxes: the application's title.
+QString ApplicationTitle();
+
+} // namespace Dialogs

@@ -1,0 +1,8 @@
+#pragma once
+#include "ColorTable.h"
+
+#include <QColor>
+
+// A stored colour as it shows on screen: fixed colours by their bytes, system colours from
+// the desktop's palette, clNone as transparent and clDefault as the fallback given.
+QColor ToQColor(TColor color, const QColor &defaultColor = QColor(Qt::black));

@@ -1,0 +1,67 @@
+#include "ScriptedDialogs.h"
+
+#include "SqliteHelper.h"
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    Dialogs::SetBackend(this);
+    SetSqlMessageHandler([](const QString &text) { Dialogs::ShowPlainMessage(text); });
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::SetBackend(nullptr);
+}
+
+QStringList ScriptedDialogs::texts(Kind kind) const
+{
+    QStringList result;
+    for (const Shown &entry : shownList) {
+        if (entry.kind == kind)
+            result << entry.text;
+    }
+    return result;
+}
+
+QString ScriptedDialogs::lastText(Kind kind) const
+{
+    const QStringList all = texts(kind);
+    return all.isEmpty() ? QString() : all.last();
+}
+
+bool ScriptedDialogs::askConfirm(const QString &text)
+{
+    shownList.append({Kind::Confirm, text});
+    if (confirmAnswers.isEmpty()) {
+        ++unanswered;
+        return false;
+    }
+    return confirmAnswers.dequeue();
+}
+
+bool ScriptedDialogs::inputText(const QString &caption, const QString &prompt, QString *value)
+{
+    shownList.append({Kind::Input, caption + QLatin1Char('\n') + prompt});
+    if (inputAnswers.isEmpty()) {
+        ++unanswered;
+        return false;
+    }
+    const InputAnswer answer = inputAnswers.dequeue();
+    if (answer.accepted)
+        *value = answer.text;
+    return answer.accepted;
+}
+
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
+                                      const QString &initialPath)
+{
+    shownList.append({Kind::SaveFile, caption});
+    lastSaveFilter = filter;
+    lastSaveSuffix = defaultSuffix;
+    lastSaveInitialPath = initialPath;
+    if (saveAnswers.isEmpty()) {
+        ++unanswered;
+        return QString();
+    }
+    return saveAnswers.dequeue();
+}

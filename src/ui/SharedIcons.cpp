@@ -1,0 +1,32 @@
+#include "SharedIcons.h"
+
+#include <QFile>
+#include <QString>
+
+namespace {
+QIcon iconAt(const char *folder, int position)
+{
+    const QString path = QStringLiteral(":/builtin/%1/%2.png")
+                             .arg(QLatin1String(folder))
+                             .arg(position, 2, 10, QLatin1Char('0'));
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+} // namespace
+
+QIcon ButtonIcon(int position)
+{
+    return iconAt("buttons", position);
+}
+
+QIcon MenuIcon(int position)
+{
+    return iconAt("menu", position);
+}
+
+int ButtonIconCount()
+{
+    int count = 0;
+    while (QFile::exists(QStringLiteral(":/builtin/buttons/%1.png").arg(count, 2, 10, QLatin1Char('0'))))
+        ++count;
+    return count;
+}

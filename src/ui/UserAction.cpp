@@ -1,0 +1,26 @@
+#include "UserAction.h"
+
+#include "DbError.h"
+#include "Dialogs.h"
+#include "SqliteHelper.h"
+
+#include <QString>
+#include <exception>
+
+bool RunUserAction(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const DbError &error) {
+        Dialogs::ReportError(error.message());
+    } catch (const std::exception &error) {
+        Dialogs::ReportError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void InstallSqlMessageBox()
+{
+    SetSqlMessageHandler([](const QString &text) { Dialogs::ShowPlainMessage(text); });
+}

@@ -1,0 +1,72 @@
+#include "ColorTable.h"
+
+#include <QtTest>
+
+// Colours as the settings file writes and reads them.
+class TestColorTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readByNameOrNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<uint>("value");
+        QTest::newRow("name") << "clYellow" << true << 0x00FFFFu;
+        QTest::newRow("small letters") << "clwhite" << true << 0xFFFFFFu;
+        QTest::newRow("capitals") << "CLSKYBLUE" << true << 0xF0CAA6u;
+        QTest::newRow("dollar red") << "$000000FF" << true << 0x0000FFu;
+        QTest::newRow("decimal") << "255" << true << 0xFFu;
+        QTest::newRow("system") << "clBtnFace" << true << 0xFF00000Fu;
+        QTest::newRow("hot light skips 25") << "clHotLight" << true << 0xFF00001Au;
+        QTest::newRow("menu bar") << "clMenuBar" << true << 0xFF00001Eu;
+        QTest::newRow("none") << "clNone" << true << 0x1FFFFFFFu;
+        QTest::newRow("default") << "cldefault" << true << 0x20000000u;
+        QTest::newRow("unknown") << "clPink" << false << 0u;
+        QTest::newRow("empty") << "" << false << 0u;
+    }
+    void readByNameOrNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(uint, value);
+        TColor color = 0;
+        QCOMPARE(StringToColor(text, &color), ok);
+        if (ok)
+            QCOMPARE(quint32(color), value);
+        QCOMPARE(quint32(ColorFromString(text, clBlack)), ok ? value : 0u);
+    }
+
+    void writtenByNameWhenItHasOne_data()
+    {
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("red") << 0x0000FFu << "clRed";
+        QTest::newRow("cream") << 0xF0FBFFu << "clCream";
+        QTest::newRow("window text") << 0xFF000008u << "clWindowText";
+        QTest::newRow("none") << 0x1FFFFFFFu << "clNone";
+        QTest::newRow("unnamed") << 0x00123456u << "$00123456";
+        QTest::newRow("hex letters upper") << 0x00ABCDEFu << "$00ABCDEF";
+    }
+    void writtenByNameWhenItHasOne()
+    {
+        QFETCH(uint, value);
+        QFETCH(QString, text);
+        QCOMPARE(ColorToString(TColor(value)), text);
+        TColor back = 0;
+        QVERIFY(StringToColor(text, &back));
+        QCOMPARE(quint32(back), value);
+    }
+
+    void tableHasEveryName()
+    {
+        QCOMPARE(FixedColorNames().size(), 20);
+        QCOMPARE(ColorNames().size(), 20 + 30 + 2);
+        QCOMPARE(ColorNames().first(), QStringLiteral("clBlack"));
+        QCOMPARE(ColorNames().last(), QStringLiteral("clDefault"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestColorTable)
+#include "tst_colortable.moc"

@@ -1,0 +1,159 @@
+#include "DbError.h"
+#include "LuckyHelper.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+
+#include <QtTest>
+
+// Record operations and the schema rules they rely on.
+class TestLuckyHelper : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestAppFolder *folder = nullptr;
+    QStringList sqlMessages;
+
+    static QString column(const QString &sql, const QString &name)
+    {
+        QStringList values;
+        for (ResultTable t = QueryTable(sql, kDatabaseFile); !t.AtEnd(); t.Next())
+            values << t.FieldText(name);
+        return values.join(',');
+    }
+    static void addPrize(const QString &title, int allNum, int sort)
+    {
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
+                                          "values(%1, %2, 1, '', %3)")
+                               .arg(SqlQuote(title))
+                               .arg(allNum)
+                               .arg(sort),
+                           kDatabaseFile));
+    }
+
+private slots:
+    void init()
+    {
+        sqlMessages.clear();
+        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        folder = new TestAppFolder;
+        QVERIFY(folder->isValid());
+    }
+    void cleanup()
+    {
+        delete folder;
+        SetSqlMessageHandler({});
+    }
+
+    void insertedParticipantHasGrowingIdAndNoPrizeOrPicture()
+    {
+        QVERIFY(InsertName(SqlQuote("O'Neil")));
+        QVERIFY(InsertName(SqlQuote("张三")));
+        QVERIFY(DeleteName(column("select id from tb_Name where Title = '张三'", "id")));
+        QVERIFY(InsertName(SqlQuote("李四")));
+        QCOMPARE(column("select id from tb_Name order by id", "id"), QStringLiteral("1,3"));
+        QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is null and PicName is null", "n"),
+                 QStringLiteral("2"));
+        QCOMPARE(column("select Title from tb_Name order by id", "Title"), QStringLiteral("O'Neil,李四"));
+    }
+
+    void nameExistsIgnoresAsciiCaseOnly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("looked");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("capitals stored") << "ALICE" << "alice" << true;
+        QTest::newRow("mixed") << "Bob Smith" << "bOB sMITH" << true;
+        QTest::newRow("chinese exact") << "王伟" << "王伟" << true;
+        QTest::newRow("chinese differs") << "王伟" << "王芳" << false;
+        QTest::newRow("quote") << "it's" << "IT'S" << true;
+        QTest::newRow("full-width not folded") << "ＡＢ" << "ａｂ" << false;
+    }
+    void nameExistsIgnoresAsciiCaseOnly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, looked);
+        QFETCH(bool, exists);
+        QVERIFY(InsertName(SqlQuote(stored)));
+        QCOMPARE(NameExists(looked), exists);
+    }
+
+    void updateAndDeleteNames()
+    {
+        QVERIFY(InsertName(SqlQuote("a")));
+        QVERIFY(InsertName(SqlQuote("b")));
+        QVERIFY(UpdateNameTitle("1", SqlQuote("a'2")));
+        QCOMPARE(column("select Title from tb_Name order by id", "Title"), QStringLiteral("a'2,b"));
+        QVERIFY(DeleteAllNames());
+        QCOMPARE(column("select count(*) as n from tb_Name", "n"), QStringLiteral("0"));
+    }
+
+    void winnersAreCountedAndCleared()
+    {
+        addPrize("一等奖", 2, 1);
+        addPrize("二等奖", 5, 2);
+        for (const char *name : {"a", "b", "c"})
+            QVERIFY(InsertName(SqlQuote(name)));
+        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 1", " where Title = 'a'"}), kDatabaseFile));
+        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 2", " where Title <> 'a'"}), kDatabaseFile));
+        QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,2"));
+        QCOMPARE(column("select Title from vb_Prize_HadNum where AllNum > HadNum order by Sort", "Title"),
+                 QStringLiteral("一等奖,二等奖"));
+
+        QVERIFY(ClearPrizeWinners("2"));
+        QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,0"));
+        QVERIFY(ClearAllWinners());
+        QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("0,0"));
+    }
+
+    void deletingPrizesLeavesWinnersToTheCaller()
+    {
+        addPrize("p1", 1, 1);
+        addPrize("p2", 1, 2);
+        QVERIFY(InsertName(SqlQuote("a")));
+        QVERIFY(ExecuteSql("update tb_Name set PrizeID = 1", kDatabaseFile));
+        QVERIFY(DeletePrize("1"));
+        QCOMPARE(column("select Title from tb_Prize", "Title"), QStringLiteral("p2"));
+        QCOMPARE(column("select PrizeID from tb_Name", "PrizeID"), QStringLiteral("1"));
+        QVERIFY(DeleteAllPrizes());
+        QCOMPARE(column("select count(*) as n from tb_Prize", "n"), QStringLiteral("0"));
+        // A new prize never takes the id of a deleted one.
+        addPrize("p3", 1, 1);
+        QCOMPARE(column("select id from tb_Prize", "id"), QStringLiteral("3"));
+    }
+
+    void idsAndLiteralsAreCheckedBeforeTheStatement_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("delete prize") << 0 << "1 or 1=1" << "'1 or 1=1' is not a valid integer value";
+        QTest::newRow("clear winners") << 1 << "" << "'' is not a valid integer value";
+        QTest::newRow("delete name") << 2 << "2; drop table tb_Name" << "'2; drop table tb_Name' is not a valid integer value";
+        QTest::newRow("unquoted title") << 3 << "x'); delete from tb_Name; --" << "Not a quoted SQL text: x'); delete from tb_Name; --";
+        QTest::newRow("literal ended early") << 3 << "'a' || 'b'" << "Not a quoted SQL text: 'a' || 'b'";
+    }
+    void idsAndLiteralsAreCheckedBeforeTheStatement()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, argument);
+        QFETCH(QString, message);
+        QVERIFY(InsertName(SqlQuote("keep")));
+        QString raised;
+        try {
+            switch (operation) {
+            case 0: DeletePrize(argument); break;
+            case 1: ClearPrizeWinners(argument); break;
+            case 2: DeleteName(argument); break;
+            case 3: InsertName(argument); break;
+            }
+        } catch (const DbError &error) {
+            raised = error.message();
+        }
+        QCOMPARE(raised, message);
+        QCOMPARE(column("select Title from tb_Name", "Title"), QStringLiteral("keep"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLuckyHelper)
+#include "tst_luckyhelper.moc"

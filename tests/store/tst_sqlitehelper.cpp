@@ -1,0 +1,336 @@
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DbError.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+
+#include <QtTest>
+
+// Data access against a fresh database in a temporary application folder.
+class TestSqliteHelper : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList sqlMessages;
+    TestAppFolder *folder = nullptr;
+
+    QString raisedBy(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const DbError &error) {
+            return error.message();
+        }
+        return QStringLiteral("<nothing raised>");
+    }
+
+    void exec(const QString &sql) { QVERIFY2(ExecuteSql(sql, kDatabaseFile), qPrintable(sqlMessages.join('|'))); }
+
+private slots:
+    void init()
+    {
+        sqlMessages.clear();
+        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        folder = new TestAppFolder;
+        QVERIFY(folder->isValid());
+    }
+    void cleanup()
+    {
+        delete folder;
+        SetSqlMessageHandler({});
+    }
+
+    void statementTextEndsEveryLineWithCrLf()
+    {
+        QCOMPARE(SqlText({" delete from tb_Prize ", " where id =5"}),
+                 QStringLiteral(" delete from tb_Prize \r\n where id =5\r\n"));
+        QCOMPARE(SqlText({}), QString());
+    }
+
+    void quotingAndFolding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::addColumn<QString>("lowered");
+        QTest::newRow("plain") << "Abc" << "'Abc'" << "abc";
+        QTest::newRow("inner quote") << "O'Neil" << "'O''Neil'" << "o'neil";
+        QTest::newRow("chinese and accents stay") << "张三ÄÉ" << "'张三ÄÉ'" << "张三ÄÉ";
+        QTest::newRow("empty") << "" << "''" << "";
+    }
+    void quotingAndFolding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QFETCH(QString, lowered);
+        QCOMPARE(SqlQuote(text), quoted);
+        QCOMPARE(AsciiLower(text), lowered);
+    }
+
+    void appFileJoinsTheFolderAndTheRelativePath()
+    {
+        QCOMPARE(GetAppFile("Data\\Data.dll"), folder->path() + "Data/Data.dll");
+        QCOMPARE(GetAppFile("\\Data\\奖品图片\\"), folder->path() + "Data/奖品图片/");
+    }
+
+    void queryReadsValuesByKindAndName()
+    {
+        exec(SqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
+                      " values('一等奖', 3, 1, 'TV', null, 1)"}));
+        ResultTable table = QueryTable(SqlText({" select id, Title, AllNum, PicName, Sort, HadNum, 1.5 as r, ",
+                                                " null as n, x'414243' as b from vb_Prize_HadNum "}),
+                                       kDatabaseFile);
+        QCOMPARE(table.Count(), 1);
+        QVERIFY(!table.AtEnd());
+        QCOMPARE(table.FieldText("title"), QStringLiteral("一等奖"));
+        QCOMPARE(table.FieldText("ALLNUM"), QStringLiteral("3"));
+        QCOMPARE(table.FieldText("PicName"), QString()); // NULL in a text column
+        QCOMPARE(table.FieldText("HadNum"), QStringLiteral("0"));
+        QCOMPARE(table.FieldText("r"), QStringLiteral("1.5"));
+        QCOMPARE(table.FieldText("n"), QString()); // expression whose first value is NULL
+        QCOMPARE(table.FieldText("b"), QStringLiteral("ABC"));
+        QCOMPARE(table.FieldInteger(2), qint64(3));
+        QCOMPARE(table.FieldInteger(3), qint64(0)); // NULL reads as 0
+        QVERIFY(table.Next());
+        QVERIFY(table.AtEnd());
+        QVERIFY(!table.Next());
+        QCOMPARE(raisedBy([&] { table.FieldText("Title"); }), QStringLiteral("Table is at End of File"));
+        QCOMPARE(raisedBy([&] { table.FieldInteger(0); }), QStringLiteral("Table is at End of File"));
+    }
+
+    void nullInAnIntegerColumnReadsAsZeroText()
+    {
+        exec(SqlText({" insert into tb_Name(Title) values('a')"}));
+        ResultTable table = QueryTable(SqlText({" select PrizeID, PicName from tb_Name "}), kDatabaseFile);
+        QCOMPARE(table.FieldText("PrizeID"), QStringLiteral("0"));
+        QCOMPARE(table.FieldText("PicName"), QString());
+    }
+
+    void readingFieldErrors()
+    {
+        ResultTable empty = QueryTable(SqlText({" select Title from tb_Name "}), kDatabaseFile);
+        QCOMPARE(empty.Count(), 0);
+        QVERIFY(empty.AtEnd());
+        QCOMPARE(raisedBy([&] { empty.FieldText("Title"); }), QStringLiteral("Field Title Not found. Empty dataset"));
+
+        exec(SqlText({" insert into tb_Name(Title) values('a')"}));
+        ResultTable one = QueryTable(SqlText({" select Title from tb_Name "}), kDatabaseFile);
+        QCOMPARE(raisedBy([&] { one.FieldText("Nope"); }), QStringLiteral("Field not found in dataset: Nope"));
+    }
+
+    void queryErrorsAreComposed_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        const QString missing = SqlText({" select * from tb_Missing "});
+        QTest::newRow("does not compile")
+            << missing
+            << QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
+                   .arg(missing);
+        QTest::newRow("no statement") << QStringLiteral("  -- nothing\r\n") << QStringLiteral("Could not prepare SQL statement");
+    }
+    void queryErrorsAreComposed()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(raisedBy([&] { QueryTable(sql, kDatabaseFile); }), expected);
+    }
+
+    void executeSqlShowsFailuresAndReturnsFalse()
+    {
+        const QString sql = SqlText({" update tb_Missing set x = 1 "});
+        QVERIFY(!ExecuteSql(sql, kDatabaseFile));
+        QCOMPARE(sqlMessages.size(), 1);
+        QCOMPARE(sqlMessages.first(),
+                 QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
+                     .arg(sql));
+
+        sqlMessages.clear();
+        const QString violating = SqlText({" insert into tb_Name(Title) values(null) "});
+        QVERIFY(!ExecuteSql(violating, kDatabaseFile));
+        QCOMPARE(sqlMessages.size(), 1);
+        QVERIFY2(sqlMessages.first().startsWith(
+                     "Error executing SQL statement.\rError [19]: Abort due to contraint violation.\r\""),
+                 qPrintable(sqlMessages.first()));
+    }
+
+    void executeSqlRunsOnlyTheFirstStatement()
+    {
+        QVERIFY(ExecuteSql("insert into tb_Name(Title) values('one'); insert into tb_Name(Title) values('two');",
+                           kDatabaseFile));
+        QCOMPARE(QueryTable("select Title from tb_Name", kDatabaseFile).Count(), 1);
+    }
+
+    void statementChangingNoRowSucceeds()
+    {
+        QVERIFY(ExecuteSql(SqlText({" delete from tb_Name ", " where id =42"}), kDatabaseFile));
+        QVERIFY(sqlMessages.isEmpty());
+    }
+
+    void everyReadSeesEveryEarlierWrite()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            exec(SqlText({" insert into tb_Name(Title) ", QStringLiteral(" values('n%1')").arg(i)}));
+            QCOMPARE(QueryTable("select id from tb_Name", kDatabaseFile).Count(), i);
+        }
+    }
+
+    void missingDatabaseFileIsCreatedEmptyAndTheStatementFails()
+    {
+        const QString sql = SqlText({" select Title from tb_Name "});
+        QCOMPARE(raisedBy([&] { QueryTable(sql, "Data\\Other.dll"); }),
+                 QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Name").arg(sql));
+        QVERIFY(QFile::exists(folder->file("Data/Other.dll")));
+    }
+
+    void openFailureNamesThePath()
+    {
+        const QString path = folder->path() + "NoSuchFolder/Data.dll";
+        QCOMPARE(raisedBy([&] { QueryTable("select 1", "NoSuchFolder\\Data.dll"); }),
+                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+        // ExecuteSql does not catch a failed open either.
+        QCOMPARE(raisedBy([&] { ExecuteSql("select 1", "NoSuchFolder\\Data.dll"); }),
+                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+        // Once the folder exists, the next operation opens it.
+        QVERIFY(QDir().mkpath(folder->path() + "NoSuchFolder"));
+        QCOMPARE(QueryTable("select 1 as one", "NoSuchFolder\\Data.dll").FieldText("one"), QStringLiteral("1"));
+    }
+
+    void wrongKeyOrNotADatabaseFailsInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("wrong key") << QByteArray() << QByteArray("not the key");
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << QByteArray();
+    }
+    void wrongKeyOrNotADatabaseFailsInOrder()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, key);
+        if (!content.isEmpty()) {
+            CloseDatabases();
+            QFile::remove(folder->databasePath());
+            QVERIFY(folder->writeFile("Data/Data.dll", content));
+        }
+        CloseDatabases();
+        qputenv("LUCKYDRAW_DB_KEY", key);
+        const QString sql = SqlText({" select Title from tb_Name "});
+        const QString raised = raisedBy([&] { QueryTable(sql, kDatabaseFile); });
+        const bool executed = ExecuteSql(sql, kDatabaseFile);
+        qputenv("LUCKYDRAW_DB_KEY", QByteArray());
+        QCOMPARE(raised, QStringLiteral("Error executing SQL.\rError [26]: File opened that is not a database file.\r\"%1\": file is encrypted or is not a database").arg(sql));
+        QVERIFY(!executed);
+        QCOMPARE(sqlMessages, QStringList{raised});
+        if (content.isEmpty()) // with the right key again, the same file opens
+            QCOMPARE(QueryTable(sql, kDatabaseFile).Count(), 0);
+    }
+
+    void fieldValueExists_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("looked");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("case folded") << "abc" << "ABC" << true << true;
+        QTest::newRow("case kept") << "abc" << "ABC" << false << false;
+        QTest::newRow("exact") << "abc" << "abc" << false << true;
+        QTest::newRow("single quote") << "O'Neil" << "o'neil" << true << true;
+        QTest::newRow("chinese exact") << "张三" << "张三" << true << true;
+        QTest::newRow("non-ascii not folded") << "ÄBC" << "äbc" << true << false;
+        QTest::newRow("absent") << "abc" << "abd" << true << false;
+    }
+    void fieldValueExists()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, looked);
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, found);
+        exec(SqlText({" insert into tb_Name(Title) ", " values(" + SqlQuote(stored) + ")"}));
+        QCOMPARE(FieldValueExists("tb_Name", "Title", looked, ignoreCase), found);
+    }
+
+    void maxFieldValue()
+    {
+        QCOMPARE(MaxFieldValue("tb_Prize", "Sort", kDatabaseFile), 0);
+        exec("insert into tb_Prize(Title, Sort) values('a', 7)");
+        exec("insert into tb_Prize(Title, Sort) values('b', 3)");
+        QCOMPARE(MaxFieldValue("tb_Prize", "Sort", kDatabaseFile), 7);
+        exec("insert into tb_Prize(Title, Sort) values('c', 4294967297)"); // low 32 bits: 1
+        QCOMPARE(MaxFieldValue("tb_Prize", "Sort", kDatabaseFile), 1);
+        QCOMPARE(raisedBy([] { MaxFieldValue("tb_Prize", "Title", kDatabaseFile); }),
+                 QStringLiteral("Not an integer or numeric field"));
+    }
+
+    void moveSortSwapsNeighbours()
+    {
+        for (int sort = 1; sort <= 3; ++sort)
+            exec(QStringLiteral("insert into tb_Prize(Title, Sort) values('p%1', %1)").arg(sort));
+        auto order = [] {
+            QStringList titles;
+            ResultTable t = QueryTable("select Title from tb_Prize order by Sort", kDatabaseFile);
+            for (; !t.AtEnd(); t.Next())
+                titles << t.FieldText("Title");
+            return titles.join(',');
+        };
+        MoveSortUp("tb_Prize", "Sort", "2", "2");
+        QCOMPARE(order(), QStringLiteral("p2,p1,p3"));
+        MoveSortUp("tb_Prize", "Sort", "2", "1"); // already first
+        QCOMPARE(order(), QStringLiteral("p2,p1,p3"));
+        MoveSortDown("tb_Prize", "Sort", "2", "1");
+        QCOMPARE(order(), QStringLiteral("p1,p2,p3"));
+        MoveSortDown("tb_Prize", "Sort", "3", "3"); // already last
+        QCOMPARE(order(), QStringLiteral("p1,p2,p3"));
+        QCOMPARE(raisedBy([] { MoveSortUp("tb_Prize", "Sort", "1", "x"); }),
+                 QStringLiteral("'x' is not a valid integer value"));
+        QCOMPARE(raisedBy([] { MoveSortDown("tb_Prize", "Sort", "1 or 1=1", "2"); }),
+                 QStringLiteral("'1 or 1=1' is not a valid integer value"));
+        QVERIFY(sqlMessages.isEmpty());
+    }
+
+    void transactionCommitsWholeOrNothing()
+    {
+        {
+            SqlTransaction transaction;
+            exec("insert into tb_Name(Title) values('kept')");
+            transaction.Commit();
+        }
+        {
+            SqlTransaction transaction;
+            exec("insert into tb_Name(Title) values('dropped')");
+        }
+        ResultTable t = QueryTable("select Title from tb_Name", kDatabaseFile);
+        QCOMPARE(t.Count(), 1);
+        QCOMPARE(t.FieldText("Title"), QStringLiteral("kept"));
+    }
+
+    void textColumnFetchesEveryRow()
+    {
+        for (int i = 0; i < 5; ++i)
+            exec(QStringLiteral("insert into tb_Name(Title) values('t%1')").arg(i));
+        int progressCalls = 0;
+        const QStringList titles =
+            QueryTextColumn("select Title from tb_Name order by id", kDatabaseFile, [&] { ++progressCalls; });
+        QCOMPARE(titles, QStringList({"t0", "t1", "t2", "t3", "t4"}));
+    }
+
+    void errorCodeDescriptions_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("0") << 0 << "Successful result";
+        QTest::newRow("19") << 19 << "Abort due to contraint violation";
+        QTest::newRow("26") << 26 << "File opened that is not a database file";
+        QTest::newRow("100") << 100 << "sqlite3_step() has another row ready";
+        QTest::newRow("101") << 101 << "sqlite3_step() has finished executing";
+        QTest::newRow("other") << 27 << "Unknown SQLite Error Code \"27\"";
+    }
+    void errorCodeDescriptions()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        QCOMPARE(SqliteCodeDescription(code), description);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteHelper)
+#include "tst_sqlitehelper.moc"

@@ -1,0 +1,60 @@
+#include "TestAppFolder.h"
+
+#include "AppFolder.h"
+#include "DatabaseInit.h"
+#include "SqliteHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Keying a new database costs tens of milliseconds: make the empty one once and copy it.
+QString templateDatabase()
+{
+    static QTemporaryDir holder;
+    static QString path;
+    if (path.isEmpty() && holder.isValid()) {
+        QString error;
+        const QString candidate = holder.filePath(QStringLiteral("Data.dll"));
+        if (CreateLotteryDatabase(candidate, false, &error))
+            path = candidate;
+        else
+            qWarning("cannot create the test database: %s", qPrintable(error));
+    }
+    return path;
+}
+} // namespace
+
+TestAppFolder::TestAppFolder()
+{
+    const QString source = templateDatabase();
+    valid = dir.isValid() && !source.isEmpty() && QDir(dir.path()).mkpath(QStringLiteral("Data"))
+        && QFile::copy(source, databasePath());
+    QFile(databasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    SetAppFolder(dir.path());
+}
+
+TestAppFolder::~TestAppFolder()
+{
+    CloseDatabases();
+    SetAppFolder(QString());
+}
+
+QString TestAppFolder::path() const
+{
+    return dir.path() + QLatin1Char('/');
+}
+
+QString TestAppFolder::file(const QString &relative) const
+{
+    return path() + relative;
+}
+
+bool TestAppFolder::writeFile(const QString &relative, const QByteArray &bytes) const
+{
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile out(target);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
