@@ -185,28 +185,36 @@ QString IniReadString(const QString &section, const QString &key, const QString 
     return value ? *value : defaultValue;
 }
 
+namespace {
+// An integer setting: nothing when the key is missing or its value is not an integer.
+std::optional<int> parseIntegerValue(const std::optional<QString> &value)
+{
+    qint64 number = 0;
+    if (!value || !ParseSettingsInteger(*value, &number))
+        return std::nullopt;
+    // Hexadecimal colours such as $FFFFFFFF keep their bits as a 32-bit value.
+    if (number < std::numeric_limits<qint32>::min() || number > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    return qint32(quint32(number));
+}
+} // namespace
+
 int IniReadInteger(const QString &section, const QString &key, int defaultValue, const QString &file)
 {
     bool failed = false;
     const auto value = readValue(section, key, file, &failed);
     if (failed)
         return -1;
-    qint64 number = 0;
-    if (!value || !ParseSettingsInteger(*value, &number))
-        return defaultValue;
-    // Hexadecimal colours such as $FFFFFFFF keep their bits as a 32-bit value.
-    if (number < std::numeric_limits<qint32>::min() || number > qint64(std::numeric_limits<quint32>::max()))
-        return defaultValue;
-    return qint32(quint32(number));
+    return parseIntegerValue(value).value_or(defaultValue);
 }
 
 bool IniReadBool(const QString &section, const QString &key, bool defaultValue, const QString &file)
 {
     bool failed = false;
-    readValue(section, key, file, &failed);
+    const auto value = readValue(section, key, file, &failed);
     if (failed)
         return false;
-    return IniReadInteger(section, key, defaultValue ? 1 : 0, file) != 0;
+    return parseIntegerValue(value).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 bool IniWriteString(const QString &section, const QString &key, const QString &value, const QString &file)
