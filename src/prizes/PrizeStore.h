@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+// The prize statements of the prize list and the editor, on top of the record operations.
+// Every operation that changes more than one row runs in one transaction: it is stored whole
+// or not at all. Failed statements have already been shown by the store and give false.
+
+struct PrizeFields
+{
+    QString title;
+    int allNum = 1;
+    int perNum = 1;
+    QString prizeTitle;
+    QString picName; // empty: the draw shows no picture
+};
+
+// Stores a new prize after the last one (Sort = the largest + 1). The new id, or empty on failure.
+QString InsertPrize(const PrizeFields &prize);
+// Rewrites the five fields of the prize with this id (checked to be an integer).
+bool UpdatePrize(const QString &prizeId, const PrizeFields &prize);
+
+// Deletes the prize, frees its winners and closes the gap it leaves in the draw order.
+bool DeletePrizeAndWinners(const QString &prizeId);
+
+// Swaps the prize with its neighbour in the draw order; nothing for the first (up) or the
+// last (down). Works whatever gaps or repeats the stored Sort values hold.
+bool MovePrizeUp(const QString &prizeId);
+bool MovePrizeDown(const QString &prizeId);
+
+// Numbers the prizes 1, 2, 3 ... in their present order (Sort, then id). Rows already in
+// place are left alone. Runs inside the caller's transaction when there is one.
+bool RenumberPrizeSort();

@@ -1,0 +1,136 @@
+#include "PrizeStore.h"
+#include "PrizeTests.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+
+#include <QtTest>
+#include <memory>
+
+// The prize statements against a fresh database: what is stored, and the draw order they keep.
+class TestPrizeStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppFolder> folder;
+    QStringList sqlMessages;
+
+    static QString column(const QString &sql, const QString &name)
+    {
+        QStringList values;
+        for (ResultTable t = QueryTable(sql, kDatabaseFile); !t.AtEnd(); t.Next())
+            values << t.FieldText(name);
+        return values.join(',');
+    }
+    // Titles in draw order, each with its Sort: "A:1,B:2".
+    static QString drawOrder()
+    {
+        return column("select Title || ':' || Sort as t from tb_Prize order by Sort, id", "t");
+    }
+    static void storeRaw(const QString &title, int sort)
+    {
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
+                                          "values(%1, 1, 1, '', %2)").arg(SqlQuote(title)).arg(sort),
+                           kDatabaseFile));
+    }
+    static QString idOf(const QString &title)
+    {
+        return column("select id from tb_Prize where Title = " + SqlQuote(title), "id");
+    }
+
+private slots:
+    void init()
+    {
+        sqlMessages.clear();
+        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanup()
+    {
+        folder.reset();
+        SetSqlMessageHandler({});
+    }
+
+    void insertStoresFieldsAfterTheLastPrize()
+    {
+        storeRaw("old", 7);
+        const QString id = InsertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"});
+        QCOMPARE(id, idOf("It's 一等奖"));
+        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' || Sort as r "
+                        "from tb_Prize where id = " + id, "r"),
+                 QStringLiteral("It's 一等奖|10|3|O'Brien 电视|tv.jpg|8"));
+        QVERIFY(sqlMessages.isEmpty());
+    }
+
+    void insertIntoAnEmptyTableStartsAtOne()
+    {
+        QVERIFY(!InsertPrize({"A", 1, 1, "", ""}).isEmpty());
+        QVERIFY(!InsertPrize({"B", 1, 1, "", ""}).isEmpty());
+        QCOMPARE(drawOrder(), QStringLiteral("A:1,B:2"));
+    }
+
+    void updateRewritesOnlyTheFiveFieldsOfThatPrize()
+    {
+        const QString a = InsertPrize({"A", 1, 1, "", ""});
+        InsertPrize({"B", 2, 2, "b", "b.png"});
+        QVERIFY(UpdatePrize(a, {"A'2", 9, 4, "x'y", ""}));
+        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' || Sort as r "
+                        "from tb_Prize order by Sort", "r"),
+                 QStringLiteral("A'2|9|4|x'y||1,B|2|2|b|b.png|2"));
+    }
+
+    void deleteFreesWinnersAndClosesTheGap()
+    {
+        InsertPrize({"A", 1, 1, "", ""});
+        const QString b = InsertPrize({"B", 1, 1, "", ""});
+        const QString c = InsertPrize({"C", 1, 1, "", ""});
+        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
+        QVERIFY(DeletePrizeAndWinners(b));
+        QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
+        QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
+                 QStringLiteral("w1:-,w2:") + c);
+    }
+
+    void movesSwapWithTheActualNeighbour_data()
+    {
+        QTest::addColumn<QList<int>>("sorts"); // Sort values of A, B, C as stored
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("up across a gap") << QList<int>{1, 5, 9} << "C" << true << "A:1,C:2,B:3";
+        QTest::newRow("down across a gap") << QList<int>{1, 5, 9} << "A" << false << "B:1,A:2,C:3";
+        QTest::newRow("up over a repeated value") << QList<int>{2, 2, 3} << "B" << true << "B:1,A:2,C:3";
+        QTest::newRow("first stays first") << QList<int>{3, 4, 8} << "A" << true << "A:1,B:2,C:3";
+        QTest::newRow("last stays last") << QList<int>{3, 4, 8} << "C" << false << "A:1,B:2,C:3";
+        QTest::newRow("contiguous down") << QList<int>{1, 2, 3} << "B" << false << "A:1,C:2,B:3";
+    }
+    void movesSwapWithTheActualNeighbour()
+    {
+        QFETCH(QList<int>, sorts);
+        QFETCH(QString, moved);
+        QFETCH(bool, up);
+        storeRaw("A", sorts[0]);
+        storeRaw("B", sorts[1]);
+        storeRaw("C", sorts[2]);
+        QVERIFY(up ? MovePrizeUp(idOf(moved)) : MovePrizeDown(idOf(moved)));
+        QTEST(drawOrder(), "order");
+        QVERIFY(sqlMessages.isEmpty());
+    }
+
+    void renumberKeepsTheOrderAndBreaksTiesById()
+    {
+        storeRaw("A", 4);
+        storeRaw("B", -2);
+        storeRaw("C", 4);
+        QVERIFY(RenumberPrizeSort());
+        QCOMPARE(drawOrder(), QStringLiteral("B:1,A:2,C:3"));
+    }
+};
+
+QObject *CreatePrizeStoreTest()
+{
+    return new TestPrizeStore;
+}
+
+#include "tst_prizestore.moc"
