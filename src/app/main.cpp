@@ -1,25 +1,24 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
 #include "LuckyApplication.h"
+#include "SoundCues.h"
 #include "SqliteHelper.h"
+#include "TFrmMain.h"
 #include "UserAction.h"
-
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     LuckyApplication app(argc, argv);
     InstallSqlMessageBox();
+    // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
+    app.setQuitOnLastWindowClosed(false);
 
-    QLabel status;
-    status.setAlignment(Qt::AlignCenter);
-    status.resize(480, 160);
-    RunUserAction([&] {
-        const ResultTable prizes = QueryTable(SqlText({QStringLiteral(" select count(*) as n from tb_Prize ")}), kDatabaseFile);
-        const ResultTable names = QueryTable(SqlText({QStringLiteral(" select count(*) as n from tb_Name ")}), kDatabaseFile);
-        status.setText(QStringLiteral("数据库已打开：%1 个奖项，%2 名参与者").arg(prizes.FieldText("n"), names.FieldText("n")));
-    });
-    status.show();
+    // The windows, in the order of creation; each lives for the whole run. The windows still
+    // to come join this list as they land, and until then their menu items stay disabled.
+    TFrmMain mainWindow(new QMediaCuePlayer);
+    QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
+
+    mainWindow.show();
     const int rc = app.exec();
     CloseDatabases();
     return rc;

@@ -1,0 +1,131 @@
+#include "DrawLogic.h"
+
+#include "SqliteHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan)
+{
+    if (perNum < 1)
+        return false;
+    plan->AllNum = allNum;
+    plan->HadNum = hadNum;
+    plan->PerNum = perNum;
+    plan->Remaining = allNum - hadNum;
+    plan->RoundCount = std::min(plan->Remaining, perNum);
+    plan->TotalRounds = int(std::ceil(double(allNum) / double(perNum)));
+    plan->CurrentRound = int(double(hadNum) / double(perNum) + 1.0);
+    return true;
+}
+
+QString AnnouncementText(const RoundPlan &plan)
+{
+    return QStringLiteral("准备抽取 ") + plan.Title + QStringLiteral("，") + QStringLiteral("本轮抽取 ")
+           + QString::number(plan.RoundCount) + QStringLiteral(" 名") + QStringLiteral("（第")
+           + QString::number(plan.CurrentRound) + QStringLiteral("轮 / 总") + QString::number(plan.TotalRounds)
+           + QStringLiteral("轮，") + QStringLiteral("已抽") + QString::number(plan.HadNum)
+           + QStringLiteral("名 / 共 ") + QString::number(plan.AllNum) + QStringLiteral("名）");
+}
+
+QString RollingAnnouncement(const QString &announcement)
+{
+    QString text = announcement;
+    const int at = text.indexOf(QStringLiteral("准备"));
+    if (at >= 0)
+        text.replace(at, 2, QStringLiteral("正在"));
+    return text;
+}
+
+std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &generator)
+{
+    std::vector<int> picks;
+    if (count <= 0 || roundCount <= 0)
+        return picks;
+    roundCount = std::min(roundCount, count);
+    picks.reserve(size_t(roundCount));
+
+    if (qint64(roundCount) * 4 <= count) {
+        // Redraw repeats: fewer than one draw in four is wasted, and nothing scans the list.
+        std::uniform_int_distribution<int> index(0, count - 1);
+        std::unordered_set<int> taken;
+        taken.reserve(size_t(roundCount) * 2);
+        while (int(picks.size()) < roundCount) {
+            const int at = index(generator);
+            if (taken.insert(at).second)
+                picks.push_back(at);
+        }
+        return picks;
+    }
+
+    // A large share of the list: the first roundCount steps of a Fisher-Yates shuffle.
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    for (int i = 0; i < roundCount; ++i) {
+        std::uniform_int_distribution<int> index(i, count - 1);
+        std::swap(order[size_t(i)], order[size_t(index(generator))]);
+        picks.push_back(order[size_t(i)]);
+    }
+    return picks;
+}
+
+QString PrizeSortDirection(const QString &storedText)
+{
+    return storedText.trimmed().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ? QStringLiteral("desc")
+                                                                                          : QStringLiteral("asc");
+}
+
+QStringList NextDrawQueryLines(const QString &prizeSort)
+{
+    return {QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+            QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + PrizeSortDirection(prizeSort)};
+}
+
+QStringList CandidateQueryLines(bool notAllowRepeat)
+{
+    QStringList lines{QStringLiteral(" select Title "), QStringLiteral(" from tb_Name ")};
+    if (notAllowRepeat)
+        lines << QStringLiteral(" where PrizeID is null or PrizeID = '' ");
+    return lines;
+}
+
+QStringList RecordWinnerLines(const QString &prizeId, const QString &title)
+{
+    // The second condition says the same as the first for every row it keeps; it is there so
+    // the engine finds the rows through the lower(Title) index instead of scanning the table.
+    return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
+            QStringLiteral(" where Title =") + SqlQuote(title),
+            QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' ')};
+}
+
+QString TrimControl(const QString &text)
+{
+    int first = 0;
+    int last = int(text.size()) - 1;
+    while (first <= last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last >= first && text.at(last).unicode() <= 32)
+        --last;
+    return text.mid(first, last - first + 1);
+}
+
+QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes)
+{
+    const QChar cr(u'\r');
+    QString board;
+    for (const PrizeWinners &prize : prizes) {
+        bool first = true;
+        for (const QString &winner : prize.Winners) {
+            if (first) {
+                board += cr + prize.Title + QStringLiteral("（") + prize.AllNum + QStringLiteral("名）") + cr;
+                if (!TrimControl(prize.PrizeTitle).isEmpty())
+                    board += QStringLiteral("（奖品：") + prize.PrizeTitle + QStringLiteral("）") + cr;
+                first = false;
+            }
+            board += winner + cr;
+        }
+    }
+    return mainTitle + cr + QStringLiteral("抽奖结果") + cr + QString(26, QChar(0x00A8)) + board;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "DrawState.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <random>
+#include <vector>
+
+// The draw's bookkeeping with no window in it: states, round arithmetic, the texts the
+// ceremony screen shows and the statements it runs. The ceremony window only wires these up.
+
+
+// The round announced by the last successful planning.
+struct RoundPlan
+{
+    QString PrizeId;    // the prize's id, checked to be an integer
+    QString Title;      // the award ("一等奖")
+    QString PrizeTitle; // the article won; may be empty
+    QString PicName;    // picture file in the prize picture folder; may be empty
+    int AllNum = 0;
+    int HadNum = 0;
+    int Remaining = 0;
+    int PerNum = 0;
+    int RoundCount = 0;
+    int TotalRounds = 0;
+    int CurrentRound = 0;
+};
+
+// Fills the counts of plan from the prize's numbers. A prize with fewer than one winner per
+// round cannot be planned (its round count would divide by zero): false, plan untouched.
+bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan);
+
+// "准备抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"
+QString AnnouncementText(const RoundPlan &plan);
+// The announcement once its round rolls: the first "准备" becomes "正在".
+QString RollingAnnouncement(const QString &announcement);
+
+// roundCount distinct indexes in [0, count), each uniformly likely, in the order picked.
+// Costs O(roundCount) while roundCount is small against count, never a pass over count
+// unless roundCount is a large share of it. Requires 0 <= roundCount <= count.
+std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &generator);
+
+// The drawing order as it may reach SQL: "desc" for a stored "desc" (any case, spaces
+// around ignored), "asc" for anything else.
+QString PrizeSortDirection(const QString &storedText);
+
+// The undrawn prizes in drawing order; the planner takes the first one it can plan.
+QStringList NextDrawQueryLines(const QString &prizeSort);
+// The titles of everyone who may win this round.
+QStringList CandidateQueryLines(bool notAllowRepeat);
+// Gives the prize to every participant with exactly this title. prizeId must be an integer.
+QStringList RecordWinnerLines(const QString &prizeId, const QString &title);
+
+// Leading and trailing characters of code 32 or below removed (U+3000 stays).
+QString TrimControl(const QString &text);
+
+// One prize on the results board with its winners in the order stored.
+struct PrizeWinners
+{
+    QString Title;
+    QString AllNum;
+    QString PrizeTitle;
+    QStringList Winners;
+};
+
+// The results board: main title, "抽奖结果", a line of 26 "¨", then one block per prize that
+// has winners. Lines are separated by CR.
+QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes);

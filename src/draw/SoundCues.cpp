@@ -1,0 +1,111 @@
+#include "SoundCues.h"
+
+#include "AppFolder.h"
+#include "Dialogs.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QUrl>
+
+QMediaCuePlayer::QMediaCuePlayer(QObject *parent)
+    : CuePlayer(parent), player(new QMediaPlayer(this)), output(new QAudioOutput(this))
+{
+    player->setAudioOutput(output);
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit endOfMedia();
+        else if (status == QMediaPlayer::InvalidMedia)
+            emit failed(current, player->errorString());
+    });
+    connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        emit failed(current, text);
+    });
+}
+
+void QMediaCuePlayer::play(const QString &path)
+{
+    current = path;
+    player->stop();
+    if (!QFileInfo::exists(path)) {
+        // The media system would only say so later, and in its own words.
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit failed(path, QStringLiteral("找不到声音文件。")); }, Qt::QueuedConnection);
+        player->setSource(QUrl());
+        return;
+    }
+    player->setSource(QUrl::fromLocalFile(path));
+    player->setPosition(0);
+    player->play();
+}
+
+void QMediaCuePlayer::stop()
+{
+    player->stop();
+}
+
+SoundCues::SoundCues(CuePlayer *player, std::function<DrawState()> drawState, QObject *parent)
+    : QObject(parent), cuePlayer(player), state(std::move(drawState))
+{
+    connect(cuePlayer, &CuePlayer::endOfMedia, this, &SoundCues::MediaPlayer1Notify);
+    connect(cuePlayer, &CuePlayer::failed, this, &SoundCues::reportFailure);
+}
+
+QString SoundCues::CuePath(Cue cue)
+{
+    const QString folder = QStringLiteral("Data\\抽奖音乐");
+    switch (cue) {
+    case Cue::Startup:
+        return GetAppFile(folder + QStringLiteral("\\Start\\ExeRun.mp3"));
+    case Cue::Rolling:
+        return GetAppFile(folder + QStringLiteral("\\Start\\worldcup.mp3"));
+    case Cue::End:
+        return GetAppFile(folder + QStringLiteral("\\end\\end.mp3"));
+    case Cue::Results:
+        return GetAppFile(folder + QStringLiteral("\\背景音乐1.mp3"));
+    case Cue::None:
+        break;
+    }
+    return QString();
+}
+
+void SoundCues::PlayStartupMusic() { play(Cue::Startup); }
+void SoundCues::PlayRollingMusic() { play(Cue::Rolling); }
+void SoundCues::PlayEndCue() { play(Cue::End); }
+void SoundCues::PlayResultsMusic() { play(Cue::Results); }
+
+void SoundCues::Stop()
+{
+    current = Cue::None;
+    cuePlayer->stop();
+}
+
+void SoundCues::play(Cue cue)
+{
+    current = cue;
+    cuePlayer->play(CuePath(cue));
+}
+
+void SoundCues::MediaPlayer1Notify()
+{
+    // Only a tune that played to its end comes here; one that was replaced or stopped does not.
+    const DrawState now = state();
+    if (current == Cue::Rolling && now == DrawState::Rolling)
+        PlayRollingMusic();
+    else if (current == Cue::Results && now == DrawState::ShowingResults)
+        PlayResultsMusic();
+    else
+        current = Cue::None;
+}
+
+void SoundCues::reportFailure(const QString &path, const QString &message)
+{
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    const QString text = QStringLiteral("无法播放声音文件：%1\n%2").arg(QDir::toNativeSeparators(path), message);
+    // Shown after the handler that asked for the cue has finished its steps.
+    QMetaObject::invokeMethod(this, [text] { Dialogs::ShowError(text); }, Qt::QueuedConnection);
+}

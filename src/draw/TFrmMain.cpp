@@ -1,0 +1,769 @@
+#include "TFrmMain.h"
+
+#include "Anchoring.h"
+#include "AppFolder.h"
+#include "Clock.h"
+#include "ColorTable.h"
+#include "Dialogs.h"
+#include "IniHelper.h"
+#include "LuckyHelper.h"
+#include "MultiLineLabel.h"
+#include "PictureFile.h"
+#include "RandomSource.h"
+#include "ScreenColor.h"
+#include "SharedIcons.h"
+#include "SoundCues.h"
+#include "SqliteHelper.h"
+#include "UserAction.h"
+#include "WorkingSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const QSize kDesignClientSize(856, 462);
+const QString kCaption = QStringLiteral("澄岚抽奖软件");
+const QString kVersion = QStringLiteral("V16.02.10");
+const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
+
+QFont PixelFont(const QString &face, int pixels, bool bold = false)
+{
+    QFont font(face);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Settings sizes are points; a negative size is a character height in pixels, 0 keeps the font's.
+void SetFontSize(QFont *font, int size)
+{
+    if (size > 0)
+        font->setPointSize(size);
+    else if (size < 0)
+        font->setPixelSize(-size);
+}
+
+void SetLabelColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QString ReadSetting(const QString &key, const QString &defaultValue)
+{
+    return IniReadString(kMainSection, key, defaultValue, kConfigFile);
+}
+
+int ReadSetting(const QString &key, int defaultValue)
+{
+    return IniReadInteger(kMainSection, key, defaultValue, kConfigFile);
+}
+
+// A colour setting; a value that is neither a colour name nor a number is reported.
+bool ReadColorSetting(const QString &key, const QString &defaultValue, QColor *color)
+{
+    const QString text = ReadSetting(key, defaultValue);
+    TColor value = clBlack;
+    if (!StringToColor(text, &value)) {
+        Dialogs::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return false;
+    }
+    *color = ToQColor(value);
+    return true;
+}
+} // namespace
+
+class TFrmMain::Transition
+{
+public:
+    explicit Transition(bool &flag) : running(flag) { running = true; }
+    ~Transition() { running = false; }
+    Transition(const Transition &) = delete;
+    Transition &operator=(const Transition &) = delete;
+
+private:
+    bool &running;
+};
+
+TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(kCaption);
+    AppendVersionToCaption();
+    state = DrawState::Idle;
+
+    QFont menuFont = QApplication::font("QMenu");
+    menuFont.setPointSize(11);
+    QApplication::setFont(menuFont, "QMenu");
+
+    // The window itself takes the keys; no control on it takes the focus. Qt paints every
+    // widget off screen first, so the rolling names and the board do not flicker.
+    setFocusPolicy(Qt::StrongFocus);
+    resize(kDesignClientSize);
+    createControls();
+    createMenu();
+    createTimers();
+
+    player->setParent(this);
+    sound = new SoundCues(player, [this] { return state; }, this);
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::AppendVersionToCaption()
+{
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + kVersion);
+}
+
+void TFrmMain::place(QWidget *control, const QRect &designRect, unsigned anchors)
+{
+    control->setGeometry(designRect);
+    anchorsOf.insert(control, anchors);
+}
+
+void TFrmMain::createControls()
+{
+    auto picture = [this](const char *name) {
+        auto *box = new QLabel(this);
+        box->setObjectName(QLatin1String(name));
+        box->setScaledContents(true);
+        return box;
+    };
+    auto label = [this](const char *name, const QFont &font, const QColor &color, const QString &text) {
+        auto *caption = new QLabel(text, this);
+        caption->setObjectName(QLatin1String(name));
+        caption->setFont(font);
+        SetLabelColor(caption, color);
+        return caption;
+    };
+
+    imgBottom = picture("imgBottom");
+    imgBottom->setPixmap(QPixmap(QStringLiteral(":/builtin/bottom.jpg")));
+    place(imgBottom, {0, 427, 856, 35}, AnchorLeft | AnchorRight | AnchorBottom);
+    imgBg = picture("imgBg");
+    imgBg->setPixmap(QPixmap(QStringLiteral(":/builtin/background.jpg")));
+    place(imgBg, {0, 0, 856, 427}, AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
+
+    lblMainTitle = label("lblMainTitle", PixelFont(QStringLiteral("Tahoma"), 47, true), Qt::white, QString());
+    place(lblMainTitle, {280, 65, 302, 57}, AnchorTop);
+    lblMainTitle->hide();
+    lblSubTitle = label("lblSubTitle", PixelFont(QStringLiteral("Tahoma"), 33, true), Qt::yellow, QString());
+    place(lblSubTitle, {360, 123, 136, 40}, AnchorTop);
+    lblSubTitle->hide();
+
+    lblLucky = new MultiLineLabel(this);
+    lblLucky->setObjectName(QStringLiteral("lblLucky"));
+    lblLucky->setFont(PixelFont(QStringLiteral("Tahoma"), 40));
+    lblLucky->setTextColor(Qt::yellow);
+    lblLucky->setText(kPrompt);
+    place(lblLucky, QRect(QPoint(249, 233), lblLucky->size()), 0);
+    lblLucky->hide();
+
+    lblCurrentPrize = label("lblCurrentPrize", PixelFont(QStringLiteral("Tahoma"), 17), Qt::yellow, kCaption);
+    lblCurrentPrize->adjustSize();
+    place(lblCurrentPrize, QRect(QPoint(375, 436), lblCurrentPrize->size()), AnchorBottom);
+    lblTime = label("lblTime", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("00:00:00"));
+    place(lblTime, {6, 435, 66, 19}, AnchorLeft | AnchorBottom);
+    lblTips = label("lblTips", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
+    place(lblTips, {673, 435, 176, 19}, AnchorRight | AnchorBottom);
+
+    lblPrizeTitle = new MultiLineLabel(this);
+    lblPrizeTitle->setObjectName(QStringLiteral("lblPrizeTitle"));
+    lblPrizeTitle->setCentred(false);
+    lblPrizeTitle->setFont(PixelFont(QStringLiteral("Tekton Pro"), 19));
+    lblPrizeTitle->setTextColor(Qt::yellow);
+    lblPrizeTitle->setText(QString(12, QLatin1Char(' ')));
+    place(lblPrizeTitle, QRect(QPoint(592, 110), lblPrizeTitle->size()), AnchorRight);
+    imgPrizePic = picture("imgPrizePic");
+    place(imgPrizePic, {592, 139, 253, 209}, AnchorRight);
+
+    for (QWidget *control : {static_cast<QWidget *>(imgBg), static_cast<QWidget *>(lblLucky),
+                             static_cast<QWidget *>(lblMainTitle), static_cast<QWidget *>(lblSubTitle),
+                             static_cast<QWidget *>(imgPrizePic)})
+        control->installEventFilter(this);
+}
+
+void TFrmMain::createMenu()
+{
+    pmMain = new QMenu(this);
+    pmMain->setObjectName(QStringLiteral("pmMain"));
+    auto item = [this](QAction *&action, const char *name, const QString &caption, int icon) {
+        action = pmMain->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (icon >= 0)
+            action->setIcon(MenuIcon(icon));
+    };
+    item(NPrize, "NPrize", QStringLiteral("第一步：设置奖项"), 0);
+    item(NName, "NName", QStringLiteral("第二步：设置名单 "), 1);
+    item(NOpenPrizeTask, "NOpenPrizeTask", QStringLiteral("第三步：开始抽奖"), 2);
+    pmMain->addSeparator();
+    item(NShowLuckyName, "NShowLuckyName", QStringLiteral("显示中奖名单"), 3);
+    item(NReturnBack, "NReturnBack", QStringLiteral("返回抽奖界面"), -1);
+    item(NExportLucky, "NExportLucky", QStringLiteral("导出中奖名单"), 4);
+    item(NPrizeAgain, "NPrizeAgain", QStringLiteral("重新开始抽奖"), 5);
+    pmMain->addSeparator();
+    item(NFullWindow, "NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 6);
+    item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
+    pmMain->addSeparator();
+    item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
+
+    // The windows behind these items are set as they come to exist.
+    NPrize->setEnabled(false);
+    NName->setEnabled(false);
+    NExportLucky->setEnabled(false);
+    NSetting->setEnabled(false);
+    NReturnBack->setEnabled(false);
+
+    connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
+    connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
+    connect(NOpenPrizeTask, &QAction::triggered, this, [this] { runTransition([this] { PrepareNextDraw(); }); });
+    connect(NShowLuckyName, &QAction::triggered, this, [this] { runTransition([this] { PrepareNextDraw(); }); });
+    connect(NReturnBack, &QAction::triggered, this, [this] { runTransition([this] { NReturnBackClick(); }); });
+    connect(NExportLucky, &QAction::triggered, this, [this] {
+        if (exportWinners)
+            RunUserAction(exportWinners);
+    });
+    connect(NPrizeAgain, &QAction::triggered, this, [this] { runTransition([this] { NPrizeAgainClick(); }); });
+    connect(NFullWindow, &QAction::triggered, this, [this] { ToggleFullScreen(); });
+    connect(NSetting, &QAction::triggered, this, [this] { showOwnedWindow(settingsWindow); });
+    connect(NCloseAll, &QAction::triggered, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
+}
+
+void TFrmMain::createTimers()
+{
+    auto timer = [this](const char *name, int interval) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        return t;
+    };
+    tmrPreview = timer("tmrPreview", 100);
+    tmrLucky = timer("tmrLucky", 20);
+    tmrTime = timer("tmrTime", 1000);
+    tmrClearMemory = timer("tmrClearMemory", 5000);
+    connect(tmrPreview, &QTimer::timeout, this, &TFrmMain::tmrPreviewTimer);
+    connect(tmrLucky, &QTimer::timeout, this, &TFrmMain::tmrLuckyTimer);
+    connect(tmrTime, &QTimer::timeout, this, &TFrmMain::tmrTimeTimer);
+    connect(tmrClearMemory, &QTimer::timeout, this, &TFrmMain::tmrClearMemoryTimer);
+    tmrTime->start();
+    tmrClearMemory->start();
+}
+
+void TFrmMain::SetPrizeListWindow(QWidget *window)
+{
+    prizeListWindow = window;
+    NPrize->setEnabled(window != nullptr);
+}
+
+void TFrmMain::SetNameListWindow(QWidget *window)
+{
+    nameListWindow = window;
+    NName->setEnabled(window != nullptr);
+}
+
+void TFrmMain::SetSettingsWindow(QWidget *window)
+{
+    settingsWindow = window;
+    NSetting->setEnabled(window != nullptr);
+}
+
+void TFrmMain::SetExportWinnersAction(std::function<void()> action)
+{
+    exportWinners = std::move(action);
+    NExportLucky->setEnabled(bool(exportWinners));
+}
+
+void TFrmMain::showOwnedWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->move(frameGeometry().center() - window->rect().center());
+    window->raise();
+    window->activateWindow();
+}
+
+QRect TFrmMain::screenGeometry() const
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    return where ? where->geometry() : QRect(QPoint(0, 0), kDesignClientSize);
+}
+
+int TFrmMain::screenWidth() const
+{
+    return screenGeometry().width();
+}
+
+// ---- showing, layout and full screen ------------------------------------------------------
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce) {
+        shownOnce = true;
+        FormShow();
+    }
+}
+
+void TFrmMain::FormShow()
+{
+    const QRect screenRect = screenGeometry();
+    resize(screenRect.size());
+    slideIn = new QPropertyAnimation(this, "pos", this);
+    slideIn->setDuration(1500);
+    slideIn->setStartValue(QPoint(screenRect.x(), screenRect.y() - screenRect.height()));
+    slideIn->setEndValue(screenRect.topLeft());
+    connect(slideIn, &QPropertyAnimation::finished, this, [this] {
+        if (frame == FrameForm::Sizeable)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    });
+    slideIn->start();
+
+    bool applied = false;
+    RunUserAction([&] { applied = ApplyDisplaySettings(); });
+    if (applied)
+        sound->PlayStartupMusic();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (laidOutSize != size()) {
+        for (auto it = anchorsOf.cbegin(); it != anchorsOf.cend(); ++it)
+            it.key()->setGeometry(AnchoredRect(it.key()->geometry(), it.value(), laidOutSize, size()));
+        laidOutSize = size();
+    }
+}
+
+bool TFrmMain::ApplyDisplaySettings()
+{
+    const QString backgroundPic = ReadSetting(QStringLiteral("BackgroundPic"), QString());
+    const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + backgroundPic);
+    if (!backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
+        QPixmap background;
+        QString error;
+        if (!LoadPictureFile(backgroundPath, &background, &error)) {
+            Dialogs::ShowError(error);
+            return false;
+        }
+        imgBg->setPixmap(background);
+    }
+
+    lblMainTitle->setText(ReadSetting(QStringLiteral("MainTitle"), kCaption));
+    const int mainTop = ReadSetting(QStringLiteral("MainTitleTop"), 0);
+    const int mainBottom = ReadSetting(QStringLiteral("MainTitleBottom"), 0);
+    const int mainLeft = ReadSetting(QStringLiteral("MainTitleLeft"), 0);
+    const int mainRight = ReadSetting(QStringLiteral("MainTitleRight"), 0);
+    QFont mainFont(ReadSetting(QStringLiteral("MainTitleFont"), QStringLiteral("Tahoma")));
+    SetFontSize(&mainFont, ReadSetting(QStringLiteral("MainTitleFontSize"), 35));
+    mainFont.setBold(true);
+    lblMainTitle->setFont(mainFont);
+    QColor mainColor;
+    if (!ReadColorSetting(QStringLiteral("MainTitleFontColor"), QStringLiteral("clWhite"), &mainColor))
+        return false;
+    SetLabelColor(lblMainTitle, mainColor);
+    lblMainTitle->adjustSize();
+    lblMainTitle->move((screenWidth() - lblMainTitle->width()) / 2 + mainLeft - mainRight, mainTop + 65 - mainBottom);
+    lblMainTitle->show();
+
+    lblSubTitle->setText(ReadSetting(QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式")));
+    QFont subFont(ReadSetting(QStringLiteral("SubTitleFont"), QStringLiteral("Tahoma")));
+    SetFontSize(&subFont, ReadSetting(QStringLiteral("SubTitleFontSize"), 25));
+    subFont.setBold(true);
+    lblSubTitle->setFont(subFont);
+    QColor subColor;
+    if (!ReadColorSetting(QStringLiteral("SubTitleFontColor"), QStringLiteral("clYellow"), &subColor))
+        return false;
+    SetLabelColor(lblSubTitle, subColor);
+    const int subTop = ReadSetting(QStringLiteral("SubTitleTop"), 0);
+    const int subBottom = ReadSetting(QStringLiteral("SubTitleBottom"), 0);
+    const int subLeft = ReadSetting(QStringLiteral("SubTitleLeft"), 0);
+    const int subRight = ReadSetting(QStringLiteral("SubTitleRight"), 0);
+    lblSubTitle->adjustSize();
+    lblSubTitle->move((screenWidth() - lblSubTitle->width()) / 2 + subLeft - subRight, subTop + 123 - subBottom);
+    lblSubTitle->show();
+
+    QFont luckyFont(ReadSetting(QStringLiteral("LuckyFont"), QStringLiteral("Tahoma")));
+    SetFontSize(&luckyFont, ReadSetting(QStringLiteral("LuckyFontSize"), 35));
+    lblLucky->setFont(luckyFont);
+    QColor luckyColor;
+    if (!ReadColorSetting(QStringLiteral("LuckyFontColor"), QStringLiteral("clYellow"), &luckyColor))
+        return false;
+    lblLucky->setTextColor(luckyColor);
+    lblLucky->show();
+
+    NotAllowRepeat = IniReadBool(kMainSection, QStringLiteral("NotAllowRepeat"), true, kConfigFile);
+    return true;
+}
+
+void TFrmMain::ToggleFullScreen()
+{
+    if (slideIn)
+        slideIn->stop();
+    if (frame == FrameForm::Fixed) {
+        const QRect screenRect = screenGeometry();
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        frame = FrameForm::None;
+        setWindowState(Qt::WindowNoState);
+        setGeometry(screenRect);
+        show();
+        NFullWindow->setText(QStringLiteral("退出全屏显示(&ESC)"));
+    } else {
+        // An ordinary window whose frame offers no resizing, maximized.
+        setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        frame = FrameForm::Fixed;
+        showMaximized();
+        NFullWindow->setText(QStringLiteral("进入全屏显示(&ESC)"));
+    }
+    activateWindow();
+    setFocus();
+}
+
+void TFrmMain::tmrTimeTimer()
+{
+    lblTime->setText(CurrentDateTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TFrmMain::tmrClearMemoryTimer()
+{
+    TrimWorkingSet();
+}
+
+// ---- keys, mouse and menu ----------------------------------------------------------------
+
+void TFrmMain::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyDown(event->key());
+}
+
+void TFrmMain::runTransition(const std::function<void()> &steps)
+{
+    // A key or menu item that arrives while a transition lets messages run is dropped:
+    // transitions never interleave.
+    if (busy)
+        return;
+    Transition running(busy);
+    RunUserAction(steps);
+}
+
+void TFrmMain::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Space) {
+        runTransition([this] {
+            switch (state) {
+            case DrawState::Ready:
+                StartRound();
+                break;
+            case DrawState::Rolling:
+                StopRound();
+                break;
+            case DrawState::ShowingResults:
+                tmrPreview->stop();
+                if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示抽奖结果？")))
+                    ShowResults();
+                break;
+            case DrawState::Idle:
+            case DrawState::AllDrawn:
+                PrepareNextDraw();
+                break;
+            }
+        });
+    } else if (key == Qt::Key_Escape) {
+        // Full screen is not a step of the draw, so it switches even while one runs.
+        ToggleFullScreen();
+    }
+}
+
+void TFrmMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (busy)
+        return;
+    pmMain->popup(event->globalPos());
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        imgBgDblClick();
+        return true;
+    }
+    if (watched == lblLucky) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            lblLuckyMouseUp();
+        else if (event->type() == QEvent::Leave)
+            lblLuckyMouseLeave();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::imgBgDblClick()
+{
+    ToggleFullScreen();
+}
+
+void TFrmMain::lblLuckyMouseUp()
+{
+    if (state == DrawState::ShowingResults)
+        tmrLucky->stop();
+}
+
+void TFrmMain::lblLuckyMouseLeave()
+{
+    if (state == DrawState::ShowingResults)
+        tmrLucky->start();
+}
+
+// ---- the draw ----------------------------------------------------------------------------
+
+void TFrmMain::PrepareNextDraw()
+{
+    const QString prizeSort = IniReadString(kMainSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"), kConfigFile);
+    ResultTable prizes = QueryTable(SqlText(NextDrawQueryLines(prizeSort)), kDatabaseFile);
+
+    bool found = false;
+    RoundPlan next = plan;
+    for (; !prizes.AtEnd(); prizes.Next()) {
+        const QString title = prizes.FieldText(QStringLiteral("Title"));
+        const int perNum = prizes.FieldText(QStringLiteral("PerNum")).toInt();
+        if (PlanRound(prizes.FieldText(QStringLiteral("AllNum")).toInt(),
+                      prizes.FieldText(QStringLiteral("HadNum")).toInt(), perNum, &next)) {
+            next.PrizeId = RequireInteger(prizes.FieldText(QStringLiteral("id")));
+            next.Title = title;
+            next.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
+            next.PicName = prizes.FieldText(QStringLiteral("PicName"));
+            found = true;
+            break;
+        }
+        Dialogs::ShowError(QStringLiteral("奖项“%1”的每次抽取名额为 %2，无法抽取，已跳过。请在奖项设置中修改每次抽取名额。")
+                               .arg(title)
+                               .arg(perNum));
+    }
+
+    if (found) {
+        state = DrawState::Ready;
+        NShowLuckyName->setEnabled(false);
+        plan = next;
+        lblCurrentPrize->setText(AnnouncementText(plan));
+        CentreAnnouncement();
+        lblMainTitle->show();
+        lblSubTitle->show();
+        lblCurrentPrize->show();
+        return;
+    }
+
+    state = DrawState::AllDrawn;
+    NShowLuckyName->setEnabled(true);
+    plan.RoundCount = 0;
+    lblPrizeTitle->setText(QString());
+    imgPrizePic->clear();
+    if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
+        state = DrawState::ShowingResults;
+        ShowResults();
+    }
+}
+
+void TFrmMain::CentreAnnouncement()
+{
+    lblCurrentPrize->adjustSize();
+    lblCurrentPrize->move((width() - lblCurrentPrize->width()) / 2, lblCurrentPrize->y());
+}
+
+void TFrmMain::StartRound()
+{
+    lblCurrentPrize->setText(RollingAnnouncement(lblCurrentPrize->text()));
+    state = DrawState::Rolling;
+    // Only what this round shows may be recorded, even by a stop before its first tick.
+    Picks.clear();
+    sound->PlayRollingMusic();
+    LoadCandidates();
+    tmrPreview->start();
+    ShowPrizePanel();
+}
+
+void TFrmMain::StopRound()
+{
+    state = DrawState::Ready;
+    sound->PlayEndCue();
+    tmrPreview->stop();
+    try {
+        // One transaction: a crash during the stop leaves the round recorded whole or not at all.
+        if (!Picks.isEmpty()) {
+            SqlTransaction transaction(kDatabaseFile);
+            for (const QString &title : std::as_const(Picks))
+                RecordWinner(title);
+            transaction.Commit();
+        }
+    } catch (...) {
+        // Nothing was recorded: the names stay on screen and the next Space tries again.
+        state = DrawState::Rolling;
+        throw;
+    }
+    Picks.clear();
+    PrepareNextDraw();
+}
+
+void TFrmMain::RecordWinner(const QString &title)
+{
+    ExecuteSql(SqlText(RecordWinnerLines(plan.PrizeId, title)), kDatabaseFile);
+}
+
+void TFrmMain::LoadCandidates()
+{
+    // Loading a long list lets the window repaint every few tens of milliseconds; keys that
+    // arrive meanwhile are dropped by the running transition.
+    QStringList loaded = QueryTextColumn(SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile,
+                                         [] { QCoreApplication::processEvents(); });
+    std::shuffle(loaded.begin(), loaded.end(), RandomGenerator());
+    Candidates = std::move(loaded);
+}
+
+void TFrmMain::tmrPreviewTimer()
+{
+    Picks.clear();
+    if (Candidates.isEmpty() || plan.AllNum == plan.HadNum) {
+        tmrPreview->stop();
+        return;
+    }
+    if (Candidates.size() < plan.RoundCount)
+        plan.RoundCount = int(Candidates.size());
+
+    QString text;
+    for (const int index : PickDistinct(int(Candidates.size()), plan.RoundCount, RandomGenerator())) {
+        Picks.append(Candidates.at(index));
+        text += Candidates.at(index) + QStringLiteral("\r\n");
+    }
+    lblLucky->setText(text);
+    PlaceRollingTitles();
+}
+
+void TFrmMain::PlaceRollingTitles()
+{
+    lblLucky->move((width() - lblLucky->width()) / 2,
+                   (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
+}
+
+void TFrmMain::ShowPrizePanel()
+{
+    if (IniReadBool(kMainSection, QStringLiteral("HidePrizeNameAndPic"), true, kConfigFile)) {
+        lblPrizeTitle->hide();
+        imgPrizePic->hide();
+        return;
+    }
+    lblPrizeTitle->show();
+    imgPrizePic->show();
+    QString text = QStringLiteral("奖项：") + plan.Title;
+    if (!TrimControl(plan.PrizeTitle).isEmpty())
+        text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
+    lblPrizeTitle->setText(text);
+
+    const QString path = GetAppFile(QStringLiteral("Data\\奖品图片\\") + plan.PicName);
+    if (plan.PicName.isEmpty() || !QFileInfo(path).isFile()) {
+        imgPrizePic->clear();
+        return;
+    }
+    QPixmap picture;
+    QString error;
+    if (!LoadPictureFile(path, &picture, &error)) {
+        Dialogs::ShowError(error);
+        return;
+    }
+    imgPrizePic->setPixmap(picture);
+    imgPrizePic->move(imgPrizePic->x(), lblPrizeTitle->y() + lblPrizeTitle->height() + 5);
+}
+
+// ---- results board, return and reset ------------------------------------------------------
+
+void TFrmMain::ShowResults()
+{
+    ResultTable prizes = QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
+                                             QStringLiteral(" from vb_Prize_HadNum "),
+                                             QStringLiteral(" order by Sort asc ")}),
+                                    kDatabaseFile);
+    QVector<PrizeWinners> board;
+    for (; !prizes.AtEnd(); prizes.Next()) {
+        QCoreApplication::processEvents();
+        PrizeWinners prize;
+        prize.Title = prizes.FieldText(QStringLiteral("Title"));
+        prize.AllNum = prizes.FieldText(QStringLiteral("AllNum"));
+        prize.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
+        const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
+        prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
+                                                 QStringLiteral(" where PrizeID =") + id}),
+                                        kDatabaseFile, [] { QCoreApplication::processEvents(); });
+        board.append(prize);
+    }
+
+    lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board));
+    lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
+    lblMainTitle->hide();
+    lblSubTitle->hide();
+    lblCurrentPrize->hide();
+    tmrLucky->start();
+    NReturnBack->setEnabled(true);
+    sound->PlayResultsMusic();
+}
+
+void TFrmMain::tmrLuckyTimer()
+{
+    int top = lblLucky->y() - 1;
+    if (top < -lblLucky->height())
+        top = height();
+    lblLucky->move(lblLucky->x(), top);
+}
+
+void TFrmMain::ShowPrompt()
+{
+    lblLucky->setText(kPrompt);
+    lblLucky->move((width() - lblLucky->width()) / 2, (height() - lblLucky->height()) / 2);
+}
+
+void TFrmMain::NReturnBackClick()
+{
+    state = DrawState::Rolling;
+    sound->Stop();
+    tmrLucky->stop();
+    tmrPreview->stop();
+    NReturnBack->setEnabled(false);
+    // The next Space stops a round that showed nothing: it records nothing and plans again.
+    Picks.clear();
+    ShowPrompt();
+    lblMainTitle->show();
+    lblSubTitle->show();
+    lblCurrentPrize->show();
+}
+
+void TFrmMain::NPrizeAgainClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？")))
+        return;
+    tmrLucky->stop();
+    tmrPreview->stop();
+    Picks.clear();
+    ShowPrompt();
+    if (ClearAllWinners())
+        Dialogs::ShowDone(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+    PrepareNextDraw();
+    lblCurrentPrize->show();
+}

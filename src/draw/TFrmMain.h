@@ -1,0 +1,147 @@
+#pragma once
+#include "DrawLogic.h"
+#include "DrawState.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class CuePlayer;
+class MultiLineLabel;
+class QAction;
+class QLabel;
+class QMenu;
+class QPropertyAnimation;
+class QTimer;
+class SoundCues;
+
+// The ceremony screen and the program's main window: titles, the announcement line, the
+// rolling names, the prize panel and the results board over a background picture, driven by
+// Space, with every other function in the right-button menu.
+class TFrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    // The three frames the window goes through: sizeable at start, fixed, and none in full screen.
+    enum class FrameForm { Sizeable, Fixed, None };
+
+    // The window takes ownership of the player; tests pass one that plays nothing.
+    explicit TFrmMain(CuePlayer *player, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // The windows the menu opens, as they come to exist. Until set, their items stay disabled.
+    void SetPrizeListWindow(QWidget *window);
+    void SetNameListWindow(QWidget *window);
+    void SetSettingsWindow(QWidget *window);
+    void SetExportWinnersAction(std::function<void()> action);
+
+    // Reads the display settings and applies them; false when a value stopped it early
+    // (already reported). The display settings window calls it after every save.
+    bool ApplyDisplaySettings();
+
+    void FormKeyDown(int key);
+    void PrepareNextDraw();
+    void LoadCandidates();
+    void tmrPreviewTimer();
+    void tmrLuckyTimer();
+    void tmrTimeTimer();
+    void ShowResults();
+    void ToggleFullScreen();
+    void NReturnBackClick();
+    void NPrizeAgainClick();
+
+    DrawState drawState() const { return state; }
+    const RoundPlan &roundPlan() const { return plan; }
+    const QStringList &candidates() const { return Candidates; }
+    const QStringList &picks() const { return Picks; }
+    FrameForm frameForm() const { return frame; }
+    bool notAllowRepeat() const { return NotAllowRepeat; }
+    bool transitionRunning() const { return busy; }
+    SoundCues *cues() const { return sound; }
+
+signals:
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Marks a transition as running for its lifetime, also when it ends with an error.
+    class Transition;
+
+    void createControls();
+    void createMenu();
+    void createTimers();
+    void place(QWidget *control, const QRect &designRect, unsigned anchors);
+    void AppendVersionToCaption();
+    void FormShow();
+    void StartRound();
+    void StopRound();
+    void RecordWinner(const QString &title);
+    void PlaceRollingTitles();
+    void ShowPrizePanel();
+    void ShowPrompt();
+    void CentreAnnouncement();
+    void imgBgDblClick();
+    void lblLuckyMouseUp();
+    void lblLuckyMouseLeave();
+    void tmrClearMemoryTimer();
+    void showOwnedWindow(QWidget *window);
+    void runTransition(const std::function<void()> &steps);
+    int screenWidth() const;
+    QRect screenGeometry() const;
+
+    DrawState state = DrawState::Idle;
+    RoundPlan plan;
+    QStringList Candidates;
+    QStringList Picks;
+    bool NotAllowRepeat = true;
+    bool busy = false;
+    bool shownOnce = false;
+    FrameForm frame = FrameForm::Sizeable;
+    QHash<QWidget *, unsigned> anchorsOf;
+    QSize laidOutSize{856, 462}; // the client size the controls were last placed for
+
+    SoundCues *sound = nullptr;
+    QPropertyAnimation *slideIn = nullptr;
+
+    QLabel *imgBottom = nullptr;
+    QLabel *imgBg = nullptr;
+    QLabel *lblMainTitle = nullptr;
+    QLabel *lblSubTitle = nullptr;
+    MultiLineLabel *lblLucky = nullptr;
+    QLabel *lblCurrentPrize = nullptr;
+    QLabel *lblTime = nullptr;
+    QLabel *lblTips = nullptr;
+    MultiLineLabel *lblPrizeTitle = nullptr;
+    QLabel *imgPrizePic = nullptr;
+
+    QMenu *pmMain = nullptr;
+    QAction *NPrize = nullptr;
+    QAction *NName = nullptr;
+    QAction *NOpenPrizeTask = nullptr;
+    QAction *NShowLuckyName = nullptr;
+    QAction *NReturnBack = nullptr;
+    QAction *NExportLucky = nullptr;
+    QAction *NPrizeAgain = nullptr;
+    QAction *NFullWindow = nullptr;
+    QAction *NSetting = nullptr;
+    QAction *NCloseAll = nullptr;
+
+    QTimer *tmrPreview = nullptr;
+    QTimer *tmrLucky = nullptr;
+    QTimer *tmrTime = nullptr;
+    QTimer *tmrClearMemory = nullptr;
+
+    QPointer<QWidget> prizeListWindow;
+    QPointer<QWidget> nameListWindow;
+    QPointer<QWidget> settingsWindow;
+    std::function<void()> exportWinners;
+};

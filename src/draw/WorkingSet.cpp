@@ -1,0 +1,15 @@
+#include "WorkingSet.h"
+
+#include <QCoreApplication>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void TrimWorkingSet()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QCoreApplication::processEvents();
+}
