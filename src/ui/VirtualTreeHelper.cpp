@@ -296,19 +296,18 @@ TVirtualTreeAdapter::TVirtualTreeAdapter(QTreeView *grid, bool allowSort)
     ConfigureTree();
 }
 
-TVirtualTreeAdapter::~TVirtualTreeAdapter()
-{
-    if (grid && grid->viewport())
-        grid->viewport()->removeEventFilter(this);
-    if (grid)
-        grid->removeEventFilter(this);
-}
+// A child of its grid; Qt drops the event filters when the adapter goes.
+TVirtualTreeAdapter::~TVirtualTreeAdapter() = default;
 
 void TVirtualTreeAdapter::ConfigureTree()
 {
     QFont cellFont = grid->font();
     cellFont.setPointSize(kFontPointSize);
     grid->setFont(cellFont);
+
+    // The adapter sorts, not Qt. (Switching Qt's sorting off also makes the header
+    // unclickable and hides its arrow, so it comes before the header's settings.)
+    grid->setSortingEnabled(false);
 
     QHeaderView *header = grid->header();
     QFont headerFont = header->font();
@@ -326,7 +325,6 @@ void TVirtualTreeAdapter::ConfigureTree()
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMouseTracking(true); // hot tracking of the section under the mouse
 
-    grid->setSortingEnabled(false); // the adapter sorts, Qt does not
     grid->setRootIsDecorated(false);
     grid->setItemsExpandable(false);
     grid->setExpandsOnDoubleClick(false);

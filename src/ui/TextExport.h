@@ -1,0 +1,37 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+class QTreeView;
+
+// Writing a grid to a text file for the operator: the shown columns in the order they were
+// added, a TAB after every cell, CR LF after every line, in GBK.
+
+// The text in GBK (the legacy code page of Simplified Chinese Windows), one "?" for every
+// character GBK lacks (an emoji, a surrogate pair, counts as one character).
+QByteArray EncodeGbk(const QString &text);
+
+// The grid text: a header line of the columns' captions, then one line per row in the
+// model's order, each cell of `columns` (in that order) followed by a TAB, each line by CR LF.
+// Cells are written as they are: a TAB or a line break inside a cell is not escaped.
+QString GridExportText(const QAbstractItemModel &model, const QList<int> &columns);
+
+// The columns a grid shows, in the order they were added (not the order dragged on screen).
+QList<int> ShownColumns(const QTreeView &grid);
+
+// Writes the whole file or nothing: the bytes go to a temporary file beside the target,
+// which replaces the target only once everything is written. A file that existed stays as
+// it was when anything fails. On failure gives false and the reason in *errorMessage.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorMessage);
+
+// Asks for a file (default name without folder or extension), asks before overwriting an
+// existing file and writes the grid's shown columns and every row in the order on screen.
+// A failed write is reported with its reason; nothing is shown on success.
+void ExportGridToText(QTreeView *grid, const QString &defaultFileName);
+
+// The texts of the export.
+inline const QString kExportFilter = QStringLiteral("txt文件(*.txt)");
+inline const QString kExportDefaultSuffix = QStringLiteral("txt");
+inline const QString kOverwriteQuestion = QStringLiteral("该文件已经存在，要覆盖吗？");
