@@ -56,16 +56,23 @@ QList<int> ShownColumns(const QTreeView &grid)
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorMessage)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write (a full disk) shows here: through the buffer it can go
+    // unnoticed and a cut-off file would replace the target on commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *errorMessage = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        *errorMessage = file.errorString();
-        file.cancelWriting();
-        return false;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0) { // the call after a short write gives the system's reason
+            *errorMessage = file.errorString();
+            file.cancelWriting(); // the temporary file goes; the target stays as it was
+            return false;
+        }
+        written += chunk;
     }
-    if (!file.commit()) { // flushes, then renames over the target; removes the temporary on failure
+    if (!file.commit()) { // renames over the target; removes the temporary on failure
         *errorMessage = file.errorString();
         return false;
     }

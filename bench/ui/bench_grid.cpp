@@ -1,0 +1,181 @@
+// The grid adapter with 100,000 rows of 4 cells: fill, header sort by a numeric column,
+// search and text export, each beside a raw baseline measured in the same run.
+// Goals: fill under 300 ms, sort under 500 ms.
+#include "GridSort.h"
+#include "TextExport.h"
+#include "VirtualTreeHelper.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QStringEncoder>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Record
+{
+    QString number, id, title, prize;
+};
+
+std::vector<Record> MakeRecords()
+{
+    std::mt19937 random(42);
+    std::vector<Record> records;
+    records.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        records.push_back({QString::number(i + 1), QString::number(random() % 1000000),
+                           QStringLiteral("参加者%1").arg(random() % 100000, 6, 10, QLatin1Char('0')),
+                           i % 7 == 0 ? QStringLiteral("一等奖") : QString()});
+    }
+    return records;
+}
+
+double Ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void Report(const char *what, double ours, double baseline, const char *baselineName, double goal = 0)
+{
+    std::printf("%-34s %9.1f ms   | baseline %-34s %9.1f ms", what, ours, baselineName, baseline);
+    if (goal > 0)
+        std::printf("   goal < %.0f ms: %s", goal, ours < goal ? "met" : "MISSED");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const std::vector<Record> records = MakeRecords();
+
+    QTreeView grid;
+    grid.resize(800, 600);
+    TVirtualTreeAdapter adapter(&grid, true);
+    adapter.BeginUpdate();
+    adapter.AddColumn(QStringLiteral("序号"), 70, true);
+    adapter.AddColumn("id", 80, true);
+    adapter.AddColumn(QStringLiteral("抽奖显示内容(不能重复)"), 300, true);
+    adapter.AddColumn(QStringLiteral("中奖奖项"), 150, true);
+    adapter.EndUpdate();
+    grid.show();
+    app.processEvents();
+
+    // --- fill, as every owner does it ---
+    for (int round = 0; round < 2; ++round) { // the second round also clears 100,000 rows first
+        QElapsedTimer timer;
+        timer.start();
+        adapter.Clear();
+        adapter.BeginUpdate();
+        adapter.AddRows(kRows);
+        for (int r = 0; r < kRows; ++r) {
+            const Record &record = records[size_t(r)];
+            adapter.SetCell(0, r, record.number);
+            adapter.SetCell(1, r, record.id);
+            adapter.SetCell(2, r, record.title);
+            adapter.SetCell(3, r, record.prize);
+        }
+        adapter.EndUpdate();
+        app.processEvents(); // the grid lays out and paints once
+        const double ours = Ms(timer);
+
+        QTreeView plainView;
+        plainView.resize(800, 600);
+        plainView.setUniformRowHeights(true);
+        QStandardItemModel plain(0, 4);
+        plainView.setModel(&plain);
+        plainView.show();
+        app.processEvents();
+        timer.restart();
+        plain.setRowCount(kRows);
+        for (int r = 0; r < kRows; ++r) {
+            const Record &record = records[size_t(r)];
+            plain.setItem(r, 0, new QStandardItem(record.number));
+            plain.setItem(r, 1, new QStandardItem(record.id));
+            plain.setItem(r, 2, new QStandardItem(record.title));
+            plain.setItem(r, 3, new QStandardItem(record.prize));
+        }
+        app.processEvents();
+        Report(round == 0 ? "fill 100k x 4 (empty grid)" : "fill 100k x 4 (over 100k rows)", ours, Ms(timer),
+               "QStandardItemModel + QTreeView", 300);
+    }
+
+    // --- header sort by the numeric id column ---
+    for (int click = 0; click < 2; ++click) {
+        QElapsedTimer timer;
+        timer.start();
+        adapter.HeaderClick(1);
+        app.processEvents();
+        const double ours = Ms(timer);
+
+        std::vector<const QString *> texts;
+        texts.reserve(kRows);
+        for (const Record &record : records)
+            texts.push_back(&record.id);
+        timer.restart();
+        if (adapter.SortDescending())
+            std::stable_sort(texts.begin(), texts.end(),
+                             [](const QString *a, const QString *b) { return a->toDouble() > b->toDouble(); });
+        else
+            std::stable_sort(texts.begin(), texts.end(),
+                             [](const QString *a, const QString *b) { return a->toDouble() < b->toDouble(); });
+        Report(click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
+               Ms(timer), "std::stable_sort, parse per compare", 500);
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        adapter.HeaderClick(2);
+        app.processEvents();
+        const double ours = Ms(timer);
+        std::vector<const QString *> texts;
+        for (const Record &record : records)
+            texts.push_back(&record.title);
+        timer.restart();
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const QString *a, const QString *b) { return a->compare(*b) < 0; });
+        Report("header sort text", ours, Ms(timer), "std::stable_sort, QString::compare", 500);
+    }
+
+    // --- search: the last match of a partial text ---
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const int found = adapter.FindRow(2, QStringLiteral("参加者09999"), true);
+        const double ours = Ms(timer);
+        timer.restart();
+        int raw = -1;
+        for (int r = 0; r < kRows; ++r) {
+            if (records[size_t(r)].title.contains(QStringLiteral("参加者09999"), Qt::CaseInsensitive))
+                raw = r;
+        }
+        Report("FindRow partial", ours, Ms(timer), "QString::contains over a vector", 0);
+        if ((found < 0) != (raw < 0))
+            std::printf("  (search results disagree)\n");
+    }
+
+    // --- export text and GBK bytes ---
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = EncodeGbk(GridExportText(*adapter.Model(), {0, 2, 3}));
+        const double ours = Ms(timer);
+        timer.restart();
+        QString raw;
+        for (const Record &record : records)
+            raw += record.number + '\t' + record.title + '\t' + record.prize + QStringLiteral("\t\r\n");
+        QStringEncoder encoder("GBK");
+        const QByteArray rawBytes = encoder.encode(raw);
+        Report("export text + GBK", ours, Ms(timer), "QString append + QStringEncoder", 0);
+        std::printf("  (%lld bytes, baseline %lld bytes)\n", qlonglong(bytes.size()), qlonglong(rawBytes.size()));
+    }
+    return 0;
+}
