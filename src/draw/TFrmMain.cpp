@@ -178,6 +178,12 @@ void TFrmMain::createControls()
     place(lblTime, {6, 435, 66, 19}, AnchorLeft | AnchorBottom);
     lblTips = label("lblTips", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
     place(lblTips, {673, 435, 176, 19}, AnchorRight | AnchorBottom);
+    // The fonts found here may run wider than the design's: grow to the text, keeping the
+    // edge each label is anchored to.
+    lblTime->resize(std::max(lblTime->width(), lblTime->sizeHint().width()), lblTime->height());
+    const int tipsRight = lblTips->geometry().right();
+    lblTips->resize(std::max(lblTips->width(), lblTips->sizeHint().width()), lblTips->height());
+    lblTips->move(tipsRight - lblTips->width() + 1, lblTips->y());
 
     lblPrizeTitle = new MultiLineLabel(this);
     lblPrizeTitle->setObjectName(QStringLiteral("lblPrizeTitle"));

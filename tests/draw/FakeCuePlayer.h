@@ -1,0 +1,30 @@
+#pragma once
+#include "SoundCues.h"
+
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+// A player that plays nothing: it records what it was asked, can report files as unplayable,
+// and lets a test say when a track reached its end.
+class FakeCuePlayer : public CuePlayer
+{
+    Q_OBJECT
+public:
+    void play(const QString &path) override
+    {
+        played << path;
+        if (failAll || failing.contains(path))
+            emit failed(path, QStringLiteral("no audio device"));
+        if (onPlay)
+            onPlay();
+    }
+    void stop() override { ++stops; }
+    void reachEnd() { emit endOfMedia(); }
+
+    QStringList played;
+    int stops = 0;
+    bool failAll = false;
+    QSet<QString> failing;
+    std::function<void()> onPlay; // runs inside play(), i.e. in the middle of a transition
+};

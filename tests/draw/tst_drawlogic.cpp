@@ -1,0 +1,216 @@
+// The draw's logic without a window: round arithmetic, announcement, picks, statements,
+// the results board text and how controls follow the window.
+#include "Anchoring.h"
+#include "DrawLogic.h"
+
+#include <QTest>
+#include <set>
+
+class DrawLogicTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void planRound_data()
+    {
+        QTest::addColumn<int>("allNum");
+        QTest::addColumn<int>("hadNum");
+        QTest::addColumn<int>("perNum");
+        QTest::addColumn<int>("roundCount");
+        QTest::addColumn<int>("currentRound");
+        QTest::addColumn<int>("totalRounds");
+        QTest::newRow("10/3 round 1") << 10 << 0 << 3 << 3 << 1 << 4;
+        QTest::newRow("10/3 round 2") << 10 << 3 << 3 << 3 << 2 << 4;
+        QTest::newRow("10/3 round 3") << 10 << 6 << 3 << 3 << 3 << 4;
+        QTest::newRow("10/3 last round") << 10 << 9 << 3 << 1 << 4 << 4;
+        QTest::newRow("per round above what is left") << 5 << 3 << 10 << 2 << 1 << 1;
+        QTest::newRow("one by one") << 3 << 2 << 1 << 1 << 3 << 3;
+        QTest::newRow("uneven had after prize edit") << 12 << 4 << 5 << 5 << 1 << 3;
+    }
+    void planRound()
+    {
+        QFETCH(int, allNum);
+        QFETCH(int, hadNum);
+        QFETCH(int, perNum);
+        RoundPlan plan;
+        QVERIFY(PlanRound(allNum, hadNum, perNum, &plan));
+        QTEST(plan.RoundCount, "roundCount");
+        QTEST(plan.CurrentRound, "currentRound");
+        QTEST(plan.TotalRounds, "totalRounds");
+        QCOMPARE(plan.Remaining, allNum - hadNum);
+    }
+
+    void planRoundRefusesNoWinnersPerRound_data()
+    {
+        QTest::addColumn<int>("perNum");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -2;
+    }
+    void planRoundRefusesNoWinnersPerRound()
+    {
+        QFETCH(int, perNum);
+        RoundPlan plan;
+        plan.RoundCount = 7;
+        QVERIFY(!PlanRound(10, 0, perNum, &plan));
+        QCOMPARE(plan.RoundCount, 7);
+    }
+
+    void announcement()
+    {
+        RoundPlan plan;
+        plan.Title = QStringLiteral("一等奖");
+        QVERIFY(PlanRound(10, 6, 3, &plan));
+        const QString text = AnnouncementText(plan);
+        QCOMPARE(text, QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
+        QCOMPARE(RollingAnnouncement(text), QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
+    }
+
+    void rollingReplacesOnlyTheFirst()
+    {
+        QCOMPARE(RollingAnnouncement(QStringLiteral("准备抽取 准备奖，")), QStringLiteral("正在抽取 准备奖，"));
+        QCOMPARE(RollingAnnouncement(QStringLiteral("x")), QStringLiteral("x"));
+    }
+
+    void picksAreDistinctAndInRange_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("roundCount");
+        QTest::newRow("few of many") << 1000000 << 100;
+        QTest::newRow("quarter") << 40 << 10;
+        QTest::newRow("most") << 10 << 9;
+        QTest::newRow("all") << 7 << 7;
+        QTest::newRow("one of one") << 1 << 1;
+        QTest::newRow("more asked than there are") << 3 << 5;
+    }
+    void picksAreDistinctAndInRange()
+    {
+        QFETCH(int, count);
+        QFETCH(int, roundCount);
+        std::mt19937_64 generator(42);
+        for (int tick = 0; tick < 50; ++tick) {
+            const std::vector<int> picks = PickDistinct(count, roundCount, generator);
+            QCOMPARE(int(picks.size()), std::min(count, roundCount));
+            const std::set<int> distinct(picks.begin(), picks.end());
+            QCOMPARE(int(distinct.size()), int(picks.size()));
+            QVERIFY(*distinct.begin() >= 0);
+            QVERIFY(*distinct.rbegin() < count);
+        }
+    }
+
+    // Over many ticks every candidate is picked about equally often, and the first pick of a
+    // tick is as likely to be any of them. Chi-square with a fixed seed; the bound is the
+    // 99.99th percentile, far above what a uniform pick produces.
+    void picksAreUniform_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("roundCount");
+        QTest::addColumn<double>("bound"); // chi-square critical value for count - 1 degrees of freedom
+        QTest::newRow("redrawing repeats") << 50 << 5 << 99.6;
+        QTest::newRow("partial shuffle") << 20 << 15 << 52.4;
+    }
+    void picksAreUniform()
+    {
+        QFETCH(int, count);
+        QFETCH(int, roundCount);
+        QFETCH(double, bound);
+        std::mt19937_64 generator(20261212);
+        const int ticks = 40000;
+        std::vector<double> picked(size_t(count), 0.0), first(size_t(count), 0.0);
+        for (int tick = 0; tick < ticks; ++tick) {
+            const std::vector<int> picks = PickDistinct(count, roundCount, generator);
+            for (int index : picks)
+                picked[size_t(index)] += 1;
+            first[size_t(picks.front())] += 1;
+        }
+        auto chiSquare = [count](const std::vector<double> &observed, double expected) {
+            double sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += (observed[size_t(i)] - expected) * (observed[size_t(i)] - expected) / expected;
+            return sum;
+        };
+        const double all = chiSquare(picked, double(ticks) * roundCount / count);
+        const double firsts = chiSquare(first, double(ticks) / count);
+        QVERIFY2(all < bound, qPrintable(QString::number(all)));
+        QVERIFY2(firsts < bound, qPrintable(QString::number(firsts)));
+    }
+
+    void prizeSortDirection_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("asc") << "asc" << "asc";
+        QTest::newRow("desc") << "desc" << "desc";
+        QTest::newRow("upper case") << "DESC" << "desc";
+        QTest::newRow("spaces") << " desc " << "desc";
+        QTest::newRow("empty") << "" << "asc";
+        QTest::newRow("statement in the file") << "desc; delete from tb_Name" << "asc";
+    }
+    void prizeSortDirection()
+    {
+        QFETCH(QString, stored);
+        QTEST(PrizeSortDirection(stored), "direction");
+        QCOMPARE(NextDrawQueryLines(stored).last(), QStringLiteral(" order by Sort ") + PrizeSortDirection(stored));
+    }
+
+    void statementLines()
+    {
+        QCOMPARE(NextDrawQueryLines(QStringLiteral("asc")),
+                 QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
+        QCOMPARE(CandidateQueryLines(true),
+                 QStringList({" select Title ", " from tb_Name ", " where PrizeID is null or PrizeID = '' "}));
+        QCOMPARE(CandidateQueryLines(false), QStringList({" select Title ", " from tb_Name "}));
+        QCOMPARE(RecordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
+                 QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
+                              " and lower(Title) = 'o''neil' "}));
+    }
+
+    void trimControl()
+    {
+        QCOMPARE(TrimControl(QStringLiteral(" \t\r\n笔记本 \x01")), QStringLiteral("笔记本"));
+        QCOMPARE(TrimControl(QStringLiteral("   ")), QString());
+        QCOMPARE(TrimControl(QStringLiteral("\u3000奖\u3000")), QStringLiteral("\u3000奖\u3000"));
+    }
+
+    void resultsBoard()
+    {
+        QVector<PrizeWinners> prizes{
+            {QStringLiteral("一等奖"), QStringLiteral("2"), QStringLiteral("电脑"), {QStringLiteral("甲"), QStringLiteral("乙")}},
+            {QStringLiteral("二等奖"), QStringLiteral("5"), QStringLiteral("  "), {QStringLiteral("丙")}},
+            {QStringLiteral("三等奖"), QStringLiteral("3"), QStringLiteral("杯子"), {}},
+            {QStringLiteral("纪念奖"), QStringLiteral("9"), QStringLiteral(" 伞"), {QStringLiteral("丁")}},
+        };
+        const QString line = QString(26, QChar(0x00A8));
+        QCOMPARE(ResultsBoardText(QStringLiteral("年会"), prizes),
+                 QStringLiteral("年会\r抽奖结果\r") + line
+                     + QStringLiteral("\r一等奖（2名）\r（奖品：电脑）\r甲\r乙\r"
+                                      "\r二等奖（5名）\r丙\r"
+                                      "\r纪念奖（9名）\r（奖品： 伞）\r丁\r"));
+        QCOMPARE(ResultsBoardText(QStringLiteral("年会"), {}), QStringLiteral("年会\r抽奖结果\r") + line);
+    }
+
+    void anchoredRect_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<unsigned>("anchors");
+        QTest::addColumn<QRect>("expected");
+        const unsigned all = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+        QTest::newRow("left bottom") << QRect(6, 435, 66, 19) << unsigned(AnchorLeft | AnchorBottom) << QRect(6, 473, 66, 19);
+        QTest::newRow("right bottom") << QRect(673, 435, 176, 19) << unsigned(AnchorRight | AnchorBottom) << QRect(1097, 473, 176, 19);
+        QTest::newRow("right only") << QRect(592, 110, 237, 23) << unsigned(AnchorRight) << QRect(1016, 120, 237, 23);
+        QTest::newRow("all edges") << QRect(0, 0, 856, 427) << all << QRect(0, 0, 1280, 465);
+        QTest::newRow("no edge keeps centre") << QRect(248, 233, 360, 48) << 0u << QRect(460, 254, 360, 48);
+    }
+    void anchoredRect()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(unsigned, anchors);
+        QTEST(AnchoredRect(rect, anchors, QSize(856, 462), QSize(1280, 500)), "expected");
+    }
+};
+
+int RunDrawLogicTest(int argc, char **argv)
+{
+    DrawLogicTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_drawlogic.moc"

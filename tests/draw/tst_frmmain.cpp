@@ -1,0 +1,736 @@
+// The ceremony window driven by real key presses against a temporary database.
+#include "FakeCuePlayer.h"
+#include "IniHelper.h"
+#include "LuckyHelper.h"
+#include "MultiLineLabel.h"
+#include "ScriptedDialogs.h"
+#include "SqliteHelper.h"
+#include "TFrmMain.h"
+#include "TestAppFolder.h"
+#include "Clock.h"
+#include "RandomSource.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+int AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &prizeTitle = QString(),
+             const QString &picName = QString())
+{
+    ExecuteSql(SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
+                        QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
+                            .arg(SqlQuote(title))
+                            .arg(allNum)
+                            .arg(perNum)
+                            .arg(SqlQuote(prizeTitle), SqlQuote(picName))
+                            .arg(sort)}),
+               kDatabaseFile);
+    return int(QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0));
+}
+
+void AddNames(const QStringList &titles)
+{
+    SqlTransaction transaction;
+    for (const QString &title : titles)
+        InsertName(SqlQuote(title));
+    transaction.Commit();
+}
+
+QStringList Numbered(int count)
+{
+    QStringList titles;
+    for (int i = 1; i <= count; ++i)
+        titles << QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+    return titles;
+}
+
+int Count(const QString &where)
+{
+    return int(QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
+}
+
+int WinnersOf(int prizeId)
+{
+    return Count(QStringLiteral("PrizeID = %1").arg(prizeId));
+}
+} // namespace
+
+class FrmMainTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestAppFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TFrmMain> window;
+    FakeCuePlayer *player = nullptr;
+
+    void openWindow()
+    {
+        player = new FakeCuePlayer;
+        window = std::make_unique<TFrmMain>(player);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void space() { QTest::keyClick(window.get(), Qt::Key_Space); }
+    template <class T = QLabel>
+    T *control(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QString announcement() const { return control("lblCurrentPrize")->text(); }
+    MultiLineLabel *lucky() const { return control<MultiLineLabel>("lblLucky"); }
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    QTimer *timer(const char *name) const { return window->findChild<QTimer *>(QLatin1String(name)); }
+    void writeSettings(const QByteArray &lines) { QVERIFY(folder->writeFile(QStringLiteral("Data/Config.ini"), "[Main]\n" + lines)); }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        SeedRandomGenerator(7);
+    }
+    void cleanup()
+    {
+        window.reset();
+        dialogs.reset();
+        folder.reset();
+    }
+
+    // A 10/3 prize runs four rounds of 3, 3, 3 and 1 names, then the draw is over.
+    void tenThreePrizeRounds()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
+        AddNames(Numbered(30));
+        openWindow();
+        QCOMPARE(window->drawState(), DrawState::Idle);
+
+        space();
+        const int sizes[] = {3, 3, 3, 1};
+        for (int round = 1; round <= 4; ++round) {
+            const int had = (round - 1) * 3;
+            const QString ready = QStringLiteral("准备抽取 一等奖，本轮抽取 %1 名（第%2轮 / 总4轮，已抽%3名 / 共 10名）")
+                                      .arg(sizes[round - 1]).arg(round).arg(had);
+            QCOMPARE(window->drawState(), DrawState::Ready);
+            QCOMPARE(announcement(), ready);
+            QLabel *line = control("lblCurrentPrize");
+            QCOMPARE(line->x(), (window->width() - line->width()) / 2);
+            QVERIFY(!action("NShowLuckyName")->isEnabled());
+
+            space();
+            QCOMPARE(window->drawState(), DrawState::Rolling);
+            QCOMPARE(announcement(), QString(ready).replace(0, 2, QStringLiteral("正在")));
+            QVERIFY(timer("tmrPreview")->isActive());
+            QCOMPARE(window->candidates().size(), 30 - had);
+            window->tmrPreviewTimer();
+            const QStringList shown = window->picks();
+            QCOMPARE(shown.size(), sizes[round - 1]);
+            QCOMPARE(lucky()->lines(), shown);
+
+            dialogs->queueConfirm(false);
+            space();
+            QVERIFY(!timer("tmrPreview")->isActive());
+            QCOMPARE(WinnersOf(id), had + sizes[round - 1]);
+            for (const QString &title : shown)
+                QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
+        }
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        QVERIFY(action("NShowLuckyName")->isEnabled());
+        QCOMPARE(window->roundPlan().RoundCount, 0);
+    }
+
+    void rollingTitlesPlacement()
+    {
+        AddPrize(QStringLiteral("一等奖"), 5, 5, 1);
+        AddNames(Numbered(9));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        MultiLineLabel *names = lucky();
+        QLabel *sub = control("lblSubTitle");
+        QCOMPARE(names->lines().size(), 5);
+        QCOMPARE(names->x(), (window->width() - names->width()) / 2);
+        QCOMPARE(names->y(), (window->height() + sub->y() - sub->height() - names->height()) / 2);
+    }
+
+    void prizeSortOrder_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("firstPrize");
+        QTest::newRow("no setting") << QByteArray() << "一等奖";
+        QTest::newRow("asc") << QByteArray("PrizeSort=asc\n") << "一等奖";
+        QTest::newRow("desc") << QByteArray("PrizeSort=desc\n") << "三等奖";
+        QTest::newRow("other text") << QByteArray("PrizeSort=desc limit 0\n") << "一等奖";
+    }
+    void prizeSortOrder()
+    {
+        QFETCH(QByteArray, setting);
+        writeSettings(setting);
+        AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
+        AddPrize(QStringLiteral("三等奖"), 3, 1, 3);
+        AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
+        AddNames(Numbered(10));
+        openWindow();
+        space();
+        QFETCH(QString, firstPrize);
+        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 ") + firstPrize + QStringLiteral("，")));
+    }
+
+    void repeatWinners_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("candidates");
+        QTest::newRow("no setting: winners stay out") << QByteArray() << 3;
+        QTest::newRow("NotAllowRepeat=1") << QByteArray("NotAllowRepeat=1\n") << 3;
+        QTest::newRow("NotAllowRepeat=0") << QByteArray("NotAllowRepeat=0\n") << 5;
+    }
+    void repeatWinners()
+    {
+        QFETCH(QByteArray, setting);
+        writeSettings(setting);
+        const int earlier = AddPrize(QStringLiteral("特等奖"), 2, 2, 1);
+        const int next = AddPrize(QStringLiteral("一等奖"), 5, 5, 2);
+        AddNames(Numbered(5));
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id <= 2").arg(earlier), kDatabaseFile);
+        openWindow();
+        space();
+        QVERIFY(announcement().contains(QStringLiteral("一等奖")));
+        space();
+        QFETCH(int, candidates);
+        QCOMPARE(window->candidates().size(), candidates);
+        window->tmrPreviewTimer();
+        space();
+        // A winner drawn again keeps only the new prize.
+        QCOMPARE(WinnersOf(next), candidates);
+        QCOMPARE(WinnersOf(earlier), 5 - candidates);
+    }
+
+    // Fewer candidates than the round asks for: all are shown and recorded, the same prize is
+    // announced again; with none left the rolling stops at once and nothing is recorded.
+    void fewerCandidatesThanRoundCount()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 10, 5, 1);
+        AddNames({QStringLiteral("8"), QStringLiteral("18"), QStringLiteral("O'Neil")});
+        openWindow();
+        space();
+        space();
+        for (int tick = 0; tick < 5; ++tick) {
+            window->tmrPreviewTimer();
+            QCOMPARE(window->picks().size(), 3);
+        }
+        QCOMPARE(window->roundPlan().RoundCount, 3);
+        QVERIFY(window->picks().contains(QStringLiteral("8")) && window->picks().contains(QStringLiteral("18")));
+        space();
+        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(Count(QStringLiteral("Title = 'O''Neil' and PrizeID = %1").arg(id)), 1);
+        QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 5 名（第1轮 / 总2轮，已抽3名 / 共 10名）"));
+
+        const QString before = lucky()->text();
+        space();
+        QVERIFY(window->candidates().isEmpty());
+        window->tmrPreviewTimer();
+        QVERIFY(!timer("tmrPreview")->isActive());
+        QCOMPARE(lucky()->text(), before);
+        QVERIFY(window->picks().isEmpty());
+        space();
+        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
+    }
+
+    void sharedTitleRecordsEveryone()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
+        AddNames({QStringLiteral("王伟"), QStringLiteral("王伟"), QStringLiteral("wang wei")});
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 99 where Title = 'wang wei'"), kDatabaseFile);
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        QCOMPARE(window->picks(), QStringList{QStringLiteral("王伟")});
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(WinnersOf(id), 2);
+    }
+
+    void noCandidatesAtAll()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        QVERIFY(!timer("tmrPreview")->isActive());
+        QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
+        space();
+        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+    }
+
+    void emptyPrizeTableAsksAtOnce()
+    {
+        openWindow();
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(dialogs->texts(Kind::Confirm), QStringList{QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")});
+    }
+
+    // A stop records only what the current round showed.
+    void stopBeforeFirstTickRecordsNothing()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
+        AddNames(Numbered(10));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        space();
+        QCOMPARE(WinnersOf(id), 3);
+        space();          // round 2 starts...
+        space();          // ...and stops before its first tick
+        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
+    }
+
+    void returnFromBoardRecordsNothing()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddNames(Numbered(4));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QVERIFY(action("NReturnBack")->isEnabled());
+
+        window->NReturnBackClick();
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QVERIFY(!action("NReturnBack")->isEnabled());
+        QVERIFY(!timer("tmrLucky")->isActive());
+        QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
+        QCOMPARE(lucky()->x(), (window->width() - lucky()->width()) / 2);
+        QCOMPARE(lucky()->y(), (window->height() - lucky()->height()) / 2);
+        QVERIFY(control("lblMainTitle")->isVisible() && control("lblSubTitle")->isVisible()
+                && control("lblCurrentPrize")->isVisible());
+        QCOMPARE(player->stops, 1);
+
+        ClearAllWinners(); // the data changed behind the board
+        space();
+        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY(announcement().contains(QStringLiteral("已抽0名")));
+    }
+
+    // A key that arrives while a transition lets messages run does not start another one.
+    void keysDuringATransitionAreDropped()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
+        AddNames(Numbered(10));
+        openWindow();
+        space();
+        player->onPlay = [this] {
+            QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+            QCoreApplication::processEvents();
+            QVERIFY(window->transitionRunning());
+        };
+        space(); // starts the round; the Space delivered meanwhile must not stop it
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QVERIFY(timer("tmrPreview")->isActive());
+        window->tmrPreviewTimer();
+        space(); // stops it; the Space delivered meanwhile must not start the next round
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(WinnersOf(id), 3);
+        player->onPlay = nullptr;
+        QVERIFY(!window->transitionRunning());
+    }
+
+    void errorEndsTheTransition()
+    {
+        AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
+        openWindow();
+        ExecuteSql(QStringLiteral("drop view vb_Prize_HadNum"), kDatabaseFile);
+        space();
+        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QVERIFY(!window->transitionRunning());
+        QCOMPARE(window->drawState(), DrawState::Idle);
+        space();
+        QCOMPARE(dialogs->count(Kind::Report), 2);
+    }
+
+    void prizeWithoutWinnersPerRoundIsSkipped()
+    {
+        AddPrize(QStringLiteral("坏奖项"), 5, 0, 1);
+        AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
+        AddNames(Numbered(3));
+        openWindow();
+        space();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖，")));
+        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QVERIFY(dialogs->lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
+
+        ExecuteSql(QStringLiteral("delete from tb_Prize where Title = '二等奖'"), kDatabaseFile);
+        dialogs->queueConfirm(false);
+        window->PrepareNextDraw();
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(dialogs->count(Kind::Error), 2);
+    }
+
+    void failingCueDoesNotStopTheDraw()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 4, 2, 1);
+        AddNames(Numbered(6));
+        player = new FakeCuePlayer;
+        player->failAll = true;
+        window = std::make_unique<TFrmMain>(player);
+        window->show();
+        for (int round = 1; round <= 2; ++round) {
+            space();
+            if (round == 1)
+                space();
+            window->tmrPreviewTimer();
+            dialogs->queueConfirm(false);
+            space();
+            QCOMPARE(WinnersOf(id), 2 * round);
+        }
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        // Start-up, rolling and end cue: each reported once, however many rounds.
+        QTRY_COMPARE(dialogs->count(Kind::Error), 3);
+        QTest::qWait(20);
+        QCOMPARE(dialogs->count(Kind::Error), 3);
+    }
+
+    void cuesFollowTheDraw()
+    {
+        AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
+        AddNames(Numbered(3));
+        openWindow();
+        QCOMPARE(player->played, QStringList{SoundCues::CuePath(SoundCues::Cue::Startup)});
+        space();
+        space();
+        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Rolling));
+        player->reachEnd();
+        QCOMPARE(player->played.size(), 3);
+        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Rolling));
+        window->tmrPreviewTimer();
+        space();
+        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::End));
+        player->reachEnd();
+        QCOMPARE(player->played.size(), 4);
+    }
+
+    // The board lists prizes in ascending Sort whatever the drawing order.
+    void resultsBoard()
+    {
+        writeSettings("PrizeSort=desc\nMainTitle=年会抽奖\n");
+        const int second = AddPrize(QStringLiteral("二等奖"), 2, 2, 2, QString());
+        const int first = AddPrize(QStringLiteral("一等奖"), 3, 3, 1, QStringLiteral("电脑"));
+        AddPrize(QStringLiteral("三等奖"), 1, 1, 3, QStringLiteral("杯子"));
+        AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title in ('甲', '丙')").arg(first), kDatabaseFile);
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = '丁'").arg(second), kDatabaseFile);
+        openWindow();
+        const int top = lucky()->y();
+        window->ShowResults();
+        const QString expected = QStringLiteral("年会抽奖\r抽奖结果\r") + QString(26, QChar(0x00A8))
+                                 + QStringLiteral("\r一等奖（3名）\r（奖品：电脑）\r甲\r丙\r\r二等奖（2名）\r丁\r");
+        QCOMPARE(lucky()->text(), expected);
+        QCOMPARE(lucky()->y(), top);
+        QCOMPARE(lucky()->x(), (window->width() - lucky()->width()) / 2);
+        QVERIFY(!control("lblMainTitle")->isVisible() && !control("lblSubTitle")->isVisible()
+                && !control("lblCurrentPrize")->isVisible());
+        QVERIFY(timer("tmrLucky")->isActive());
+        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Results));
+    }
+
+    void boardScrollsAndPauses()
+    {
+        openWindow();
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        MultiLineLabel *board = lucky();
+        const int y = board->y();
+        window->tmrLuckyTimer();
+        QCOMPARE(board->y(), y - 1);
+        board->move(board->x(), -board->height());
+        window->tmrLuckyTimer();
+        QCOMPARE(board->y(), window->height());
+
+        QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!timer("tmrLucky")->isActive());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(board, &leave);
+        QVERIFY(timer("tmrLucky")->isActive());
+
+        // Space on the board asks before rebuilding it.
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+
+        window->NReturnBackClick();
+        timer("tmrLucky")->stop();
+        QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(2, 2));
+        QCoreApplication::sendEvent(board, &leave);
+        QVERIFY(!timer("tmrLucky")->isActive());
+    }
+
+    void resetAnsweredNoChangesNothing()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddNames(Numbered(3));
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id = 1").arg(id), kDatabaseFile);
+        openWindow();
+        dialogs->queueConfirm(false);
+        window->NPrizeAgainClick();
+        QCOMPARE(WinnersOf(id), 1);
+        QCOMPARE(window->drawState(), DrawState::Idle);
+        QCOMPARE(dialogs->count(Kind::Done), 0);
+    }
+
+    void resetClearsAndPlansAgain()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddNames(Numbered(3));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        dialogs->queueConfirm(true);
+        window->NPrizeAgainClick();
+        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
+        QCOMPARE(dialogs->lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总1轮，已抽0名 / 共 2名）"));
+        QVERIFY(!timer("tmrLucky")->isActive());
+        QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
+        QVERIFY(control("lblCurrentPrize")->isVisible());
+        QVERIFY(action("NReturnBack")->isEnabled()); // only its own use disables it
+    }
+
+    void escapeCyclesTheFrames()
+    {
+        openWindow();
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::Sizeable);
+        QCOMPARE(action("NFullWindow")->text(), QStringLiteral("进入全屏显示 (&ESC)"));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::Fixed);
+        QCOMPARE(action("NFullWindow")->text(), QStringLiteral("进入全屏显示(&ESC)"));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::None);
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(window->geometry(), window->screen()->geometry());
+        QCOMPARE(action("NFullWindow")->text(), QStringLiteral("退出全屏显示(&ESC)"));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::Fixed);
+        QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(action("NFullWindow")->text(), QStringLiteral("进入全屏显示(&ESC)"));
+        QVERIFY(window->isVisible());
+    }
+
+    void displaySettingsDefaults()
+    {
+        openWindow();
+        const int screenWidth = window->screen()->geometry().width();
+        QLabel *main = control("lblMainTitle");
+        QLabel *sub = control("lblSubTitle");
+        QCOMPARE(main->text(), QStringLiteral("澄岚抽奖软件"));
+        QCOMPARE(main->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(main->font().pointSize(), 35);
+        QVERIFY(main->font().bold());
+        QCOMPARE(main->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(main->pos(), QPoint((screenWidth - main->width()) / 2, 65));
+        QCOMPARE(sub->text(), QStringLiteral("抽奖仪式"));
+        QCOMPARE(sub->font().pointSize(), 25);
+        QCOMPARE(sub->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+        QCOMPARE(sub->pos(), QPoint((screenWidth - sub->width()) / 2, 123));
+        QVERIFY(main->isVisible() && sub->isVisible() && lucky()->isVisible());
+        QCOMPARE(lucky()->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(lucky()->font().pointSize(), 35);
+        QCOMPARE(lucky()->textColor(), QColor(Qt::yellow));
+        QVERIFY(window->notAllowRepeat());
+        QCOMPARE(window->windowTitle(), QStringLiteral("澄岚抽奖软件 V16.02.10"));
+        QCOMPARE(window->size(), window->screen()->geometry().size());
+    }
+
+    void displaySettingsOffsets_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QPoint>("mainShift");
+        QTest::addColumn<QPoint>("subShift");
+        QTest::newRow("top and bottom cancel") << QByteArray("MainTitleTop=10\nMainTitleBottom=10\n") << QPoint(0, 0) << QPoint(0, 0);
+        QTest::newRow("left -20") << QByteArray("MainTitleLeft=-20\n") << QPoint(-20, 0) << QPoint(0, 0);
+        QTest::newRow("subtitle moved") << QByteArray("SubTitleTop=7\nSubTitleRight=5\nSubTitleLeft=2\n") << QPoint(0, 0) << QPoint(-3, 7);
+    }
+    void displaySettingsOffsets()
+    {
+        QFETCH(QByteArray, settings);
+        writeSettings(settings + "MainTitle=公司年会\nMainTitleFontSize=20\nSubTitleFontColor=clRed\nLuckyFontSize=50\nNotAllowRepeat=0\n");
+        openWindow();
+        const int screenWidth = window->screen()->geometry().width();
+        QLabel *main = control("lblMainTitle");
+        QLabel *sub = control("lblSubTitle");
+        QFETCH(QPoint, mainShift);
+        QFETCH(QPoint, subShift);
+        QCOMPARE(main->text(), QStringLiteral("公司年会"));
+        QCOMPARE(main->font().pointSize(), 20);
+        QCOMPARE(main->pos(), QPoint((screenWidth - main->width()) / 2, 65) + mainShift);
+        QCOMPARE(sub->pos(), QPoint((screenWidth - sub->width()) / 2, 123) + subShift);
+        QCOMPARE(sub->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(lucky()->font().pointSize(), 50);
+        QVERIFY(!window->notAllowRepeat());
+    }
+
+    void badColourStopsTheSettings()
+    {
+        writeSettings("MainTitleFontColor=pink\nNotAllowRepeat=0\n");
+        openWindow();
+        QCOMPARE(dialogs->lastText(Kind::Error), QStringLiteral("'pink' is not a valid integer value"));
+        QVERIFY(!control("lblSubTitle")->isVisible());
+        QVERIFY(window->notAllowRepeat()); // not reached
+        QVERIFY(player->played.isEmpty()); // no start-up tune either
+    }
+
+    void prizePanel_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("prizeTitle");
+        QTest::addColumn<QString>("picName");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("hidden without setting") << QByteArray() << "电脑" << "a.png" << false << "" << false;
+        QTest::newRow("name and picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "a.png" << true << "奖项：一等奖\r奖品：电脑" << true;
+        QTest::newRow("blank prize name") << QByteArray("HidePrizeNameAndPic=0\n") << "   " << "a.png" << true << "奖项：一等奖" << true;
+        QTest::newRow("missing picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "none.png" << true << "奖项：一等奖\r奖品：电脑" << false;
+        QTest::newRow("no picture name") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "" << true << "奖项：一等奖\r奖品：电脑" << false;
+    }
+    void prizePanel()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, prizeTitle);
+        QFETCH(QString, picName);
+        writeSettings(settings);
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片"))));
+        QVERIFY(image.save(folder->file(QStringLiteral("Data/奖品图片/a.png"))));
+        AddPrize(QStringLiteral("一等奖"), 1, 1, 1, prizeTitle, picName);
+        AddNames(Numbered(2));
+        openWindow();
+        space();
+        space();
+        auto *title = control<MultiLineLabel>("lblPrizeTitle");
+        QLabel *pic = control("imgPrizePic");
+        QFETCH(bool, shown);
+        QCOMPARE(title->isVisible(), shown);
+        QCOMPARE(pic->isVisible(), shown);
+        if (!shown)
+            return;
+        QTEST(title->text(), "text");
+        QFETCH(bool, picture);
+        QCOMPARE(!pic->pixmap().isNull(), picture);
+        if (picture)
+            QCOMPARE(pic->y(), title->y() + title->height() + 5);
+    }
+
+    void menu()
+    {
+        openWindow();
+        const QList<QAction *> items = control<QMenu>("pmMain")->actions();
+        QStringList captions;
+        for (QAction *item : items)
+            captions << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + QLatin1Char('=') + item->text());
+        QCOMPARE(captions, QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
+                                        "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
+                                        "NPrizeAgain=重新开始抽奖", "-", "NFullWindow=进入全屏显示 (&ESC)", "NSetting=系统设置", "-",
+                                        "NCloseAll=退出程序"}));
+        for (QAction *item : items) {
+            if (!item->isSeparator())
+                QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));
+        }
+        // Windows that do not exist yet leave their items disabled.
+        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack"})
+            QVERIFY2(!action(name)->isEnabled(), name);
+        for (const char *name : {"NOpenPrizeTask", "NShowLuckyName", "NPrizeAgain", "NFullWindow", "NCloseAll"})
+            QVERIFY2(action(name)->isEnabled(), name);
+
+        QWidget prizeList;
+        window->SetPrizeListWindow(&prizeList);
+        QVERIFY(action("NPrize")->isEnabled());
+        action("NPrize")->trigger();
+        QVERIFY(prizeList.isVisible());
+
+        AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
+        action("NOpenPrizeTask")->trigger();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+    }
+
+    void clock()
+    {
+        openWindow();
+        SetFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(13, 5, 9)));
+        window->tmrTimeTimer();
+        SetFixedDateTime(QDateTime());
+        QCOMPARE(control("lblTime")->text(), QStringLiteral("13:05:09"));
+        QVERIFY(timer("tmrTime")->isActive() && timer("tmrClearMemory")->isActive());
+        QCOMPARE(timer("tmrClearMemory")->interval(), 5000);
+    }
+
+    void controlsOfTheWindow()
+    {
+        player = new FakeCuePlayer;
+        window = std::make_unique<TFrmMain>(player);
+        QCOMPARE(window->objectName(), QStringLiteral("FrmMain"));
+        QCOMPARE(control("lblTips")->text(), QStringLiteral("所有功能尽在右键菜单中"));
+        QCOMPARE(control("lblCurrentPrize")->text(), QStringLiteral("澄岚抽奖软件"));
+        QCOMPARE(control("lblTime")->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(control("lblTime")->pos(), QPoint(6, 435));
+        QCOMPARE(control("imgPrizePic")->geometry(), QRect(592, 139, 253, 209));
+        QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
+        QCOMPARE(lucky()->font().pixelSize(), 40);
+        QCOMPARE(control("lblMainTitle")->font().pixelSize(), 47);
+        QVERIFY(!control("imgBg")->pixmap().isNull());
+        QCOMPARE(timer("tmrPreview")->interval(), 100);
+        QCOMPARE(timer("tmrLucky")->interval(), 20);
+        QVERIFY(!timer("tmrPreview")->isActive() && !timer("tmrLucky")->isActive());
+        // Shown, the window takes the screen's size and anchored controls follow it.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), window->screen()->geometry().size());
+        QCOMPARE(control("lblTime")->pos(), QPoint(6, window->height() - 462 + 435));
+        QCOMPARE(control("imgPrizePic")->x(), window->width() - 856 + 592);
+        QCOMPARE(control("imgBg")->geometry(), QRect(0, 0, window->width(), window->height() - 35));
+        QCOMPARE(control("imgBottom")->geometry(), QRect(0, window->height() - 35, window->width(), 35));
+    }
+};
+
+int RunFrmMainTest(int argc, char **argv)
+{
+    FrmMainTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmmain.moc"
