@@ -116,19 +116,32 @@ int main(int argc, char **argv)
         app.processEvents();
         const double ours = Ms(timer);
 
-        std::vector<const QString *> texts;
-        texts.reserve(kRows);
-        for (const Record &record : records)
-            texts.push_back(&record.id);
+        // The ordering alone, on the rows as they now lie.
+        std::vector<const TGridData *> rows;
+        for (int r = 0; r < adapter.RowCount(); ++r)
+            rows.push_back(adapter.NodeAt(r));
         timer.restart();
+        const std::vector<int> order = SortedRowOrder(rows, 1, !adapter.SortDescending());
+        const double orderingOnly = Ms(timer);
+
+        // Raw: parse every text once, then a stable sort of (number, row) pairs.
+        timer.restart();
+        std::vector<std::pair<double, int>> parsed;
+        parsed.reserve(kRows);
+        for (int r = 0; r < kRows; ++r)
+            parsed.emplace_back(records[size_t(r)].id.toDouble(), r);
         if (adapter.SortDescending())
-            std::stable_sort(texts.begin(), texts.end(),
-                             [](const QString *a, const QString *b) { return a->toDouble() > b->toDouble(); });
+            std::stable_sort(parsed.begin(), parsed.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
         else
-            std::stable_sort(texts.begin(), texts.end(),
-                             [](const QString *a, const QString *b) { return a->toDouble() < b->toDouble(); });
+            std::stable_sort(parsed.begin(), parsed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
         Report(click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
-               Ms(timer), "std::stable_sort, parse per compare", 500);
+               Ms(timer), "parse once + std::stable_sort", 500);
+        std::printf("  (of which the row ordering alone: %.1f ms; the rest moves rows and relays the view)\n",
+                    orderingOnly);
+        if (order.size() != size_t(kRows))
+            return 1;
     }
     {
         QElapsedTimer timer;

@@ -28,19 +28,55 @@ int CompareNumbers(double first, double second)
     return int(rounded);
 }
 
+// The sort direction only needs the sign of the rounded difference: it is zero exactly
+// when the numbers are at most one half apart (a half rounds to the even 0).
+inline int NumberOrder(double first, double second)
+{
+    const double difference = first - second;
+    return difference > 0.5 ? 1 : (difference < -0.5 ? -1 : 0);
+}
+
+// A row decorated for one sort: its number parsed once, and the first eight code units of
+// its text, folded and packed, which settle most text comparisons without reaching the
+// text itself (the rows lie scattered in memory).
 struct SortKey
 {
-    const QString *text;
+    quint64 head[2];
+    const QChar *text;
+    qsizetype size;
     double number;
     bool isNumber;
-    int row;
 };
 
-int CompareKeys(const SortKey &first, const SortKey &second)
+constexpr int kHeadUnits = 8;
+
+SortKey MakeKey(const QString &text, bool numeric)
+{
+    SortKey key {{0, 0}, text.constData(), text.size(), numeric ? ParseNumber(text) : 0.0, numeric};
+    // Missing units count as 0, below every code unit, so a prefix still goes first; texts
+    // whose heads are equal are compared in full.
+    for (int i = 0; i < kHeadUnits; ++i) {
+        const quint64 unit = i < text.size() ? FoldAsciiUpper(text[i].unicode()) : 0;
+        key.head[i / 4] |= unit << (16 * (3 - i % 4));
+    }
+    return key;
+}
+
+inline int TextOrder(const SortKey &first, const SortKey &second)
+{
+    for (int part = 0; part < 2; ++part) {
+        if (first.head[part] != second.head[part])
+            return first.head[part] < second.head[part] ? -1 : 1;
+    }
+    const int full = CompareCellTexts(QStringView(first.text, first.size), QStringView(second.text, second.size));
+    return full < 0 ? -1 : (full > 0 ? 1 : 0);
+}
+
+inline int KeyOrder(const SortKey &first, const SortKey &second)
 {
     if (first.isNumber && second.isNumber)
-        return CompareNumbers(first.number, second.number);
-    return CompareCellTexts(*first.text, *second.text);
+        return NumberOrder(first.number, second.number);
+    return TextOrder(first, second);
 }
 
 } // namespace
@@ -74,6 +110,32 @@ int CompareCellTexts(QStringView first, QStringView second)
     return int(std::clamp<qsizetype>(lengthDifference, -INT_MAX, INT_MAX));
 }
 
+namespace {
+
+bool FoldedEqualAt(QStringView cell, qsizetype at, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (FoldAsciiUpper(cell[at + i].unicode()) != FoldAsciiUpper(text[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CellMatches(QStringView cell, QStringView text, bool partial)
+{
+    if (!partial)
+        return cell.size() == text.size() && FoldedEqualAt(cell, 0, text);
+    if (text.isEmpty())
+        return false;
+    for (qsizetype at = 0; at + text.size() <= cell.size(); ++at) {
+        if (FoldedEqualAt(cell, at, text))
+            return true;
+    }
+    return false;
+}
+
 int CompareNodes(const TGridData &first, const TGridData &second, int column)
 {
     if (column < 0)
@@ -87,24 +149,22 @@ int CompareNodes(const TGridData &first, const TGridData &second, int column)
 
 std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending)
 {
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[i] = int(i);
+    if (column < 0)
+        return order;
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString &text = rows[i]->CellRef(column);
-        const bool number = column >= 0 && IsNumber(text);
-        keys.push_back({&text, number ? ParseNumber(text) : 0.0, number, int(i)});
+        keys.push_back(MakeKey(text, IsNumber(text)));
     }
-    if (column >= 0) {
-        if (descending)
-            std::stable_sort(keys.begin(), keys.end(),
-                             [](const SortKey &a, const SortKey &b) { return CompareKeys(a, b) > 0; });
-        else
-            std::stable_sort(keys.begin(), keys.end(),
-                             [](const SortKey &a, const SortKey &b) { return CompareKeys(a, b) < 0; });
-    }
-    std::vector<int> order;
-    order.reserve(keys.size());
-    for (const SortKey &key : keys)
-        order.push_back(key.row);
+    // Row numbers are sorted rather than the keys themselves: merging moves 4 bytes, not 48.
+    const SortKey *key = keys.data();
+    if (descending)
+        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return KeyOrder(key[a], key[b]) > 0; });
+    else
+        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return KeyOrder(key[a], key[b]) < 0; });
     return order;
 }

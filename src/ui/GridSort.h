@@ -22,6 +22,11 @@ int CompareCellTexts(QStringView first, QStringView second);
 // as text. A negative column gives 0. The result is clamped to the int range.
 int CompareNodes(const TGridData &first, const TGridData &second, int column);
 
+// Whether a cell matches a searched text, ignoring the case of A-Z only: partial, the text
+// occurs in the cell (an empty text never matches); exact, the two are equal (an empty text
+// matches an empty cell).
+bool CellMatches(QStringView cell, QStringView text, bool partial);
+
 // The rows' order after a stable sort by `column`: element i is the old number of the row
 // that goes to position i. Numbers are parsed once per sort, not once per comparison.
 std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending);

@@ -1,6 +1,7 @@
 #include "TextExport.h"
 
 #include "Dialogs.h"
+#include "VirtualTreeHelper.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -30,6 +31,18 @@ QString GridExportText(const QAbstractItemModel &model, const QList<int> &column
         text += model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + tab;
     text += lineEnd;
     const int rows = model.rowCount();
+    if (const auto *grid = qobject_cast<const TGridModel *>(&model)) {
+        // The adapter's own rows: read the cells directly rather than through QVariant.
+        for (int row = 0; row < rows; ++row) {
+            const TGridData *data = grid->Row(row);
+            for (int column : columns) {
+                text += data->CellRef(column);
+                text += tab;
+            }
+            text += lineEnd;
+        }
+        return text;
+    }
     for (int row = 0; row < rows; ++row) {
         for (int column : columns) {
             text += model.data(model.index(row, column), Qt::DisplayRole).toString();

@@ -20,16 +20,6 @@ constexpr int kHeaderHeight = 25;
 constexpr int kRowHeight = 22;
 constexpr int kFontPointSize = 10;
 
-QString FoldAsciiLower(const QString &text)
-{
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return folded;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -543,13 +533,9 @@ int TVirtualTreeAdapter::FindRow(int column, const QString &text, bool partial) 
 {
     if (!TGridData::IsCellNumber(column))
         return -1;
-    if (partial && text.isEmpty())
-        return -1;
-    const QString wanted = FoldAsciiLower(text);
     // The last matching row wins, so walk from the end and stop at the first match.
     for (int row = RowCount() - 1; row >= 0; --row) {
-        const QString cell = FoldAsciiLower(model->Row(row)->CellRef(column));
-        if (partial ? cell.contains(wanted) : cell == wanted)
+        if (CellMatches(model->Row(row)->CellRef(column), text, partial))
             return row;
     }
     return -1;

@@ -7,6 +7,9 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <numeric>
+#include <random>
+
 // The grid adapter: row order, comparison, search, selection, fills and in-place editing.
 class TestVirtualTreeHelper : public QObject
 {
@@ -131,6 +134,35 @@ private slots:
         QCOMPARE(CompareNodes(a, b, 3), expected);
         QCOMPARE(CompareNodes(b, a, 3), expected == INT_MAX ? INT_MIN : -expected);
         QCOMPARE(CompareNodes(a, b, -1), 0);
+    }
+
+    // The header sort parses numbers once and compares text heads packed in integers; it must
+    // order rows exactly as a stable sort with CompareNodes itself does.
+    void sortedOrderAgreesWithCompareNodes()
+    {
+        const QStringList pool = {"1.2", "1.4", "1.9", "10", "9", "0.5", "1", "007", "7", "-3", "", "a", "A",
+                                  "b", "ab", "abcdefgh", "ABCDEFGHi", "abcdefghj", "abcdefgh ",
+                                  QString(QChar(0)), QStringLiteral("a\u0000"), QStringLiteral("参加者0001"),
+                                  QStringLiteral("参加者00010"), QStringLiteral("参加者0002"), QStringLiteral("😀"),
+                                  QStringLiteral("\uFFFF"), "[", "z", "Z", "99999999999", "99999999998.6"};
+        std::mt19937 random(7);
+        std::vector<TGridData> rows(400);
+        for (TGridData &row : rows)
+            row.SetCell(5, pool[int(random() % pool.size())]);
+        std::vector<const TGridData *> pointers;
+        for (const TGridData &row : rows)
+            pointers.push_back(&row);
+        for (bool descending : {false, true}) {
+            std::vector<int> reference(rows.size());
+            std::iota(reference.begin(), reference.end(), 0);
+            std::stable_sort(reference.begin(), reference.end(), [&](int a, int b) {
+                const int order = CompareNodes(rows[size_t(a)], rows[size_t(b)], 5);
+                return descending ? order > 0 : order < 0;
+            });
+            QCOMPARE(SortedRowOrder(pointers, 5, descending), reference);
+        }
+        const std::vector<int> unchanged = SortedRowOrder(pointers, -1, true);
+        QVERIFY(std::is_sorted(unchanged.begin(), unchanged.end()));
     }
 
     void gridDataHasFiftyOneCells()
