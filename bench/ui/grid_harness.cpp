@@ -1,9 +1,10 @@
 // Shows a participant-style grid for a look under Xvfb: Chinese captions and cells, a hidden
 // id column, a header sort, a selected row, a cut cell and (with "edit") an open editor.
-//   grid_harness [edit]
+//   grid_harness [edit] [tip]
 #include "VirtualTreeHelper.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool withEditor = app.arguments().contains("edit");
+    const bool withTip = app.arguments().contains("tip");
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("设置名单"));
@@ -46,12 +48,21 @@ int main(int argc, char **argv)
     }
     adapter.EndUpdate();
     adapter.HeaderClick(0); // descending by number
-    adapter.SelectRow(3, true);
     adapter.SelectRow(5, true);
+    adapter.SelectRow(3, true);
     adapter.OnEditing = [](int, int column) { return column == 2; };
 
     window.show();
     if (withEditor)
         QTimer::singleShot(300, [&] { adapter.EditCell(5, 2); });
+    if (withTip) {
+        // As if the mouse rested on the cut cell of row 3 ("孙八 ...").
+        QTimer::singleShot(300, [&] {
+            const QRect cell = vst->visualRect(vst->model()->index(3, 2));
+            const QPoint at = cell.center();
+            QHelpEvent help(QEvent::ToolTip, at, vst->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(vst->viewport(), &help);
+        });
+    }
     return app.exec();
 }

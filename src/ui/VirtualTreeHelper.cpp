@@ -366,13 +366,15 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
                 editTimer.start();
             }
             pressedOnFocusedCell = false;
-            emit Click();
+            if (mouse->button() == Qt::LeftButton)
+                emit Click();
             break;
         }
         case QEvent::MouseButtonDblClick:
             editTimer.stop();
             pressedOnFocusedCell = false;
-            emit DblClick();
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                emit DblClick();
             break;
         default:
             break;
@@ -438,7 +440,8 @@ void TVirtualTreeAdapter::EndUpdate()
 
 void TVirtualTreeAdapter::AddRows(int count)
 {
-    model->AppendRows(count);
+    if (grid)
+        model->AppendRows(count);
 }
 
 int TVirtualTreeAdapter::RowCount() const
@@ -448,7 +451,8 @@ int TVirtualTreeAdapter::RowCount() const
 
 void TVirtualTreeAdapter::SetCell(int acol, int arow, const QString &value)
 {
-    model->SetCell(acol, arow, value);
+    if (grid)
+        model->SetCell(acol, arow, value);
 }
 
 QString TVirtualTreeAdapter::GetCell(int acol, int arow) const

@@ -359,6 +359,35 @@ private slots:
         QCOMPARE(adapter->RowCount(), 0);
     }
 
+    void everyMouseButtonSelectsAndModifiersAddRows()
+    {
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+        fill({{"a"}, {"b"}, {"c"}});
+        QTest::mouseClick(grid->viewport(), Qt::MiddleButton, {}, cellPoint(1, 0));
+        QCOMPARE(adapter->FocusedRow(), 1);
+        QCOMPARE(adapter->GetSelectedRow(0), 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(2, 1));
+        QCOMPARE(adapter->FocusedRow(), 2);
+        QCOMPARE(adapter->FocusedColumn(), 1); // any column takes the focus
+        QCOMPARE(adapter->GetSelectedRow(0), 1);
+        QCOMPARE(adapter->GetSelectedRow(1), 2);
+        QVERIFY(grid->selectionModel()->isRowSelected(2, QModelIndex())); // the whole row
+    }
+
+    void withoutAGridNothingHappens()
+    {
+        TVirtualTreeAdapter orphan(nullptr, true);
+        orphan.AddColumn("A", 10, true);
+        orphan.AddRows(3);
+        orphan.SetCell(0, 0, "x");
+        orphan.SelectLastRow();
+        orphan.HeaderClick(0);
+        QCOMPARE(orphan.RowCount(), 0);
+        QCOMPARE(orphan.FindRow(0, "x", false), -1);
+        QCOMPARE(orphan.FocusedRow(), -1);
+    }
+
     void nestedUpdatesRepaintOnceAtTheOutermostEnd()
     {
         QSignalSpy changed(adapter->Model(), &QAbstractItemModel::dataChanged);
