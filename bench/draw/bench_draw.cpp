@@ -1,1 +1,214 @@
-int main(){return 0;}
+// The ceremony screen's costs at scale, each beside a raw baseline measured in the same run:
+//  - loading 1,000,000 candidates when a round starts   vs  stepping the same titles raw
+//  - one rolling tick, 1,000,000 candidates, 100 names  vs  drawing 100 indexes only
+//  - stopping a round of 100 winners (with the planning) vs  100 raw updates in a transaction
+//  - building a results board of 10,000 winners         vs  the same titles fetched raw
+//  - one scroll tick of that board, with its repaint    vs  repainting the window unmoved
+// Run: QT_QPA_PLATFORM=offscreen bench_draw
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DatabaseInit.h"
+#include "DrawLogic.h"
+#include "RandomSource.h"
+#include "ScriptedDialogs.h"
+#include "SoundCues.h"
+#include "SqliteHelper.h"
+#include "TFrmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kParticipants = 1000000;
+constexpr int kRoundCount = 100;
+constexpr int kBoardWinners = 10000;
+
+class SilentPlayer : public CuePlayer
+{
+public:
+    void play(const QString &) override {}
+    void stop() override {}
+};
+
+double cpuMilliseconds()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+sqlite3 *connection()
+{
+    return DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+}
+
+// The titles of the query stepped raw; with keep, each also copied into a list.
+double rawFetchMilliseconds(const char *sql, bool keep, int *rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(connection(), sql, -1, &stmt, nullptr);
+    QStringList titles;
+    int count = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const void *text = sqlite3_column_text16(stmt, 0);
+        const int bytes = sqlite3_column_bytes16(stmt, 0);
+        if (keep)
+            titles.append(QString(static_cast<const QChar *>(text), bytes / 2));
+        ++count;
+    }
+    sqlite3_finalize(stmt);
+    *rows = count;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    QString error;
+    if (!CreateLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    SetAppFolder(dir.path());
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 4; ++i)
+        dialogs.queueConfirm(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    ExecuteSql(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < %1) "
+                              "insert into tb_Name(Title) select '参与者' || substr('0000000' || x, -7) from n")
+                   .arg(kParticipants),
+               kDatabaseFile);
+    ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 1000, %1, '电脑', 1)")
+                   .arg(kRoundCount),
+               kDatabaseFile);
+    std::printf("set-up: %d participants in %.0f ms\n\n", kParticipants, clock.nsecsElapsed() / 1e6);
+
+    TFrmMain window(new SilentPlayer);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+
+    // Loading the candidates.
+    int rows = 0;
+    const char *candidateSql = "select Title from tb_Name where PrizeID is null or PrizeID = ''";
+    rawFetchMilliseconds(candidateSql, false, &rows); // warms the page cache for all that follow
+    const double rawStep = rawFetchMilliseconds(candidateSql, false, &rows);
+    const double rawCopy = rawFetchMilliseconds(candidateSql, true, &rows);
+    clock.restart();
+    window.LoadCandidates();
+    const double load = clock.nsecsElapsed() / 1e6;
+    std::printf("LoadCandidates, %lld candidates (query into the list): %.0f ms   (target < 1500 ms, <= 1.3x raw)\n",
+                qlonglong(window.candidates().size()), load);
+    std::printf("  raw step of the same %d titles: %.0f ms (x%.2f); raw step + copy into a list: %.0f ms (x%.2f)\n",
+                rows, rawStep, load / rawStep, rawCopy, load / rawCopy);
+    QStringList shuffled = window.candidates();
+    clock.restart();
+    std::shuffle(shuffled.begin(), shuffled.end(), RandomGenerator());
+    std::printf("  a shuffle in memory, which the loading leaves out, would add: %.0f ms\n\n", clock.nsecsElapsed() / 1e6);
+    shuffled.clear();
+
+    // One rolling tick: the round is planned and started as the Space keys do.
+    window.FormKeyDown(Qt::Key_Space); // plan
+    window.FormKeyDown(Qt::Key_Space); // start: loads the candidates again
+    const int ticks = 500;
+    clock.restart();
+    for (int i = 0; i < ticks; ++i)
+        window.tmrPreviewTimer();
+    const double tick = clock.nsecsElapsed() / 1e6 / ticks;
+    clock.restart();
+    std::uniform_int_distribution<int> index(0, kParticipants - 1);
+    qint64 sink = 0;
+    for (int i = 0; i < ticks; ++i) {
+        std::unordered_set<int> seen;
+        while (int(seen.size()) < kRoundCount)
+            seen.insert(index(RandomGenerator()));
+        sink += *seen.begin();
+    }
+    const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
+    std::printf("rolling tick, %lld candidates, %d names (pick + label + place): %.3f ms   (target < 2 ms)\n",
+                qlonglong(window.candidates().size()), int(window.picks().size()), tick);
+    std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
+
+    // Stopping the round: record 100 winners and plan the next round.
+    const QStringList winners = window.picks();
+    clock.restart();
+    window.FormKeyDown(Qt::Key_Space);
+    const double stop = clock.nsecsElapsed() / 1e6;
+    const int recorded = int(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
+    clock.restart();
+    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1, &update, nullptr);
+    for (const QString &title : winners) {
+        sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
+    const double rawStop = clock.nsecsElapsed() / 1e6;
+    std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   (target < 100 ms)\n",
+                int(winners.size()), stop, recorded);
+    std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n\n", int(winners.size()), rawStop);
+
+    // The results board with 10,000 winners over four prizes.
+    for (int prize = 2; prize <= 4; ++prize)
+        ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('%1等奖', 5000, 100, '', %2)")
+                       .arg(prize)
+                       .arg(prize),
+                   kDatabaseFile);
+    ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 2 + (id % 3) where id in "
+                              "(select id from tb_Name where PrizeID is null limit %1)")
+                   .arg(kBoardWinners - recorded),
+               kDatabaseFile);
+    clock.restart();
+    window.ShowResults();
+    const double board = clock.nsecsElapsed() / 1e6;
+    int boardRows = 0;
+    clock.restart();
+    double rawBoard = 0;
+    for (int prize = 1; prize <= 4; ++prize) {
+        int prizeRows = 0;
+        rawBoard += rawFetchMilliseconds(QStringLiteral("select Title from tb_Name where PrizeID = %1").arg(prize).toUtf8().constData(),
+                                         true, &prizeRows);
+        boardRows += prizeRows;
+    }
+    std::printf("results board, %d winners (queries + text + measuring the lines): %.0f ms   (target < 1000 ms)\n",
+                boardRows, board);
+    std::printf("  raw: the same titles fetched into lists: %.1f ms\n\n", rawBoard);
+
+    // Scrolling: one tick moves the board a pixel; the repaint is forced at once.
+    QApplication::processEvents();
+    const int scrolls = 300;
+    double start = cpuMilliseconds();
+    for (int i = 0; i < scrolls; ++i) {
+        window.tmrLuckyTimer();
+        window.repaint();
+    }
+    const double scroll = (cpuMilliseconds() - start) / scrolls;
+    start = cpuMilliseconds();
+    for (int i = 0; i < scrolls; ++i)
+        window.repaint();
+    const double rawRepaint = (cpuMilliseconds() - start) / scrolls;
+    std::printf("scroll tick of the board (%dx%d window), move + repaint: %.2f ms CPU   (target < 5 ms)\n",
+                window.width(), window.height(), scroll);
+    std::printf("  raw: repainting the window without moving anything: %.2f ms CPU\n", rawRepaint);
+
+    CloseDatabases();
+    return 0;
+}

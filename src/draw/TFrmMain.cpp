@@ -638,11 +638,11 @@ void TFrmMain::RecordWinner(const QString &title)
 void TFrmMain::LoadCandidates()
 {
     // Loading a long list lets the window repaint every few tens of milliseconds; keys that
-    // arrive meanwhile are dropped by the running transition.
-    QStringList loaded = QueryTextColumn(SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile,
-                                         [] { QCoreApplication::processEvents(); });
-    std::shuffle(loaded.begin(), loaded.end(), RandomGenerator());
-    Candidates = std::move(loaded);
+    // arrive meanwhile are dropped by the running transition. The list stays in table order:
+    // every pick draws a uniformly random index, so no order of the list can ever show, and
+    // shuffling a million titles would add a tenth of the loading time for nothing.
+    Candidates = QueryTextColumn(SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile,
+                                 [] { QCoreApplication::processEvents(); });
 }
 
 void TFrmMain::tmrPreviewTimer()

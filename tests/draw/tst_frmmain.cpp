@@ -548,6 +548,12 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
         QCOMPARE(action("NFullWindow")->text(), QStringLiteral("进入全屏显示(&ESC)"));
         QVERIFY(window->isVisible());
+
+        // A double-click on the background or the titles toggles as well.
+        QTest::mouseDClick(control("imgBg"), Qt::LeftButton);
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::None);
+        QTest::mouseDClick(control("lblMainTitle"), Qt::LeftButton);
+        QCOMPARE(window->frameForm(), TFrmMain::FrameForm::Fixed);
     }
 
     void displaySettingsDefaults()
