@@ -110,19 +110,19 @@ int main(int argc, char **argv)
 
     // --- header sort by the numeric id column ---
     for (int click = 0; click < 2; ++click) {
-        QElapsedTimer timer;
-        timer.start();
-        adapter.HeaderClick(1);
-        app.processEvents();
-        const double ours = Ms(timer);
-
-        // The ordering alone, on the rows as they now lie.
+        // The ordering step alone, on the same rows in the same direction as the click below.
         std::vector<const TGridData *> rows;
         for (int r = 0; r < adapter.RowCount(); ++r)
             rows.push_back(adapter.NodeAt(r));
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         const std::vector<int> order = SortedRowOrder(rows, 1, !adapter.SortDescending());
         const double orderingOnly = Ms(timer);
+
+        timer.restart();
+        adapter.HeaderClick(1);
+        app.processEvents();
+        const double ours = Ms(timer);
 
         // Raw: parse every text once, then a stable sort of (number, row) pairs.
         timer.restart();
@@ -138,7 +138,7 @@ int main(int argc, char **argv)
                              [](const auto &a, const auto &b) { return a.first < b.first; });
         Report(click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
                Ms(timer), "parse once + std::stable_sort", 500);
-        std::printf("  (of which the row ordering alone: %.1f ms; the rest moves rows and relays the view)\n",
+        std::printf("  (the row ordering step alone: %.1f ms; the rest moves the rows and lays out the view)\n",
                     orderingOnly);
         if (order.size() != size_t(kRows))
             return 1;
@@ -156,6 +156,20 @@ int main(int argc, char **argv)
         std::stable_sort(texts.begin(), texts.end(),
                          [](const QString *a, const QString *b) { return a->compare(*b) < 0; });
         Report("header sort text", ours, Ms(timer), "std::stable_sort, QString::compare", 500);
+    }
+
+    // --- sort with every row selected (Ctrl+A): the selection follows its rows ---
+    {
+        grid.selectAll();
+        app.processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        adapter.HeaderClick(1);
+        app.processEvents();
+        const double ours = Ms(timer);
+        std::printf("%-34s %9.1f ms   (%lld rows still selected)\n", "header sort, all rows selected", ours,
+                    qlonglong(grid.selectionModel()->selectedRows().size()));
+        grid.clearSelection();
     }
 
     // --- search: the last match of a partial text ---
