@@ -194,7 +194,7 @@ public:
     {
     }
 
-    int openEditors = 0;
+    mutable int openEditors = 0; // editors are made and destroyed through const calls
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -239,14 +239,14 @@ public:
             return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor)
-            ++const_cast<TGridItemDelegate *>(this)->openEditors;
+            ++openEditors;
         return editor;
     }
 
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
     {
         if (openEditors > 0)
-            --const_cast<TGridItemDelegate *>(this)->openEditors;
+            --openEditors;
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
