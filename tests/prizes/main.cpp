@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto create : {CreatePrizeRulesTest, CreatePrizeStoreTest}) {
+    for (auto create : {CreatePrizeRulesTest, CreatePrizeStoreTest, CreatePrizeWindowsTest}) {
         std::unique_ptr<QObject> test(create());
         if (test)
             failures += QTest::qExec(test.get(), argc, argv);

@@ -1,0 +1,377 @@
+#include "TFrmPrize.h"
+
+#include "Dialogs.h"
+#include "IniHelper.h"
+#include "LuckyHelper.h"
+#include "PrizeRules.h"
+#include "PrizeStore.h"
+#include "SharedIcons.h"
+#include "SqliteHelper.h"
+#include "TfrmPrizeEdit.h"
+#include "UserAction.h"
+#include "VirtualTreeHelper.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+const QString kPrizeSortKey = QStringLiteral("PrizeSort");
+const QString kNotAllowRepeatKey = QStringLiteral("NotAllowRepeat");
+const QString kHidePrizeNameAndPicKey = QStringLiteral("HidePrizeNameAndPic");
+
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int icon, QSize size)
+{
+    auto *button = new QPushButton(ButtonIcon(icon), caption, parent);
+    button->setObjectName(name);
+    button->setFixedSize(size);
+    return button;
+}
+} // namespace
+
+TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      mainWindow(mainWindowToCentreOn)
+{
+    setObjectName(QStringLiteral("FrmPrize"));
+    setWindowTitle(QStringLiteral("设置奖项"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    cbbPrizeSort = new QComboBox(this);
+    cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
+    cbbPrizeSort->setFixedWidth(277);
+    cbbPrizeSort->addItems({QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"),
+                            QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
+    chkHidePrizeNameAndPic = new QCheckBox(QStringLiteral("抽奖界面不显示奖品名称和奖品图片"), this);
+    chkHidePrizeNameAndPic->setObjectName(QStringLiteral("chkHidePrizeNameAndPic"));
+    chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
+    chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
+
+    btnCleanLucky = MakeButton(this, QStringLiteral("btnCleanLucky"), QStringLiteral("只清空全部中奖记录"), 4, {183, 35});
+    btnCleanAll = MakeButton(this, QStringLiteral("btnCleanAll"), QStringLiteral("清空全部奖项和中奖记录"), 4, {183, 35});
+
+    vst = new QTreeView(this);
+    vst->setObjectName(QStringLiteral("vst"));
+    vst->setMinimumSize(300, 120);
+
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    QFont noticeFont = lblMsg->font();
+    noticeFont.setPixelSize(13);
+    lblMsg->setFont(noticeFont);
+    QPalette noticePalette = lblMsg->palette();
+    noticePalette.setColor(QPalette::WindowText, Qt::red);
+    lblMsg->setPalette(noticePalette);
+
+    const QSize smallButton(80, 25);
+    btnRefresh = MakeButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), 0, smallButton);
+    btnRefresh->setDefault(true); // Enter anywhere in the window refreshes (keyPressEvent)
+    btnAdd = MakeButton(this, QStringLiteral("btnAdd"), QStringLiteral("增加"), 1, smallButton);
+    btnEdit = MakeButton(this, QStringLiteral("btnEdit"), QStringLiteral("修改"), 3, smallButton);
+    btnDelete = MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("删除"), 2, smallButton);
+    btnMoveUp = MakeButton(this, QStringLiteral("btnMoveUp"), QStringLiteral("上移"), 9, smallButton);
+    btnMoveDown = MakeButton(this, QStringLiteral("btnMoveDown"), QStringLiteral("下移"), 10, smallButton);
+
+    tmrAutoHide = new QTimer(this);
+    tmrAutoHide->setObjectName(QStringLiteral("tmrAutoHide"));
+    tmrAutoHide->setInterval(3000);
+
+    // Options top left, the two clearings top right, the grid in the middle, the notice and
+    // the row buttons along the bottom; the grid takes every extra pixel.
+    auto *sortRow = new QHBoxLayout;
+    sortRow->addWidget(new QLabel(QStringLiteral("设置抽奖顺序："), this));
+    sortRow->addWidget(cbbPrizeSort);
+    sortRow->addStretch();
+    auto *options = new QVBoxLayout;
+    options->addLayout(sortRow);
+    options->addWidget(chkHidePrizeNameAndPic);
+    options->addWidget(chkNotAllowRepeat);
+    auto *clearings = new QVBoxLayout;
+    clearings->addWidget(btnCleanLucky);
+    clearings->addWidget(btnCleanAll);
+    clearings->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addLayout(options);
+    top->addStretch();
+    top->addLayout(clearings);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblMsg, 1);
+    for (QPushButton *button : {btnRefresh, btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown})
+        bottom->addWidget(button);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(top);
+    layout->addWidget(new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this));
+    layout->addWidget(vst, 1);
+    layout->addLayout(bottom);
+    resize(764, 444);
+
+    connect(btnRefresh, &QPushButton::clicked, this, &TFrmPrize::btnRefreshClick);
+    connect(btnCleanLucky, &QPushButton::clicked, this, &TFrmPrize::btnCleanLuckyClick);
+    connect(btnCleanAll, &QPushButton::clicked, this, &TFrmPrize::btnCleanAllClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TFrmPrize::btnDeleteClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TFrmPrize::btnAddClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TFrmPrize::btnEditClick);
+    connect(btnMoveUp, &QPushButton::clicked, this, &TFrmPrize::btnMoveUpClick);
+    connect(btnMoveDown, &QPushButton::clicked, this, &TFrmPrize::btnMoveDownClick);
+    // Only the operator's own picks and clicks are written, not the loading of the options.
+    connect(cbbPrizeSort, &QComboBox::activated, this, &TFrmPrize::cbbPrizeSortChange);
+    connect(chkNotAllowRepeat, &QCheckBox::clicked, this, &TFrmPrize::chkNotAllowRepeatClick);
+    connect(chkHidePrizeNameAndPic, &QCheckBox::clicked, this, &TFrmPrize::chkHidePrizeNameAndPicClick);
+    connect(tmrAutoHide, &QTimer::timeout, this, &TFrmPrize::tmrAutoHideTimer);
+
+    editorRunner = [](TfrmPrizeEdit &prizeEditor) { prizeEditor.exec(); };
+    FormCreate();
+}
+
+TFrmPrize::~TFrmPrize() = default;
+
+void TFrmPrize::FormCreate()
+{
+    adapter = new TVirtualTreeAdapter(vst, true);
+    // The rows always stay in draw order: a header click must not sort them.
+    adapter->AllowSort = false;
+    connect(adapter, &TVirtualTreeAdapter::DblClick, this, &TFrmPrize::vstDblClick);
+
+    adapter->ClearColumns();
+    adapter->BeginUpdate();
+    adapter->AddColumn(QStringLiteral("序号"), 70, true);
+    adapter->AddColumn(QStringLiteral("id"), 30, false);
+    adapter->AddColumn(QStringLiteral("奖项名称"), 140, true);
+    adapter->AddColumn(QStringLiteral("中奖名额"), 80, true);
+    adapter->AddColumn(QStringLiteral("每次抽取"), 80, true);
+    adapter->AddColumn(QStringLiteral("已抽取"), 80, true);
+    adapter->AddColumn(QStringLiteral("奖品名称"), 150, true);
+    adapter->AddColumn(QStringLiteral("奖品图片"), 150, true);
+    adapter->AddColumn(QStringLiteral("排序"), 45, false);
+    adapter->EndUpdate();
+
+    cbbPrizeSort->setCurrentIndex(
+        PrizeSortItemForValue(IniReadString(kMainSection, kPrizeSortKey, QStringLiteral("desc"), kConfigFile)));
+    chkNotAllowRepeat->setChecked(IniReadBool(kMainSection, kNotAllowRepeatKey, true, kConfigFile));
+    chkHidePrizeNameAndPic->setChecked(IniReadBool(kMainSection, kHidePrizeNameAndPicKey, true, kConfigFile));
+
+    RunUserAction([this] { FillPrizeGrid(); });
+    tmrAutoHide->start(); // the notice label is blanked once, 3 s after start-up
+}
+
+void TFrmPrize::SetEditor(TfrmPrizeEdit *prizeEditor)
+{
+    if (editor)
+        disconnect(editor, nullptr, this, nullptr);
+    editor = prizeEditor;
+    if (editor)
+        connect(editor, &TfrmPrizeEdit::PrizeSaved, this, &TFrmPrize::editorPrizeSaved);
+}
+
+void TFrmPrize::SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
+{
+    editorRunner = std::move(runner);
+}
+
+void TFrmPrize::FillPrizeGrid()
+{
+    ResultTable result = QueryTable(SqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+                                             QStringLiteral(" order by sort asc ")}),
+                                    kDatabaseFile);
+    adapter->Clear();
+    adapter->BeginUpdate();
+    adapter->AddRows(result.Count());
+    static const char *const kFields[] = {"id", "Title", "AllNum", "PerNum", "HadNum", "PrizeTitle", "PicName", "Sort"};
+    for (int row = 0; !result.AtEnd(); ++row, result.Next()) {
+        adapter->SetCell(0, row, QString::number(row + 1));
+        for (int field = 0; field < 8; ++field)
+            adapter->SetCell(field + 1, row, result.FieldText(QLatin1String(kFields[field])));
+    }
+    adapter->EndUpdate();
+}
+
+void TFrmPrize::ShowNotice(const QString &text, bool startCountdown)
+{
+    lblMsg->setText(text);
+    // A countdown already running is not restarted: it blanks whatever notice is up when it ends.
+    if (startCountdown && !tmrAutoHide->isActive())
+        tmrAutoHide->start();
+}
+
+void TFrmPrize::tmrAutoHideTimer()
+{
+    lblMsg->clear();
+    tmrAutoHide->stop();
+}
+
+void TFrmPrize::btnRefreshClick()
+{
+    RunUserAction([this] {
+        FillPrizeGrid();
+        ShowNotice(QStringLiteral("刷新成功！"), true);
+    });
+}
+
+void TFrmPrize::btnCleanLuckyClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    RunUserAction([this] {
+        if (ClearAllWinners()) {
+            FillPrizeGrid();
+            ShowNotice(QStringLiteral("清空成功！"), true);
+        } else {
+            ShowNotice(QStringLiteral("清空失败！"), true);
+        }
+    });
+}
+
+void TFrmPrize::btnCleanAllClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    RunUserAction([this] {
+        bool cleared = false;
+        {
+            // Prizes and winners go together or not at all: no winner is left pointing at a
+            // prize that is gone.
+            SqlTransaction transaction;
+            if (DeleteAllPrizes() && ClearAllWinners()) {
+                transaction.Commit();
+                cleared = true;
+            }
+        }
+        if (cleared) {
+            FillPrizeGrid();
+            ShowNotice(QStringLiteral("清空成功！"), true);
+        } else {
+            ShowNotice(QStringLiteral("清空失败！"), true);
+        }
+    });
+}
+
+void TFrmPrize::btnDeleteClick()
+{
+    const TGridData *row = adapter->FocusedData();
+    if (!row)
+        return;
+    const QString id = row->Cell(1);
+    const QString title = row->Cell(2);
+    if (!Dialogs::AskConfirm(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + title
+                             + QStringLiteral(" ？")))
+        return;
+    RunUserAction([&] {
+        // The delete notices start no countdown of their own.
+        if (DeletePrizeAndWinners(id)) {
+            FillPrizeGrid();
+            ShowNotice(QStringLiteral("删除成功！"), false);
+        } else {
+            ShowNotice(QStringLiteral("删除失败！"), false);
+        }
+    });
+}
+
+void TFrmPrize::btnAddClick()
+{
+    if (!editor)
+        return;
+    editor->SetSaveCaption(QStringLiteral("增加"));
+    editorRunner(*editor);
+}
+
+void TFrmPrize::btnEditClick()
+{
+    const TGridData *row = adapter->FocusedData();
+    if (!row || !editor)
+        return;
+    editor->LoadPrizeRow(*row);
+    editor->SetSaveCaption(QStringLiteral("修改"));
+    editorRunner(*editor);
+}
+
+void TFrmPrize::vstDblClick()
+{
+    btnEditClick();
+}
+
+void TFrmPrize::MoveFocusedPrize(bool up)
+{
+    const TGridData *row = adapter->FocusedData();
+    if (!row)
+        return;
+    const int rowNumber = adapter->FocusedRow();
+    const QString id = row->Cell(1);
+    RunUserAction([&] {
+        if (up)
+            MovePrizeUp(id);
+        else
+            MovePrizeDown(id);
+        FillPrizeGrid();
+        // The selection follows the position, whether or not the order changed.
+        const int target = up ? rowNumber - 1 : rowNumber + 1;
+        if (target >= 0 && target < adapter->RowCount())
+            adapter->SelectRow(target, true);
+    });
+}
+
+void TFrmPrize::btnMoveUpClick()
+{
+    MoveFocusedPrize(true);
+}
+
+void TFrmPrize::btnMoveDownClick()
+{
+    MoveFocusedPrize(false);
+}
+
+void TFrmPrize::cbbPrizeSortChange(int index)
+{
+    IniWriteString(kMainSection, kPrizeSortKey, PrizeSortValueForItem(index), kConfigFile);
+}
+
+void TFrmPrize::chkNotAllowRepeatClick()
+{
+    IniWriteBool(kMainSection, kNotAllowRepeatKey, chkNotAllowRepeat->isChecked(), kConfigFile);
+}
+
+void TFrmPrize::chkHidePrizeNameAndPicClick()
+{
+    IniWriteBool(kMainSection, kHidePrizeNameAndPicKey, chkHidePrizeNameAndPic->isChecked(), kConfigFile);
+}
+
+void TFrmPrize::editorPrizeSaved(const QString &prizeId)
+{
+    RunUserAction([&] {
+        FillPrizeGrid();
+        // The operator sees the saved prize at once.
+        const int row = adapter->FindRow(1, prizeId, false);
+        if (row >= 0)
+            adapter->SelectRow(row, true);
+        ShowNotice(QStringLiteral("保存成功！"), true);
+    });
+}
+
+void TFrmPrize::showEvent(QShowEvent *event)
+{
+    if (!placed && mainWindow) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(mainWindow->frameGeometry().center());
+        move(frame.topLeft());
+        placed = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void TFrmPrize::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took is the default button's: "刷新".
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnRefresh->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,303 @@
+#include "TfrmPrizeEdit.h"
+
+#include "AppFolder.h"
+#include "GridData.h"
+#include "NumberSpinner.h"
+#include "PrizePicture.h"
+#include "PrizeRules.h"
+#include "PrizeStore.h"
+#include "SearchFileHelper.h"
+#include "SharedIcons.h"
+#include "ShellHelper.h"
+#include "SqliteHelper.h"
+#include "UserAction.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kAddCaption = QStringLiteral("增加");
+const QString kEditCaption = QStringLiteral("修改");
+
+QString PictureFolder()
+{
+    return GetAppFile(QStringLiteral("Data\\奖品图片\\"));
+}
+
+QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setPixelSize(13);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    return label;
+}
+} // namespace
+
+TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
+    : QDialog(mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mainWindow(mainWindowToCentreOn)
+{
+    setObjectName(QStringLiteral("frmPrizeEdit"));
+    setWindowTitle(QStringLiteral("编辑奖项"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+    setFixedSize(575, 360);
+
+    imgPrize = new QLabel(this);
+    imgPrize->setObjectName(QStringLiteral("imgPrize"));
+    imgPrize->setGeometry(13, 11, 250, 250);
+    imgPrize->setScaledContents(true); // the preview is stretched to fill the box
+    imgPrize->setFrameShape(QFrame::StyledPanel);
+
+    auto fieldRow = [this](int index, const QString &caption) {
+        const int y = 16 + 39 * index;
+        auto *label = new QLabel(caption, this);
+        label->setGeometry(288, y, 60, 22);
+        return y;
+    };
+    auto addEdit = [this](const QString &name, int y, int width) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setGeometry(348, y, width, 22);
+        return edit;
+    };
+    constexpr int kFieldWidth = 178;
+    constexpr int kSpinnerWidth = 17;
+    edtTitle = addEdit(QStringLiteral("edtTitle"), fieldRow(0, QStringLiteral("奖项名称:")), kFieldWidth);
+    edtAllNum = addEdit(QStringLiteral("edtAllNum"), fieldRow(1, QStringLiteral("中奖名额:")), kFieldWidth - kSpinnerWidth);
+    edtPerNum = addEdit(QStringLiteral("edtPerNum"), fieldRow(2, QStringLiteral("每次抽取:")), kFieldWidth - kSpinnerWidth);
+    edtPrizeTitle = addEdit(QStringLiteral("edtPrizeTitle"), fieldRow(3, QStringLiteral("奖品名称:")), kFieldWidth);
+    ud1 = new NumberSpinner(edtAllNum, 1, 100, this);
+    ud1->setObjectName(QStringLiteral("ud1"));
+    ud1->setGeometry(edtAllNum->geometry().right() + 1, edtAllNum->y(), kSpinnerWidth, 22);
+    ud2 = new NumberSpinner(edtPerNum, 1, 100, this);
+    ud2->setObjectName(QStringLiteral("ud2"));
+    ud2->setGeometry(edtPerNum->geometry().right() + 1, edtPerNum->y(), kSpinnerWidth, 22);
+    for (QLineEdit *numberField : {edtAllNum, edtPerNum}) {
+        numberField->setText(QStringLiteral("1"));
+        // Only the key filter decides what is typed; an input method would go around it.
+        numberField->setAttribute(Qt::WA_InputMethodEnabled, false);
+        numberField->installEventFilter(this);
+        connect(numberField, &QLineEdit::textChanged, this, &TfrmPrizeEdit::edtAllNumChange);
+    }
+
+    const int pictureY = fieldRow(4, QStringLiteral("奖品图片:"));
+    cbbPicName = new QComboBox(this);
+    cbbPicName->setObjectName(QStringLiteral("cbbPicName"));
+    cbbPicName->setGeometry(348, pictureY, kFieldWidth, 22);
+    cbbPicName->setEditable(false);
+    cbbPicName->setToolTip(QStringLiteral("显示【奖品图片】文件夹下的图片"));
+    connect(cbbPicName, &QComboBox::activated, this, &TfrmPrizeEdit::cbbPicNameChange);
+
+    btnOpenPicFolder = new QPushButton(QStringLiteral("打开图片夹"), this);
+    btnOpenPicFolder->setObjectName(QStringLiteral("btnOpenPicFolder"));
+    btnOpenPicFolder->setGeometry(348, pictureY + 32, 85, 25);
+    btnRefreshPicList = new QPushButton(QStringLiteral("刷新图片列表"), this);
+    btnRefreshPicList->setObjectName(QStringLiteral("btnRefreshPicList"));
+    btnRefreshPicList->setGeometry(441, pictureY + 32, 85, 25);
+    for (QPushButton *button : {btnOpenPicFolder, btnRefreshPicList})
+        button->setAutoDefault(false);
+
+    auto *planCaption = new QLabel(QStringLiteral("抽奖说明:"), this);
+    planCaption->setGeometry(13, 270, 60, 22);
+    lblPrizeTimes = RedLabel(this, QStringLiteral("lblPrizeTimes"), QStringLiteral("暂无说明"));
+    lblPrizeTimes->setGeometry(73, 266, 490, 34);
+    lblPrizeTimes->setWordWrap(true);
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(0, 304, 575, 2);
+
+    lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString());
+    lblMsg->setGeometry(13, 322, 360, 22);
+    lblID = new QLabel(QStringLiteral("0"), this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->setVisible(false);
+
+    btnSave = new QPushButton(ButtonIcon(11), kAddCaption, this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(396, 320, 80, 25);
+    btnSave->setDefault(true);
+    btnCancel = new QPushButton(ButtonIcon(2), QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(482, 320, 80, 25);
+    btnCancel->setAutoDefault(false);
+    connect(btnOpenPicFolder, &QPushButton::clicked, this, &TfrmPrizeEdit::btnOpenPicFolderClick);
+    connect(btnRefreshPicList, &QPushButton::clicked, this, &TfrmPrizeEdit::btnRefreshPicListClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmPrizeEdit::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPrizeEdit::btnCancelClick);
+
+    setTabOrder(edtTitle, edtAllNum);
+    setTabOrder(edtAllNum, edtPerNum);
+    setTabOrder(edtPerNum, edtPrizeTitle);
+    setTabOrder(edtPrizeTitle, cbbPicName);
+
+    FormCreate();
+}
+
+void TfrmPrizeEdit::FormCreate()
+{
+    FillPictureList();
+}
+
+void TfrmPrizeEdit::SetSaveCaption(const QString &caption)
+{
+    btnSave->setText(caption);
+}
+
+void TfrmPrizeEdit::LoadPrizeRow(const TGridData &row)
+{
+    lblID->setText(row.Cell(1));
+    edtTitle->setText(row.Cell(2));
+    edtAllNum->setText(row.Cell(3));
+    edtPerNum->setText(row.Cell(4));
+    edtPrizeTitle->setText(row.Cell(6));
+    const QString pictureName = row.Cell(7);
+    SelectComboItem(cbbPicName, pictureName);
+    // The preview follows the stored name even when the list no longer offers it.
+    RunUserAction([&] { ShowPicture(pictureName); });
+}
+
+void TfrmPrizeEdit::FillPictureList()
+{
+    ListFolderFiles(PictureFolder(), cbbPicName);
+    cbbPicName->addItem(kNoPictureItem);
+    cbbPicName->setCurrentIndex(-1);
+}
+
+void TfrmPrizeEdit::ShowPicture(const QString &pictureName)
+{
+    const QString path = PictureFolder() + pictureName;
+    if (pictureName.isEmpty() || !QFile::exists(path)) {
+        imgPrize->clear();
+        return;
+    }
+    imgPrize->setPixmap(LoadPictureFile(path)); // raises for an unknown extension: the preview stays
+}
+
+QString TfrmPrizeEdit::SelectedPictureName() const
+{
+    const QString name = cbbPicName->currentIndex() < 0 ? QString() : cbbPicName->currentText();
+    return name == kNoPictureItem ? QString() : name;
+}
+
+void TfrmPrizeEdit::edtAllNumChange()
+{
+    RunUserAction([this] {
+        const int allNum = ParsePrizeNumber(edtAllNum->text());
+        const int perNum = ParsePrizeNumber(edtPerNum->text());
+        const DrawPlan plan = DrawPlanFor(allNum, perNum);
+        lblMsg->setText(plan.message);
+        lblPrizeTimes->setText(plan.planText);
+    });
+}
+
+bool TfrmPrizeEdit::edtAllNumKeyPress(const QKeyEvent *event) const
+{
+    // Keys that type no character (arrows, Delete, Enter, Tab, Esc, shortcuts' control codes
+    // other than backspace) pass; a typed character stays only if it is a digit or backspace.
+    const QString typed = event->text();
+    if (typed.isEmpty())
+        return false;
+    const QChar c = typed.at(0);
+    if (c == QLatin1Char('\b') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        return false;
+    return c.isPrint();
+}
+
+bool TfrmPrizeEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == edtAllNum || watched == edtPerNum) && event->type() == QEvent::KeyPress)
+        return edtAllNumKeyPress(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPrizeEdit::cbbPicNameChange(int index)
+{
+    RunUserAction([&] { ShowPicture(index < 0 ? QString() : cbbPicName->itemText(index)); });
+}
+
+void TfrmPrizeEdit::btnOpenPicFolderClick()
+{
+    ShellOpen(PictureFolder());
+}
+
+void TfrmPrizeEdit::btnRefreshPicListClick()
+{
+    FillPictureList();
+}
+
+void TfrmPrizeEdit::btnSaveClick()
+{
+    QString savedId;
+    RunUserAction([&] {
+        const QString problem = PrizeSaveProblem(edtTitle->text(), edtAllNum->text(), edtPerNum->text());
+        if (!problem.isEmpty()) {
+            lblMsg->setText(problem);
+            return;
+        }
+        PrizeFields prize;
+        prize.title = edtTitle->text();
+        prize.allNum = ParsePrizeNumber(edtAllNum->text());
+        prize.perNum = ParsePrizeNumber(edtPerNum->text());
+        prize.prizeTitle = edtPrizeTitle->text();
+        prize.picName = SelectedPictureName();
+        if (btnSave->text() == kEditCaption) {
+            const QString id = RequireInteger(lblID->text());
+            if (UpdatePrize(id, prize))
+                savedId = id;
+        } else {
+            savedId = InsertPrize(prize);
+        }
+        if (savedId.isEmpty())
+            lblMsg->setText(QStringLiteral("保存失败！"));
+    });
+    if (savedId.isEmpty())
+        return;
+    accept();
+    emit PrizeSaved(savedId);
+}
+
+void TfrmPrizeEdit::btnCancelClick()
+{
+    reject();
+}
+
+void TfrmPrizeEdit::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmPrizeEdit::FormClose()
+{
+    edtTitle->clear();
+    edtAllNum->setText(QStringLiteral("1"));
+    edtPerNum->setText(QStringLiteral("1"));
+    edtPrizeTitle->clear();
+    cbbPicName->setCurrentIndex(-1);
+    imgPrize->clear();
+}
+
+void TfrmPrizeEdit::showEvent(QShowEvent *event)
+{
+    if (mainWindow) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(mainWindow->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    edtTitle->setFocus();
+    QDialog::showEvent(event);
+}
