@@ -557,6 +557,10 @@ int TVirtualTreeAdapter::GetSelectedRow(int index) const
 
 void TVirtualTreeAdapter::ClearColumns()
 {
+    // The sort column goes with the columns; the header's direction stays.
+    sortColumn = -1;
+    if (grid)
+        grid->header()->setSortIndicator(-1, sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     model->ClearColumns();
 }
 

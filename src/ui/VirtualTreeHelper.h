@@ -168,8 +168,8 @@ public:
     bool IsEditing() const;
 
 signals:
-    void Click();    // any click in the grid's rows area
-    void DblClick(); // any double click in the grid's rows area
+    void Click();    // a left click anywhere in the grid's rows area (after the focus moved)
+    void DblClick(); // a left double click anywhere in the grid's rows area
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -192,6 +192,13 @@ private slots:
         adapter->HeaderClick(1);
         QCOMPARE(column(1), QStringList({"z", "y", "x"}));
         QCOMPARE(grid->header()->sortIndicatorSection(), 1);
+        // New columns start unsorted, but the header keeps its direction: the next click ascends.
+        adapter->ClearColumns();
+        adapter->AddColumn("A", 100, true);
+        QCOMPARE(adapter->SortColumn(), -1);
+        fill({{"2"}, {"10"}, {"9"}});
+        adapter->HeaderClick(0);
+        QCOMPARE(column(0), QStringList({"2", "9", "10"}));
     }
 
     void mouseClicksOnTheHeaderSort()
