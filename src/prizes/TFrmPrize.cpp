@@ -351,6 +351,7 @@ void TFrmPrize::editorPrizeSaved(const QString &prizeId)
         const int row = adapter->FindRow(1, prizeId, false);
         if (row >= 0)
             adapter->SelectRow(row, true);
+        vst->setFocus();
         ShowNotice(QStringLiteral("保存成功！"), true);
     });
 }

@@ -6,11 +6,13 @@
 #include "TFrmPrize.h"
 #include "TestAppFolder.h"
 #include "TfrmPrizeEdit.h"
+#include "UserAction.h"
 #include "VirtualTreeHelper.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +26,16 @@
 #include <memory>
 
 using Kind = ScriptedDialogs::Kind;
+
+// Stands in for the desktop's file browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 // The prize list and the prize editor driven through their controls against a fresh database.
 // The editor is shown without a nested event loop: the list's editor runner is replaced by a
@@ -128,6 +140,7 @@ private slots:
         folder = std::make_unique<TestAppFolder>();
         QVERIFY(folder->isValid());
         dialogs = std::make_unique<ScriptedDialogs>();
+        InstallSqlMessageBox(); // a failed statement shows up as a plain message
         driveEditor = nullptr;
         editorClosedAfterDriving = false;
     }
@@ -348,6 +361,53 @@ private slots:
         QCOMPARE(dialogs->shown().size(), 0);
     }
 
+    void failedStatementsKeepTheListAndStoreNothingHalfWay_data()
+    {
+        QTest::addColumn<QString>("trigger"); // what the store refuses
+        QTest::addColumn<bool>("all");        // "清空全部奖项和中奖记录" rather than "删除"
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("delete refused") << "before delete on tb_Prize" << false << QStringLiteral("删除失败！");
+        QTest::newRow("winners of a deleted prize cannot be freed")
+            << "before update on tb_Name" << false << QStringLiteral("删除失败！");
+        QTest::newRow("clearing all refused") << "before delete on tb_Prize" << true << QStringLiteral("清空失败！");
+        QTest::newRow("winners cannot be cleared after the prizes went")
+            << "before update on tb_Name" << true << QStringLiteral("清空失败！");
+    }
+    void failedStatementsKeepTheListAndStoreNothingHalfWay()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, all);
+        storePrize("一等奖", 1, 1, 1);
+        storePrize("二等奖", 1, 1, 2);
+        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + ")", kDatabaseFile));
+        QVERIFY(ExecuteSql("create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
+        createWindows();
+        clickRow(0);
+        dialogs->queueConfirm(true);
+        click(all ? list->btnCleanAll : list->btnDelete);
+        QTEST(list->lblMsg->text(), "notice");
+        QVERIFY(dialogs->count(Kind::Plain) >= 1); // the store showed the failed statement
+        QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖"));
+        QCOMPARE(column("select Title || ':' || Sort as t from tb_Prize order by Sort", "t"),
+                 QStringLiteral("一等奖:1,二等奖:2"));
+        QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("1"));
+    }
+
+    void inPlaceEditsOfThePrizeGridAreDropped()
+    {
+        storePrize("一等奖", 1, 1, 1);
+        createWindows();
+        clickRow(0);
+        QVERIFY(list->Adapter()->EditCell(0, 2));
+        QLineEdit *cellEditor = list->vst->viewport()->findChild<QLineEdit *>();
+        QVERIFY(cellEditor);
+        cellEditor->setText("改过");
+        QTest::keyClick(cellEditor, Qt::Key_Return);
+        QTRY_VERIFY(!list->Adapter()->IsEditing());
+        QCOMPARE(list->Adapter()->GetCell(2, 0), QStringLiteral("一等奖"));
+        QCOMPARE(column("select Title from tb_Prize", "Title"), QStringLiteral("一等奖"));
+    }
+
     // --- adding and editing through the editor ----------------------------------------------
 
     void addStoresANewPrizeLastAndFocusesIt()
@@ -563,6 +623,36 @@ private slots:
         QCOMPARE(e.cbbPicName->itemText(3), QStringLiteral("不显示奖品图片"));
         QCOMPARE(e.cbbPicName->currentIndex(), -1);
         QVERIFY(!e.imgPrize->pixmap().isNull());
+    }
+
+    void openPictureFolderOpensItInTheFileBrowser()
+    {
+        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/b.png"), pngBytes(Qt::green)));
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        TfrmPrizeEdit e;
+        e.show();
+        click(e.btnOpenPicFolder);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(recorder.opened.size(), 1);
+        QCOMPARE(QDir(recorder.opened.first().toLocalFile()).canonicalPath(),
+                 QDir(folder->file(QStringLiteral("Data/奖品图片"))).canonicalPath());
+        QCOMPARE(dialogs->shown().size(), 0);
+    }
+
+    void saveFailureIsToldAndTheEditorStaysOpen()
+    {
+        QVERIFY(ExecuteSql("create trigger locked before insert on tb_Prize begin select raise(abort, 'locked'); end",
+                           kDatabaseFile));
+        createWindows();
+        driveEditor = [&](TfrmPrizeEdit &e) {
+            typeText(e.edtTitle, "A");
+            click(e.btnSave);
+            QCOMPARE(e.lblMsg->text(), QStringLiteral("保存失败！"));
+        };
+        click(list->btnAdd);
+        QVERIFY(!editorClosedAfterDriving);
+        QCOMPARE(column("select count(*) as n from tb_Prize", "n"), QStringLiteral("0"));
     }
 
     void missingPictureFolderLeavesOnlyNoPicture()
