@@ -30,6 +30,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     auto *button = new QPushButton(ButtonIcon(icon), caption, parent);
     button->setObjectName(name);
     button->setFixedSize(size);
+    button->setAutoDefault(true); // Enter on a focused button presses that button
     return button;
 }
 } // namespace

@@ -110,9 +110,11 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
         button->setAutoDefault(false);
 
     auto *planCaption = new QLabel(QStringLiteral("抽奖说明:"), this);
-    planCaption->setGeometry(13, 270, 60, 22);
+    planCaption->setGeometry(13, 272, 60, 22);
+    planCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrizeTimes = RedLabel(this, QStringLiteral("lblPrizeTimes"), QStringLiteral("暂无说明"));
-    lblPrizeTimes->setGeometry(73, 266, 490, 34);
+    lblPrizeTimes->setGeometry(73, 271, 490, 32); // room for a second line should a text need it
+    lblPrizeTimes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrizeTimes->setWordWrap(true);
 
     auto *rule = new QFrame(this);
