@@ -16,8 +16,11 @@ public:
         played << path;
         if (failAll || failing.contains(path))
             emit failed(path, QStringLiteral("no audio device"));
-        if (onPlay)
-            onPlay();
+        if (onPlay) {
+            const std::function<void()> hook = std::move(onPlay);
+            onPlay = nullptr;
+            hook();
+        }
     }
     void stop() override { ++stops; }
     void reachEnd() { emit endOfMedia(); }
@@ -26,5 +29,5 @@ public:
     int stops = 0;
     bool failAll = false;
     QSet<QString> failing;
-    std::function<void()> onPlay; // runs inside play(), i.e. in the middle of a transition
+    std::function<void()> onPlay; // runs once inside the next play(), i.e. in the middle of a transition
 };

@@ -303,6 +303,18 @@ private slots:
         QCOMPARE(WinnersOf(id), 3);
         QCOMPARE(window->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
+
+        // Re-planned from the menu while rolling: the names roll on under the new
+        // announcement, and the Space that starts the round again forgets them.
+        space();
+        window->tmrPreviewTimer();
+        QCOMPARE(window->picks().size(), 3);
+        action("NOpenPrizeTask")->trigger();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY(timer("tmrPreview")->isActive());
+        space();
+        space();
+        QCOMPARE(WinnersOf(id), 3);
     }
 
     void returnFromBoardRecordsNothing()
@@ -343,19 +355,20 @@ private slots:
         AddNames(Numbered(10));
         openWindow();
         space();
-        player->onPlay = [this] {
+        const auto spaceMeanwhile = [this] {
+            QVERIFY(window->transitionRunning());
             QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
             QCoreApplication::processEvents();
-            QVERIFY(window->transitionRunning());
         };
+        player->onPlay = spaceMeanwhile;
         space(); // starts the round; the Space delivered meanwhile must not stop it
         QCOMPARE(window->drawState(), DrawState::Rolling);
         QVERIFY(timer("tmrPreview")->isActive());
         window->tmrPreviewTimer();
+        player->onPlay = spaceMeanwhile;
         space(); // stops it; the Space delivered meanwhile must not start the next round
         QCOMPARE(window->drawState(), DrawState::Ready);
         QCOMPARE(WinnersOf(id), 3);
-        player->onPlay = nullptr;
         QVERIFY(!window->transitionRunning());
     }
 
