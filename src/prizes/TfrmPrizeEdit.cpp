@@ -167,6 +167,7 @@ void TfrmPrizeEdit::LoadPrizeRow(const TGridData &row)
     edtPerNum->setText(row.Cell(4));
     edtPrizeTitle->setText(row.Cell(6));
     const QString pictureName = row.Cell(7);
+    loadedPictureName = pictureName;
     SelectComboItem(cbbPicName, pictureName);
     // The preview follows the stored name even when the list no longer offers it.
     RunUserAction([&] { ShowPicture(pictureName); });
@@ -189,9 +190,14 @@ void TfrmPrizeEdit::ShowPicture(const QString &pictureName)
     imgPrize->setPixmap(LoadPictureFile(path)); // raises for an unknown extension: the preview stays
 }
 
-QString TfrmPrizeEdit::SelectedPictureName() const
+QString TfrmPrizeEdit::PictureNameToStore() const
 {
-    const QString name = cbbPicName->currentIndex() < 0 ? QString() : cbbPicName->currentText();
+    if (cbbPicName->currentIndex() < 0) {
+        // A prize whose picture the list does not offer (a file added or renamed since the
+        // list was read) still shows it in the preview: saving other fields must not drop it.
+        return btnSave->text() == kEditCaption ? loadedPictureName : QString();
+    }
+    const QString name = cbbPicName->currentText();
     return name == kNoPictureItem ? QString() : name;
 }
 
@@ -255,7 +261,7 @@ void TfrmPrizeEdit::btnSaveClick()
         prize.allNum = ParsePrizeNumber(edtAllNum->text());
         prize.perNum = ParsePrizeNumber(edtPerNum->text());
         prize.prizeTitle = edtPrizeTitle->text();
-        prize.picName = SelectedPictureName();
+        prize.picName = PictureNameToStore();
         if (btnSave->text() == kEditCaption) {
             const QString id = RequireInteger(lblID->text());
             if (UpdatePrize(id, prize))

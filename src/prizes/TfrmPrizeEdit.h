@@ -69,7 +69,10 @@ private:
 
     void FillPictureList();
     void ShowPicture(const QString &pictureName); // clears the preview when there is no such file
-    QString SelectedPictureName() const;          // "" for none and for "不显示奖品图片"
+    // The picture to store: the picked item, "" for "不显示奖品图片"; with no item selected,
+    // "" in add mode and the loaded prize's own picture in edit mode.
+    QString PictureNameToStore() const;
 
     QPointer<QWidget> mainWindow;
+    QString loadedPictureName; // the picture of the row LoadPrizeRow last loaded
 };

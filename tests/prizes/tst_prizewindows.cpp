@@ -485,6 +485,24 @@ private slots:
         QCOMPARE(list->Adapter()->FocusedRow(), 1);
     }
 
+    void editKeepsAPictureTheListDoesNotOffer()
+    {
+        storePrize("一等奖", 1, 1, 1, "late.png");
+        createWindows(); // the picture list is read before the file arrives
+        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/late.png"), pngBytes(Qt::cyan)));
+        clickRow(0);
+        driveEditor = [&](TfrmPrizeEdit &e) {
+            QCOMPARE(e.cbbPicName->currentIndex(), -1);
+            QVERIFY(!e.imgPrize->pixmap().isNull());
+            typeInto(e.edtTitle, "Top");
+            click(e.btnSave);
+        };
+        click(list->btnEdit);
+        QVERIFY(editorClosedAfterDriving);
+        QCOMPARE(column("select Title || '|' || PicName as r from tb_Prize", "r"), QStringLiteral("Top|late.png"));
+        QCOMPARE(gridColumn(7), QStringLiteral("late.png"));
+    }
+
     void saveRefusesWhatTheDrawCannotUse_data()
     {
         QTest::addColumn<QString>("title");
