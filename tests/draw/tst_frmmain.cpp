@@ -348,6 +348,35 @@ private slots:
         QVERIFY(announcement().contains(QStringLiteral("已抽0名")));
     }
 
+    // A stop whose recording fails records none of the round and keeps its names: the next
+    // Space records them.
+    void failedStopKeepsTheNames()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddNames(Numbered(4));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        const QStringList shown = window->picks();
+        ExecuteSql(QStringLiteral("create trigger refuse before update on tb_Name "
+                                  "begin select raise(rollback, 'disk trouble'); end"),
+                   kDatabaseFile);
+        space();
+        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->picks(), shown);
+        QVERIFY(!window->transitionRunning());
+
+        ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(WinnersOf(id), 2);
+        for (const QString &title : shown)
+            QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
+    }
+
     // A key that arrives while a transition lets messages run does not start another one.
     void keysDuringATransitionAreDropped()
     {
