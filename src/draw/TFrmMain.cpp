@@ -601,6 +601,8 @@ void TFrmMain::StartRound()
     lblCurrentPrize->setText(RollingAnnouncement(lblCurrentPrize->text()));
     state = DrawState::Rolling;
     // Only what this round shows may be recorded, even by a stop before its first tick.
+    // Names may still roll from a re-planning; they wait until the new list is loaded.
+    tmrPreview->stop();
     Picks.clear();
     sound->PlayRollingMusic();
     LoadCandidates();

@@ -651,6 +651,23 @@ private slots:
         QVERIFY(!window->notAllowRepeat());
     }
 
+    // The display settings window applies its saves at once; the names keep their place and
+    // the cached NotAllowRepeat changes only then.
+    void settingsAppliedAgain()
+    {
+        openWindow();
+        const QPoint names = lucky()->pos();
+        writeSettings("MainTitle=新年晚会\nSubTitleFontSize=40\nNotAllowRepeat=0\n");
+        QVERIFY(window->notAllowRepeat());
+        QVERIFY(window->ApplyDisplaySettings());
+        QLabel *main = control("lblMainTitle");
+        QCOMPARE(main->text(), QStringLiteral("新年晚会"));
+        QCOMPARE(main->x(), (window->screen()->geometry().width() - main->width()) / 2);
+        QCOMPARE(control("lblSubTitle")->font().pointSize(), 40);
+        QCOMPARE(lucky()->pos(), names);
+        QVERIFY(!window->notAllowRepeat());
+    }
+
     void badColourStopsTheSettings()
     {
         writeSettings("MainTitleFontColor=pink\nNotAllowRepeat=0\n");
