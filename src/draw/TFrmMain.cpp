@@ -562,9 +562,14 @@ void TFrmMain::PrepareNextDraw()
             found = true;
             break;
         }
-        Dialogs::ShowError(QStringLiteral("奖项“%1”的每次抽取名额为 %2，无法抽取，已跳过。请在奖项设置中修改每次抽取名额。")
-                               .arg(title)
-                               .arg(perNum));
+        // Said once per prize: the ceremony screen should not stop for it after every round.
+        const QString id = prizes.FieldText(QStringLiteral("id"));
+        if (!unplannableReported.contains(id)) {
+            unplannableReported.insert(id);
+            Dialogs::ShowError(QStringLiteral("奖项“%1”的每次抽取名额为 %2，无法抽取，已跳过。请在奖项设置中修改每次抽取名额。")
+                                   .arg(title)
+                                   .arg(perNum));
+        }
     }
 
     if (found) {

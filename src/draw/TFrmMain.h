@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -107,6 +108,7 @@ private:
     bool shownOnce = false;
     FrameForm frame = FrameForm::Sizeable;
     QHash<QWidget *, unsigned> anchorsOf;
+    QSet<QString> unplannableReported; // ids of prizes with no winners per round, already reported
     QSize laidOutSize{856, 462}; // the client size the controls were last placed for
 
     SoundCues *sound = nullptr;

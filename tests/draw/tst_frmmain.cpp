@@ -426,11 +426,19 @@ private slots:
         QCOMPARE(dialogs->count(Kind::Error), 1);
         QVERIFY(dialogs->lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
 
+        // Said once, not after every round.
+        space();
+        window->tmrPreviewTimer();
+        space();
+        QVERIFY(announcement().contains(QStringLiteral("已抽1名")));
+        QCOMPARE(dialogs->count(Kind::Error), 1);
+
         ExecuteSql(QStringLiteral("delete from tb_Prize where Title = '二等奖'"), kDatabaseFile);
         dialogs->queueConfirm(false);
         window->PrepareNextDraw();
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
-        QCOMPARE(dialogs->count(Kind::Error), 2);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        QCOMPARE(dialogs->count(Kind::Error), 1);
     }
 
     void failingCueDoesNotStopTheDraw()
