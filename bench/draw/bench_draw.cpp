@@ -164,7 +164,14 @@ int main(int argc, char *argv[])
     const double rawStop = clock.nsecsElapsed() / 1e6;
     std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   (target < 100 ms)\n",
                 int(winners.size()), stop, recorded);
-    std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n\n", int(winners.size()), rawStop);
+    std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
+    // Why the recording names the lower(Title) index: the same update by Title alone scans the table.
+    clock.restart();
+    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
+    const QByteArray byTitleOnly = QStringLiteral("update tb_Name set PrizeID = 1 where Title = %1").arg(SqlQuote(winners.value(0))).toUtf8();
+    sqlite3_exec(connection(), byTitleOnly.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(connection(), "rollback", nullptr, nullptr, nullptr);
+    std::printf("  one update by Title alone (no index can serve it): %.1f ms\n\n", clock.nsecsElapsed() / 1e6);
 
     // The results board with 10,000 winners over four prizes.
     for (int prize = 2; prize <= 4; ++prize)
