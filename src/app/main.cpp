@@ -4,6 +4,8 @@
 #include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
+#include "TFrmPrize.h"
+#include "TfrmPrizeEdit.h"
 #include "UserAction.h"
 
 int main(int argc, char *argv[])
@@ -14,9 +16,14 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
 
     // The windows, in the order of creation; each lives for the whole run. The windows still
-    // to come join this list as they land, and until then their menu items stay disabled.
+    // to come (participant list, bulk import, display settings, number generator) join this
+    // list as they land, and until then their menu items stay disabled.
     TFrmMain mainWindow(new QMediaCuePlayer);
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
+    TFrmPrize prizeList(&mainWindow);
+    TfrmPrizeEdit prizeEditor(&mainWindow);
+    prizeList.SetEditor(&prizeEditor);
+    mainWindow.SetPrizeListWindow(&prizeList);
 
     mainWindow.show();
     const int rc = app.exec();

@@ -3,7 +3,7 @@
 #include "AppFolder.h"
 #include "GridData.h"
 #include "NumberSpinner.h"
-#include "PrizePicture.h"
+#include "PictureFile.h"
 #include "PrizeRules.h"
 #include "PrizeStore.h"
 #include "SearchFileHelper.h"
@@ -187,7 +187,7 @@ void TfrmPrizeEdit::ShowPicture(const QString &pictureName)
         imgPrize->clear();
         return;
     }
-    imgPrize->setPixmap(LoadPictureFile(path)); // raises for an unknown extension: the preview stays
+    imgPrize->setPixmap(LoadPictureFileOrRaise(path)); // raises for an unknown extension: the preview stays
 }
 
 QString TfrmPrizeEdit::PictureNameToStore() const

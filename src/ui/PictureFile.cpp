@@ -1,17 +1,19 @@
 #include "PictureFile.h"
 
+#include "DbError.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
 bool LoadPictureFile(const QString &path, QPixmap *picture, QString *error)
 {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    if (!formats.contains(extension.toLatin1())) {
+    const QString extension = QFileInfo(path).suffix();
+    const QByteArray format = extension.toLower().toLatin1();
+    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) {
         *error = QStringLiteral("Unknown picture file extension (.%1)").arg(extension);
         return false;
     }
-    QImageReader reader(path, extension.toLatin1());
+    QImageReader reader(path, format);
     const QImage image = reader.read();
     if (image.isNull()) {
         *error = QStringLiteral("无法读取图片文件 %1：%2").arg(QFileInfo(path).fileName(), reader.errorString());
@@ -19,4 +21,13 @@ bool LoadPictureFile(const QString &path, QPixmap *picture, QString *error)
     }
     *picture = QPixmap::fromImage(image);
     return true;
+}
+
+QPixmap LoadPictureFileOrRaise(const QString &path)
+{
+    QPixmap picture;
+    QString error;
+    if (!LoadPictureFile(path, &picture, &error))
+        throw DbError(error);
+    return picture;
 }
