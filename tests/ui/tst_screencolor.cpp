@@ -1,0 +1,42 @@
+#include "ColorTable.h"
+#include "ScreenColor.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QtTest>
+
+// Stored colours as they show on screen.
+class TestScreenColor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixedColoursSwapTheirBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("red") << "clRed" << QColor(0xFF, 0, 0);
+        QTest::newRow("navy") << "clNavy" << QColor(0, 0, 0x80);
+        QTest::newRow("sky blue") << "clSkyBlue" << QColor(0xA6, 0xCA, 0xF0);
+        QTest::newRow("dollar form, lowest byte red") << "$000000FF" << QColor(0xFF, 0, 0);
+    }
+    void fixedColoursSwapTheirBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, expected);
+        QCOMPARE(ToQColor(ColorFromString(name, clBlack)), expected);
+    }
+
+    void systemAndSpecialColours()
+    {
+        const QPalette palette = QGuiApplication::palette();
+        QCOMPARE(ToQColor(ColorFromString("clWindow", clBlack)), palette.color(QPalette::Base));
+        QCOMPARE(ToQColor(ColorFromString("clBtnText", clBlack)), palette.color(QPalette::ButtonText));
+        QCOMPARE(ToQColor(ColorFromString("clHighlight", clBlack)), palette.color(QPalette::Highlight));
+        QCOMPARE(ToQColor(clNone).alpha(), 0);
+        QCOMPARE(ToQColor(clDefault, QColor(Qt::yellow)), QColor(Qt::yellow));
+    }
+};
+
+QTEST_MAIN(TestScreenColor)
+#include "tst_screencolor.moc"
