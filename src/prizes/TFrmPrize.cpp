@@ -10,6 +10,7 @@
 #include "TfrmPrizeEdit.h"
 #include "UserAction.h"
 #include "VirtualTreeHelper.h"
+#include "WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -360,9 +361,7 @@ void TFrmPrize::editorPrizeSaved(const QString &prizeId)
 void TFrmPrize::showEvent(QShowEvent *event)
 {
     if (!placed && mainWindow) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow->frameGeometry().center());
-        move(frame.topLeft());
+        CentreOnWindow(this, mainWindow);
         placed = true;
     }
     QWidget::showEvent(event);

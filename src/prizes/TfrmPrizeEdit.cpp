@@ -11,6 +11,7 @@
 #include "ShellHelper.h"
 #include "SqliteHelper.h"
 #include "UserAction.h"
+#include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -301,11 +302,7 @@ void TfrmPrizeEdit::FormClose()
 
 void TfrmPrizeEdit::showEvent(QShowEvent *event)
 {
-    if (mainWindow) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnWindow(this, mainWindow);
     edtTitle->setFocus();
     QDialog::showEvent(event);
 }
