@@ -10,10 +10,16 @@
 #include <QMetaObject>
 #include <QUrl>
 
-QMediaCuePlayer::QMediaCuePlayer(QObject *parent)
-    : CuePlayer(parent), player(new QMediaPlayer(this)), output(new QAudioOutput(this))
+QMediaCuePlayer::QMediaCuePlayer(QObject *parent) : CuePlayer(parent) {}
+
+QMediaPlayer *QMediaCuePlayer::mediaPlayer()
 {
-    player->setAudioOutput(output);
+    // Made on the first file there is to play: with no music folder the media system is never
+    // started, and starting it costs a connection attempt to the sound server.
+    if (player)
+        return player;
+    player = new QMediaPlayer(this);
+    player->setAudioOutput(new QAudioOutput(this));
     connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             emit endOfMedia();
@@ -23,27 +29,38 @@ QMediaCuePlayer::QMediaCuePlayer(QObject *parent)
     connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         emit failed(current, text);
     });
+    return player;
 }
 
 void QMediaCuePlayer::play(const QString &path)
 {
     current = path;
-    player->stop();
     if (!QFileInfo::exists(path)) {
         // The media system would only say so later, and in its own words.
         QMetaObject::invokeMethod(
             this, [this, path] { emit failed(path, QStringLiteral("找不到声音文件。")); }, Qt::QueuedConnection);
-        player->setSource(QUrl());
+        if (player) {
+            player->stop();
+            player->setSource(QUrl());
+        }
         return;
     }
-    player->setSource(QUrl::fromLocalFile(path));
-    player->setPosition(0);
-    player->play();
+    QMediaPlayer *media = mediaPlayer();
+    media->stop();
+    media->setSource(QUrl::fromLocalFile(path));
+    media->setPosition(0);
+    media->play();
 }
 
 void QMediaCuePlayer::stop()
 {
-    player->stop();
+    if (player)
+        player->stop();
+}
+
+bool QMediaCuePlayer::mediaSystemStarted() const
+{
+    return player != nullptr;
 }
 
 SoundCues::SoundCues(CuePlayer *player, std::function<DrawState()> drawState, QObject *parent)

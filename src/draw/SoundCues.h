@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QMediaPlayer;
+
 // What the ceremony needs of a media player: play a file from its start (replacing whatever
 // plays), stop, and say when a track played to its end or could not be played.
 class CuePlayer : public QObject
@@ -30,10 +32,13 @@ public:
     explicit QMediaCuePlayer(QObject *parent = nullptr);
     void play(const QString &path) override;
     void stop() override;
+    // False until a file that exists was played.
+    bool mediaSystemStarted() const;
 
 private:
-    class QMediaPlayer *player = nullptr;
-    class QAudioOutput *output = nullptr;
+    QMediaPlayer *mediaPlayer();
+
+    QMediaPlayer *player = nullptr;
     QString current;
 };
 

@@ -90,7 +90,8 @@ private slots:
         QVERIFY(dialogs.texts(ScriptedDialogs::Kind::Error).at(1).contains(QStringLiteral("end.mp3")));
     }
 
-    // The real player with a file that is not there: reported, no crash.
+    // The real player with a file that is not there: reported, no crash, and the media system
+    // is not started for it (tests never talk to a sound server).
     void realPlayerReportsMissingFile()
     {
         ScriptedDialogs dialogs;
@@ -98,8 +99,10 @@ private slots:
         SoundCues cues(player, [] { return DrawState::Rolling; });
         player->setParent(&cues);
         cues.PlayRollingMusic();
-        QTRY_COMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+        cues.Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.count(ScriptedDialogs::Kind::Error), 1, 2000);
         QVERIFY(dialogs.lastText(ScriptedDialogs::Kind::Error).contains(QStringLiteral("worldcup.mp3")));
+        QVERIFY(!player->mediaSystemStarted());
     }
 };
 
