@@ -104,14 +104,23 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
     top->addLayout(options);
     top->addStretch();
     top->addLayout(clearings);
+    // The options, the clearings and the grid's caption keep a band of fixed height, so the
+    // grid opens at 746 x 260 and takes every pixel the window gains.
+    auto *head = new QWidget(this);
+    head->setFixedHeight(127);
+    auto *headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(0, 0, 0, 0);
+    headLayout->addLayout(top);
+    headLayout->addStretch();
+    headLayout->addWidget(new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), head));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblMsg, 1);
     for (QPushButton *button : {btnRefresh, btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown})
         bottom->addWidget(button);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(top);
-    layout->addWidget(new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this));
+    layout->setSpacing(8);
+    layout->addWidget(head);
     layout->addWidget(vst, 1);
     layout->addLayout(bottom);
     resize(764, 444);

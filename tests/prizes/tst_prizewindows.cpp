@@ -187,6 +187,16 @@ private slots:
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖,三等奖"));
     }
 
+    void gridOpensAtItsSizeAndFollowsTheWindow()
+    {
+        createWindows();
+        QCOMPARE(list->size(), QSize(764, 444));
+        QCOMPARE(list->vst->size(), QSize(764 - 2 * 8, 260)); // the window's inner margin is 8
+        list->resize(900, 600); // anchored to all four edges
+        QTRY_COMPARE(list->vst->size(), QSize(900 - 2 * 8, 416));
+        QCOMPARE(list->btnMoveDown->geometry().bottomRight(), QPoint(891, 591));
+    }
+
     void optionsLoadWithThisWindowsDefaults_data()
     {
         QTest::addColumn<QByteArray>("config");
