@@ -620,26 +620,40 @@ void TFrmMain::StopRound()
     state = DrawState::Ready;
     sound->PlayEndCue();
     tmrPreview->stop();
+    bool recorded = false;
     try {
-        // One transaction: a crash during the stop leaves the round recorded whole or not at all.
-        if (!Picks.isEmpty()) {
-            SqlTransaction transaction(kDatabaseFile);
-            for (const QString &title : std::as_const(Picks))
-                RecordWinner(title);
-            transaction.Commit();
-        }
+        recorded = RecordPicks();
     } catch (...) {
-        // Nothing was recorded: the names stay on screen and the next Space tries again.
         state = DrawState::Rolling;
         throw;
+    }
+    if (!recorded) {
+        // Nothing of the round was recorded: the names stay on screen and the next Space tries again.
+        state = DrawState::Rolling;
+        return;
     }
     Picks.clear();
     PrepareNextDraw();
 }
 
-void TFrmMain::RecordWinner(const QString &title)
+bool TFrmMain::RecordPicks()
 {
-    ExecuteSql(SqlText(RecordWinnerLines(plan.PrizeId, title)), kDatabaseFile);
+    if (Picks.isEmpty())
+        return true;
+    // One transaction: a crash during the stop leaves the round recorded whole or not at all,
+    // and a statement that fails (already shown) takes the rest of the round back with it.
+    SqlTransaction transaction(kDatabaseFile);
+    for (const QString &title : std::as_const(Picks)) {
+        if (!RecordWinner(title))
+            return false;
+    }
+    transaction.Commit();
+    return true;
+}
+
+bool TFrmMain::RecordWinner(const QString &title)
+{
+    return ExecuteSql(SqlText(RecordWinnerLines(plan.PrizeId, title)), kDatabaseFile);
 }
 
 void TFrmMain::LoadCandidates()

@@ -85,7 +85,8 @@ private:
     void FormShow();
     void StartRound();
     void StopRound();
-    void RecordWinner(const QString &title);
+    bool RecordPicks();
+    bool RecordWinner(const QString &title);
     void PlaceRollingTitles();
     void ShowPrizePanel();
     void ShowPrompt();

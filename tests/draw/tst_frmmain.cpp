@@ -349,22 +349,39 @@ private slots:
     }
 
     // A stop whose recording fails records none of the round and keeps its names: the next
-    // Space records them.
+    // Space records them. The failure is either a statement refused on one title (shown by
+    // the store, part of the round already written) or a commit the database refuses (raised).
+    void failedStopKeepsTheNames_data()
+    {
+        QTest::addColumn<QStringList>("setup"); // %1 is the title refused
+        QTest::addColumn<int>("reports");
+        QTest::newRow("statement refused")
+            << QStringList{"create trigger refuse before update on tb_Name when new.Title = %1 "
+                           "begin select raise(abort, 'disk trouble'); end"}
+            << 0;
+        QTest::newRow("commit refused")
+            << QStringList{"pragma foreign_keys = on", "create table keeper(id integer primary key)",
+                           "create table kept(keeperId integer references keeper(id) deferrable initially deferred)",
+                           "create trigger refuse after update on tb_Name when new.Title = %1 "
+                           "begin insert into kept values(1); end"}
+            << 1;
+    }
     void failedStopKeepsTheNames()
     {
-        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames(Numbered(4));
+        QFETCH(QStringList, setup);
+        const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
+        AddNames(Numbered(6));
         openWindow();
         space();
         space();
         window->tmrPreviewTimer();
         const QStringList shown = window->picks();
-        ExecuteSql(QStringLiteral("create trigger refuse before update on tb_Name "
-                                  "begin select raise(rollback, 'disk trouble'); end"),
-                   kDatabaseFile);
+        QCOMPARE(shown.size(), 3);
+        for (const QString &statement : setup)
+            QVERIFY(ExecuteSql(statement.arg(SqlQuote(shown.at(1))), kDatabaseFile));
         space();
         QCOMPARE(WinnersOf(id), 0);
-        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QTEST(int(dialogs->count(Kind::Report)), "reports");
         QCOMPARE(window->drawState(), DrawState::Rolling);
         QCOMPARE(window->picks(), shown);
         QVERIFY(!window->transitionRunning());
@@ -372,7 +389,7 @@ private slots:
         ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
         dialogs->queueConfirm(false);
         space();
-        QCOMPARE(WinnersOf(id), 2);
+        QCOMPARE(WinnersOf(id), 3);
         for (const QString &title : shown)
             QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
     }
