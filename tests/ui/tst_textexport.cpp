@@ -1,3 +1,4 @@
+#include "GridFill.h"
 #include "ScriptedDialogs.h"
 #include "SearchFileHelper.h"
 #include "ShellHelper.h"
@@ -52,14 +53,7 @@ private:
         adapter->AddColumn(QStringLiteral("中奖奖项"), 150, true);
         adapter->AddColumn(QStringLiteral("备注"), 50, false);
         adapter->EndUpdate();
-        adapter->Clear();
-        adapter->BeginUpdate();
-        adapter->AddRows(int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < rows[r].size(); ++c)
-                adapter->SetCell(c, r, rows[r][c]);
-        }
-        adapter->EndUpdate();
+        FillGrid(*adapter, rows);
     }
     QString path(const QString &name) const { return dir->filePath(name); }
     static QByteArray readAll(const QString &file)

@@ -1,3 +1,4 @@
+#include "GridFill.h"
 #include "GridSort.h"
 #include "VirtualTreeHelper.h"
 
@@ -20,17 +21,7 @@ private:
     TVirtualTreeAdapter *adapter = nullptr;
 
     // Columns "A", "B", "C"; each row gives the texts of cells 0, 1, 2.
-    void fill(const QList<QStringList> &rows)
-    {
-        adapter->Clear();
-        adapter->BeginUpdate();
-        adapter->AddRows(int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < rows[r].size(); ++c)
-                adapter->SetCell(c, r, rows[r][c]);
-        }
-        adapter->EndUpdate();
-    }
+    void fill(const QList<QStringList> &rows) { FillGrid(*adapter, rows); }
     QStringList column(int c) const
     {
         QStringList texts;
