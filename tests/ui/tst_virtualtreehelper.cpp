@@ -419,6 +419,18 @@ private slots:
         QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
 
+    void rowsAndTextsHaveTheSharedLook()
+    {
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+        fill({{"a"}, {"b"}});
+        QCOMPARE(grid->visualRect(grid->model()->index(1, 0)).height(), 22);
+        QCOMPARE(grid->visualRect(grid->model()->index(1, 0)).top(), 22);
+        QCOMPARE(grid->font().pointSize(), 10);
+        QCOMPARE(grid->header()->font().pointSize(), 10);
+        QVERIFY(!grid->rootIsDecorated());
+    }
+
     // --- in-place editing ---
 
     void f2OpensAnEditorOnlyWhereTheOwnerAllows()
