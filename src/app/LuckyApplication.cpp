@@ -4,8 +4,9 @@
 
 LuckyApplication::LuckyApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("LuckyDraw"));
-    setApplicationDisplayName(QStringLiteral("澄岚抽奖软件"));
+    // The name titles the program's own message boxes. It is not set as the display name:
+    // Qt would append that to every window's title bar ("… — 澄岚抽奖软件").
+    setApplicationName(QStringLiteral("澄岚抽奖软件"));
 }
 
 bool LuckyApplication::notify(QObject *receiver, QEvent *event)
