@@ -180,11 +180,13 @@ private slots:
         QVERIFY(header->isSectionHidden(8));
         QCOMPARE(header->sectionSize(2), 140);
 
-        // A header click never sorts this list.
-        const int x = header->sectionViewportPosition(3) + 10;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖,三等奖"));
+        // A header click never sorts this list. Either direction of a sort by title (一 < 三 < 二
+        // by code unit) or by 中奖名额 (first click descending) would change the order.
+        for (int section : {2, 2, 3}) {
+            const QPoint point(header->sectionViewportPosition(section) + 10, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+            QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖,三等奖"));
+        }
     }
 
     void gridOpensAtItsSizeAndFollowsTheWindow()
