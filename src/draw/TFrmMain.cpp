@@ -117,6 +117,7 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent) : QWidget(parent)
     createTimers();
 
     player->setParent(this);
+    player->setObjectName(QStringLiteral("MediaPlayer1"));
     sound = new SoundCues(player, [this] { return state; }, this);
 }
 
@@ -742,6 +743,8 @@ void TFrmMain::ShowResults()
         board.append(prize);
     }
 
+    // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
+    tmrPreview->stop();
     lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board));
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();

@@ -525,6 +525,24 @@ private slots:
         QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Results));
     }
 
+    // Re-planned from the menu while names roll, after the prizes were removed: the board that
+    // follows is not overwritten by the rolling names.
+    void boardStopsTheRollingNames()
+    {
+        AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
+        AddNames(Numbered(5));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile);
+        dialogs->queueConfirm(true);
+        action("NOpenPrizeTask")->trigger();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QVERIFY(lucky()->text().contains(QStringLiteral("抽奖结果")));
+        QVERIFY(!timer("tmrPreview")->isActive());
+    }
+
     void boardScrollsAndPauses()
     {
         openWindow();
@@ -794,6 +812,7 @@ private slots:
         player = new FakeCuePlayer;
         window = std::make_unique<TFrmMain>(player);
         QCOMPARE(window->objectName(), QStringLiteral("FrmMain"));
+        QCOMPARE(window->findChild<CuePlayer *>(QStringLiteral("MediaPlayer1")), player);
         QCOMPARE(control("lblTips")->text(), QStringLiteral("所有功能尽在右键菜单中"));
         QCOMPARE(control("lblCurrentPrize")->text(), QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(control("lblTime")->text(), QStringLiteral("00:00:00"));
