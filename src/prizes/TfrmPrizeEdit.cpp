@@ -215,15 +215,27 @@ void TfrmPrizeEdit::edtAllNumChange()
 
 bool TfrmPrizeEdit::edtAllNumKeyPress(const QKeyEvent *event) const
 {
-    // Keys that type no character (arrows, Delete, Enter, Tab, Esc, shortcuts' control codes
-    // other than backspace) pass; a typed character stays only if it is a digit or backspace.
+    // Backspace edits; Tab, Enter and Esc are the window's keys and Delete types nothing.
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    // Keys that type nothing (arrows, Home, Shift+Insert) pass. Of the rest only digits stay:
+    // letters, punctuation and the control characters of Ctrl shortcuts (Ctrl+V would paste
+    // any text) are discarded.
     const QString typed = event->text();
     if (typed.isEmpty())
         return false;
     const QChar c = typed.at(0);
-    if (c == QLatin1Char('\b') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-        return false;
-    return c.isPrint();
+    return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 bool TfrmPrizeEdit::eventFilter(QObject *watched, QEvent *event)

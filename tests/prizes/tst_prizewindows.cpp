@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -575,6 +576,28 @@ private slots:
         QTEST(e.lblMsg->text(), "message");
         QTEST(e.lblPrizeTimes->text(), "plan");
         QCOMPARE(dialogs->shown().size(), 0);
+    }
+
+    void numberFieldsTakeDigitsOnly()
+    {
+        TfrmPrizeEdit e;
+        e.show();
+        typeInto(e.edtAllNum, "12");
+        QGuiApplication::clipboard()->setText("abc");
+        // As the platform sends them: Ctrl+V and Ctrl+X carry their control characters.
+        QTest::sendKeyEvent(QTest::Click, e.edtAllNum, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        e.edtAllNum->selectAll();
+        QTest::sendKeyEvent(QTest::Click, e.edtAllNum, Qt::Key_X, QString(QChar(0x18)), Qt::ControlModifier);
+        QCOMPARE(e.edtAllNum->text(), QStringLiteral("12"));
+        typeText(e.edtAllNum, QStringLiteral(" +-.a１"));
+        QCOMPARE(e.edtAllNum->text(), QStringLiteral("12"));
+        QTest::keyClick(e.edtAllNum, Qt::Key_Home);
+        QTest::keyClick(e.edtAllNum, Qt::Key_Delete);
+        QCOMPARE(e.edtAllNum->text(), QStringLiteral("2"));
+        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QTest::keyClick(e.edtAllNum, Qt::Key_Delete);
+        QCOMPARE(e.edtAllNum->text(), QString());
+        QCOMPARE(dialogs->count(Kind::Report), 1); // the emptied field, as for backspace
     }
 
     void notANumberIsReportedAndTheLabelsStay()
