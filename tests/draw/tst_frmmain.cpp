@@ -721,6 +721,47 @@ private slots:
         QVERIFY(player->played.isEmpty()); // no start-up tune either
     }
 
+    // The background comes from the picture folder when the named file is there; otherwise the
+    // built-in one stays. A file that is there but is no picture is reported and stops the
+    // settings: the titles stay hidden and the start-up tune does not play.
+    void backgroundPicture_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<QString>("error");
+        const QSize builtIn(1280, 960);
+        QTest::newRow("no setting") << QByteArray() << builtIn << "";
+        QTest::newRow("file present") << QByteArray("BackgroundPic=bg.png\n") << QSize(40, 30) << "";
+        QTest::newRow("file missing") << QByteArray("BackgroundPic=none.png\n") << builtIn << "";
+        QTest::newRow("not a picture") << QByteArray("BackgroundPic=notes.txt\n") << builtIn
+                                       << "Unknown picture file extension (.txt)";
+        QTest::newRow("damaged") << QByteArray("BackgroundPic=broken.jpg\n") << builtIn << "broken.jpg";
+    }
+    void backgroundPicture()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, error);
+        writeSettings(setting);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/背景图片"))));
+        QVERIFY(image.save(folder->file(QStringLiteral("Data/背景图片/bg.png"))));
+        QVERIFY(folder->writeFile(QStringLiteral("Data/背景图片/notes.txt"), "not a picture"));
+        QVERIFY(folder->writeFile(QStringLiteral("Data/背景图片/broken.jpg"), "not a picture either"));
+        openWindow();
+        QTEST(control("imgBg")->pixmap().size(), "pictureSize");
+        if (error.isEmpty()) {
+            QCOMPARE(dialogs->count(Kind::Error), 0);
+            QVERIFY(control("lblMainTitle")->isVisible());
+            QCOMPARE(player->played.size(), 1);
+            return;
+        }
+        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QVERIFY2(dialogs->lastText(Kind::Error).contains(error), qPrintable(dialogs->lastText(Kind::Error)));
+        QVERIFY(!control("lblMainTitle")->isVisible());
+        QVERIFY(player->played.isEmpty());
+    }
+
     void prizePanel_data()
     {
         QTest::addColumn<QByteArray>("settings");
@@ -729,11 +770,13 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("picture");
-        QTest::newRow("hidden without setting") << QByteArray() << "电脑" << "a.png" << false << "" << false;
-        QTest::newRow("name and picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "a.png" << true << "奖项：一等奖\r奖品：电脑" << true;
-        QTest::newRow("blank prize name") << QByteArray("HidePrizeNameAndPic=0\n") << "   " << "a.png" << true << "奖项：一等奖" << true;
-        QTest::newRow("missing picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "none.png" << true << "奖项：一等奖\r奖品：电脑" << false;
-        QTest::newRow("no picture name") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "" << true << "奖项：一等奖\r奖品：电脑" << false;
+        QTest::addColumn<bool>("error");
+        QTest::newRow("hidden without setting") << QByteArray() << "电脑" << "a.png" << false << "" << false << false;
+        QTest::newRow("name and picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "a.png" << true << "奖项：一等奖\r奖品：电脑" << true << false;
+        QTest::newRow("blank prize name") << QByteArray("HidePrizeNameAndPic=0\n") << "   " << "a.png" << true << "奖项：一等奖" << true << false;
+        QTest::newRow("missing picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "none.png" << true << "奖项：一等奖\r奖品：电脑" << false << false;
+        QTest::newRow("no picture name") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "" << true << "奖项：一等奖\r奖品：电脑" << false << false;
+        QTest::newRow("damaged picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "broken.png" << true << "奖项：一等奖\r奖品：电脑" << false << true;
     }
     void prizePanel()
     {
@@ -745,13 +788,18 @@ private slots:
         image.fill(Qt::blue);
         QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片"))));
         QVERIFY(image.save(folder->file(QStringLiteral("Data/奖品图片/a.png"))));
+        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/broken.png"), "not a picture"));
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1, prizeTitle, picName);
         AddNames(Numbered(2));
         openWindow();
-        space();
-        space();
         auto *title = control<MultiLineLabel>("lblPrizeTitle");
         QLabel *pic = control("imgPrizePic");
+        const int placeBefore = pic->y();
+        space();
+        space();
+        QFETCH(bool, error);
+        QCOMPARE(dialogs->count(Kind::Error), error ? 1 : 0);
+        QCOMPARE(window->drawState(), DrawState::Rolling);
         QFETCH(bool, shown);
         QCOMPARE(title->isVisible(), shown);
         QCOMPARE(pic->isVisible(), shown);
@@ -760,8 +808,8 @@ private slots:
         QTEST(title->text(), "text");
         QFETCH(bool, picture);
         QCOMPARE(!pic->pixmap().isNull(), picture);
-        if (picture)
-            QCOMPARE(pic->y(), title->y() + title->height() + 5);
+        // The picture sits under the text; without one the box keeps its place.
+        QCOMPARE(pic->y(), picture ? title->y() + title->height() + 5 : placeBefore);
     }
 
     void menu()
