@@ -609,6 +609,8 @@ void TFrmMain::StartRound()
     // Only what this round shows may be recorded, even by a stop before its first tick.
     // Names may still roll from a re-planning; they wait until the new list is loaded.
     tmrPreview->stop();
+    // A board left scrolling by a re-planning from the menu would drag the names up between ticks.
+    tmrLucky->stop();
     Picks.clear();
     sound->PlayRollingMusic();
     LoadCandidates();

@@ -543,6 +543,28 @@ private slots:
         QVERIFY(!timer("tmrPreview")->isActive());
     }
 
+    // A prize given more winners while the board shows, planned from the menu: its round
+    // rolls without the board's scrolling moving the names.
+    void roundAfterTheBoardDoesNotScroll()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
+        AddNames(Numbered(5));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QVERIFY(timer("tmrLucky")->isActive());
+        ExecuteSql(QStringLiteral("update tb_Prize set AllNum = 2 where id = %1").arg(id), kDatabaseFile);
+        action("NOpenPrizeTask")->trigger();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        space();
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QVERIFY(!timer("tmrLucky")->isActive());
+    }
+
     void boardScrollsAndPauses()
     {
         openWindow();
