@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 
@@ -77,13 +78,26 @@ bool ReadColorSetting(const QString &key, const QString &defaultValue, QColor *c
     const QString text = ReadSetting(key, defaultValue);
     TColor value = clBlack;
     if (!StringToColor(text, &value)) {
-        Dialogs::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        Dialogs::ShowError(NotAnIntegerMessage(text));
         return false;
     }
     *color = ToQColor(value);
     return true;
 }
 } // namespace
+
+// The style of the window's menu: its icons are drawn at their own 28 x 28, not at the
+// style's small icon size.
+class MenuIconStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return 28;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 class TFrmMain::Transition
 {
@@ -206,6 +220,9 @@ void TFrmMain::createMenu()
 {
     pmMain = new QMenu(this);
     pmMain->setObjectName(QStringLiteral("pmMain"));
+    auto *iconStyle = new MenuIconStyle;
+    iconStyle->setParent(pmMain);
+    pmMain->setStyle(iconStyle);
     auto item = [this](QAction *&action, const char *name, const QString &caption, int icon) {
         action = pmMain->addAction(caption);
         action->setObjectName(QLatin1String(name));

@@ -42,7 +42,7 @@ int ParsePrizeNumber(const QString &text)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw DbError(NotAnIntegerMessage(text));
     return number;
 }
 

@@ -15,7 +15,7 @@ struct DrawPlan
 DrawPlan DrawPlanFor(int allNum, int perNum);
 
 // A number field's text as a 32-bit integer ("007" is 7). Raises DbError
-// "'<text>' is not a valid integer value" for anything else, the empty text included.
+// NotAnIntegerMessage(text) for anything else, the empty text included.
 int ParsePrizeNumber(const QString &text);
 
 // What keeps the editor's fields from being stored, or empty when they may be.

@@ -14,3 +14,9 @@ public:
 private:
     QString text;
 };
+
+// The text of the error raised when a text that should hold an integer does not.
+inline QString NotAnIntegerMessage(const QString &text)
+{
+    return QStringLiteral("''%1'' is not a valid integer value").arg(text);
+}

@@ -93,7 +93,7 @@ qint64 ResultTable::FieldInteger(int columnIndex) const
         bool ok = false;
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw DbError(NotAnIntegerMessage(text));
         return number;
     }
     }

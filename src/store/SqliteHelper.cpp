@@ -186,7 +186,7 @@ QString RequireInteger(const QString &text)
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw DbError(NotAnIntegerMessage(text));
     return QString::number(number);
 }
 

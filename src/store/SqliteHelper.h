@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 #include "ResultTable.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ QString SqlQuote(const QString &text);
 // Folds ASCII A-Z to a-z and leaves every other character as it is (the engine's lower()).
 QString AsciiLower(const QString &text);
 // The text as an integer id in canonical digits; raises DbError
-// "'<text>' is not a valid integer value" when it is not an integer.
+// NotAnIntegerMessage(text) when it is not an integer.
 QString RequireInteger(const QString &text);
 
 // Runs one query and returns every row. Failures are raised as DbError.

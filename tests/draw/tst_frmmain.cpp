@@ -737,7 +737,7 @@ private slots:
     {
         writeSettings("MainTitleFontColor=pink\nNotAllowRepeat=0\n");
         openWindow();
-        QCOMPARE(dialogs->lastText(Kind::Error), QStringLiteral("'pink' is not a valid integer value"));
+        QCOMPARE(dialogs->lastText(Kind::Error), QStringLiteral("''pink'' is not a valid integer value"));
         QVERIFY(!control("lblSubTitle")->isVisible());
         QVERIFY(window->notAllowRepeat()); // not reached
         QVERIFY(player->played.isEmpty()); // no start-up tune either

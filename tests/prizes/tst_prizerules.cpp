@@ -65,7 +65,7 @@ private slots:
             ParsePrizeNumber(text);
             QFAIL("no error raised");
         } catch (const DbError &error) {
-            QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+            QCOMPARE(error.message(), QStringLiteral("''%1'' is not a valid integer value").arg(text));
         }
     }
 

@@ -608,10 +608,10 @@ private slots:
         typeInto(e.edtPerNum, "3");
         const QString plan = e.lblPrizeTimes->text();
         typeInto(e.edtPerNum, "");
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("'' is not a valid integer value"));
+        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("'''' is not a valid integer value"));
         QCOMPARE(e.lblPrizeTimes->text(), plan);
         e.edtAllNum->setText("99999999999"); // pasted: beyond 32 bits
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("'99999999999' is not a valid integer value"));
+        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("''99999999999'' is not a valid integer value"));
     }
 
     void spinnersStepFromOneToHundred_data()

@@ -127,9 +127,9 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("message");
-        QTest::newRow("delete prize") << 0 << "1 or 1=1" << "'1 or 1=1' is not a valid integer value";
-        QTest::newRow("clear winners") << 1 << "" << "'' is not a valid integer value";
-        QTest::newRow("delete name") << 2 << "2; drop table tb_Name" << "'2; drop table tb_Name' is not a valid integer value";
+        QTest::newRow("delete prize") << 0 << "1 or 1=1" << "''1 or 1=1'' is not a valid integer value";
+        QTest::newRow("clear winners") << 1 << "" << "'''' is not a valid integer value";
+        QTest::newRow("delete name") << 2 << "2; drop table tb_Name" << "''2; drop table tb_Name'' is not a valid integer value";
         QTest::newRow("unquoted title") << 3 << "x'); delete from tb_Name; --" << "Not a quoted SQL text: x'); delete from tb_Name; --";
         QTest::newRow("literal ended early") << 3 << "'a' || 'b'" << "Not a quoted SQL text: 'a' || 'b'";
     }

@@ -281,9 +281,9 @@ private slots:
         MoveSortDown("tb_Prize", "Sort", "3", "3"); // already last
         QCOMPARE(order(), QStringLiteral("p1,p2,p3"));
         QCOMPARE(raisedBy([] { MoveSortUp("tb_Prize", "Sort", "1", "x"); }),
-                 QStringLiteral("'x' is not a valid integer value"));
+                 QStringLiteral("''x'' is not a valid integer value"));
         QCOMPARE(raisedBy([] { MoveSortDown("tb_Prize", "Sort", "1 or 1=1", "2"); }),
-                 QStringLiteral("'1 or 1=1' is not a valid integer value"));
+                 QStringLiteral("''1 or 1=1'' is not a valid integer value"));
         QVERIFY(sqlMessages.isEmpty());
     }
 
