@@ -84,8 +84,6 @@ bool ReadColorSetting(const QString &key, const QString &defaultValue, QColor *c
     *color = ToQColor(value);
     return true;
 }
-} // namespace
-
 // The style of the window's menu: its icons are drawn at their own 28 x 28, not at the
 // style's small icon size.
 class MenuIconStyle : public QProxyStyle
@@ -98,6 +96,7 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+} // namespace
 
 class TFrmMain::Transition
 {

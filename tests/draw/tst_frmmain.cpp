@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -849,6 +850,9 @@ private slots:
             if (!item->isSeparator())
                 QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));
         }
+        auto *menu = control<QMenu>("pmMain");
+        QCOMPARE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 28);
+        QCOMPARE(menu->font().pointSize(), 11);
         // Windows that do not exist yet leave their items disabled.
         for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack"})
             QVERIFY2(!action(name)->isEnabled(), name);
