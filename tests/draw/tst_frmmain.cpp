@@ -586,10 +586,22 @@ private slots:
         QCoreApplication::sendEvent(board, &leave);
         QVERIFY(timer("tmrLucky")->isActive());
 
-        // Space on the board asks before rebuilding it.
+        // Space on the board asks before rebuilding it; the rebuilt board keeps its place and
+        // its tune starts again. Answered No, nothing changes.
+        const QString results = SoundCues::CuePath(SoundCues::Cue::Results);
+        QCOMPARE(player->played.count(results), 1);
+        const int top = board->y();
         dialogs->queueConfirm(true);
         space();
         QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(player->played.count(results), 2);
+        QCOMPARE(player->played.last(), results);
+        QCOMPARE(board->y(), top);
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(dialogs->count(Kind::Confirm), 3);
+        QCOMPARE(player->played.count(results), 2);
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
 
         window->NReturnBackClick();
