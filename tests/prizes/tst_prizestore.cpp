@@ -15,13 +15,7 @@ private:
     std::unique_ptr<TestAppFolder> folder;
     QStringList sqlMessages;
 
-    static QString column(const QString &sql, const QString &name)
-    {
-        QStringList values;
-        for (ResultTable t = QueryTable(sql, kDatabaseFile); !t.AtEnd(); t.Next())
-            values << t.FieldText(name);
-        return values.join(',');
-    }
+    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
     // Titles in draw order, each with its Sort: "A:1,B:2".
     static QString drawOrder()
     {

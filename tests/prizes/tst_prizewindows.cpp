@@ -71,13 +71,7 @@ private:
                                .arg(SqlQuote(title + "礼品"), SqlQuote(picName)).arg(sort),
                            kDatabaseFile));
     }
-    static QString column(const QString &sql, const QString &name)
-    {
-        QStringList values;
-        for (ResultTable t = QueryTable(sql, kDatabaseFile); !t.AtEnd(); t.Next())
-            values << t.FieldText(name);
-        return values.join(',');
-    }
+    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
     static QString idOf(const QString &title)
     {
         return column("select id from tb_Prize where Title = " + SqlQuote(title), "id");

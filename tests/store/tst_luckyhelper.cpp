@@ -14,13 +14,7 @@ private:
     TestAppFolder *folder = nullptr;
     QStringList sqlMessages;
 
-    static QString column(const QString &sql, const QString &name)
-    {
-        QStringList values;
-        for (ResultTable t = QueryTable(sql, kDatabaseFile); !t.AtEnd(); t.Next())
-            values << t.FieldText(name);
-        return values.join(',');
-    }
+    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
     static void addPrize(const QString &title, int allNum, int sort)
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "

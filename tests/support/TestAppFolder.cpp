@@ -58,3 +58,11 @@ bool TestAppFolder::writeFile(const QString &relative, const QByteArray &bytes) 
     QFile out(target);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
+
+QString ColumnValues(const QString &sql, const QString &columnName)
+{
+    QStringList values;
+    for (ResultTable table = QueryTable(sql, kDatabaseFile); !table.AtEnd(); table.Next())
+        values << table.FieldText(columnName);
+    return values.join(QLatin1Char(','));
+}
