@@ -315,8 +315,8 @@ void TFrmMain::showOwnedWindow(QWidget *window)
 {
     if (!window)
         return;
+    // Each window places itself over this one when it is first shown (CentreOnWindow).
     window->show();
-    window->move(frameGeometry().center() - window->rect().center());
     window->raise();
     window->activateWindow();
 }
