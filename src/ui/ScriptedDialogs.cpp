@@ -11,6 +11,7 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs()
 {
     Dialogs::SetBackend(nullptr);
+    SetSqlMessageHandler({});
 }
 
 QStringList ScriptedDialogs::texts(Kind kind) const

@@ -6,7 +6,7 @@
 #include <QString>
 
 // Dialogs answered from a script, for tests: queue the answers before the action, then read
-// back what was shown. Installs itself while it lives. A question with no queued answer is
+// back what was shown. Installs itself while it lives, and shows failed statements too. A question with no queued answer is
 // answered No / Cancel and recorded, so a test sees it was asked.
 class ScriptedDialogs : public Dialogs::Backend
 {
