@@ -81,6 +81,18 @@ class FrmMainTest : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void space() { QTest::keyClick(window.get(), Qt::Key_Space); }
+    // Opens the window, draws the one round the prizes have left and answers Yes to showing
+    // the results.
+    void drawTheOnlyRoundAndShowTheBoard()
+    {
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        dialogs->queueConfirm(true);
+        space();
+        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+    }
     template <class T = QLabel>
     T *control(const char *name) const
     {
@@ -322,13 +334,7 @@ private slots:
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         AddNames(Numbered(4));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        dialogs->queueConfirm(true);
-        space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        drawTheOnlyRoundAndShowTheBoard();
         QVERIFY(action("NReturnBack")->isEnabled());
 
         window->NReturnBackClick();
@@ -550,13 +556,7 @@ private slots:
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         AddNames(Numbered(5));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        dialogs->queueConfirm(true);
-        space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        drawTheOnlyRoundAndShowTheBoard();
         QVERIFY(timer("tmrLucky")->isActive());
         ExecuteSql(QStringLiteral("update tb_Prize set AllNum = 2 where id = %1").arg(id), kDatabaseFile);
         action("NOpenPrizeTask")->trigger();
@@ -628,13 +628,7 @@ private slots:
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         AddNames(Numbered(3));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        dialogs->queueConfirm(true);
-        space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        drawTheOnlyRoundAndShowTheBoard();
         dialogs->queueConfirm(true);
         window->NPrizeAgainClick();
         QCOMPARE(WinnersOf(id), 0);
