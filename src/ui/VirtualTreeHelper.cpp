@@ -329,8 +329,9 @@ void TVirtualTreeAdapter::ConfigureTree()
 
 void TVirtualTreeAdapter::HookTreeEvents()
 {
+    gridViewport = grid->viewport();
     grid->installEventFilter(this);
-    grid->viewport()->installEventFilter(this);
+    gridViewport->installEventFilter(this);
 
     connect(grid->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeaderClick(section, Qt::LeftButton); });
@@ -346,7 +347,7 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
 {
     if (!grid)
         return false;
-    if (watched == grid->viewport()) {
+    if (watched == gridViewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             editTimer.stop();

@@ -182,6 +182,9 @@ private:
     friend class TGridItemDelegate;
 
     QTreeView *grid;
+    // Kept from the start: the filter must recognise the viewport's events without calling
+    // into the grid, which may be part-way through its destruction when they arrive.
+    QWidget *gridViewport = nullptr;
     TGridModel *model;
     TGridItemDelegate *delegate = nullptr;
     int updateLevel = 0;
