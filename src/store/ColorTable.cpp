@@ -104,11 +104,10 @@ bool StringToColor(const QString &text, TColor *color)
             return true;
         }
     }
-    qint64 number = 0;
-    if (!ParseSettingsInteger(name, &number) || number < std::numeric_limits<qint32>::min()
-        || number > qint64(std::numeric_limits<quint32>::max()))
+    qint32 number = 0;
+    if (!ParseSettingsInteger(name, &number))
         return false;
-    *color = TColor(quint32(number));
+    *color = TColor(number);
     return true;
 }
 

@@ -149,11 +149,10 @@ std::optional<QString> readValue(const QString &section, const QString &key, con
 
 } // namespace
 
-bool ParseSettingsInteger(const QString &text, qint64 *value)
+bool ParseSettingsInteger(const QString &text, qint32 *value)
 {
-    const QString trimmed = text.trimmed();
+    QString digits = text.trimmed();
     bool negative = false;
-    QString digits = trimmed;
     if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
         negative = digits.startsWith(QLatin1Char('-'));
         digits.remove(0, 1);
@@ -166,13 +165,27 @@ bool ParseSettingsInteger(const QString &text, qint64 *value)
         base = 16;
         digits.remove(0, 2);
     }
-    if (digits.isEmpty() || digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))
+    // Digits only: no second sign, prefix or blank may follow (QString's own parsing would
+    // accept "$0x10" or "$ 10").
+    if (digits.isEmpty())
         return false;
+    for (const QChar c : digits) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hexLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!digit && !(base == 16 && hexLetter))
+            return false;
+    }
     bool ok = false;
     const qulonglong magnitude = digits.toULongLong(&ok, base);
-    if (!ok || magnitude > qulonglong(std::numeric_limits<qint64>::max()))
+    if (!ok)
         return false;
-    *value = negative ? -qint64(magnitude) : qint64(magnitude);
+    // A decimal value must fit a 32-bit integer; a hexadecimal one may use all 32 bits
+    // ($FFFFFFFF is -1), as colours in the "$" form do.
+    const qulonglong limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    if (magnitude > limit)
+        return false;
+    const quint32 bits = quint32(magnitude);
+    *value = qint32(negative ? 0u - bits : bits);
     return true;
 }
 
@@ -189,13 +202,10 @@ namespace {
 // An integer setting: nothing when the key is missing or its value is not an integer.
 std::optional<int> parseIntegerValue(const std::optional<QString> &value)
 {
-    qint64 number = 0;
+    qint32 number = 0;
     if (!value || !ParseSettingsInteger(*value, &number))
         return std::nullopt;
-    // Hexadecimal colours such as $FFFFFFFF keep their bits as a 32-bit value.
-    if (number < std::numeric_limits<qint32>::min() || number > qint64(std::numeric_limits<quint32>::max()))
-        return std::nullopt;
-    return qint32(quint32(number));
+    return number;
 }
 } // namespace
 

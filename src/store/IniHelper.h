@@ -19,5 +19,7 @@ bool IniReadBool(const QString &section, const QString &key, bool defaultValue, 
 bool IniWriteString(const QString &section, const QString &key, const QString &value, const QString &file);
 bool IniWriteBool(const QString &section, const QString &key, bool value, const QString &file);
 
-// The integer forms a settings value may take: decimal, or hexadecimal after "0x" or "$".
-bool ParseSettingsInteger(const QString &text, qint64 *value);
+// The integer forms a settings value may take: decimal within the 32-bit range, or up to
+// 32 bits of hexadecimal after "0x" or "$" ("$FFFFFFFF" is -1); an optional sign first,
+// blanks around. Anything else is not an integer.
+bool ParseSettingsInteger(const QString &text, qint32 *value);

@@ -64,6 +64,17 @@ private slots:
         QTest::newRow("empty gives default") << QByteArray("") << 35;
         QTest::newRow("half number gives default") << QByteArray("12px") << 35;
         QTest::newRow("bare dollar gives default") << QByteArray("$") << 35;
+        QTest::newRow("capital 0X") << QByteArray("0X1f") << 31;
+        QTest::newRow("all 32 bits of hex") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("largest decimal") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest decimal") << QByteArray("-2147483648") << int(-2147483647 - 1);
+        QTest::newRow("decimal beyond 32 bits gives default") << QByteArray("3000000000") << 35;
+        QTest::newRow("hex beyond 32 bits gives default") << QByteArray("$100000000") << 35;
+        QTest::newRow("two prefixes give default") << QByteArray("$0x10") << 35;
+        QTest::newRow("0x twice gives default") << QByteArray("0x0x10") << 35;
+        QTest::newRow("blank after the prefix gives default") << QByteArray("$ 10") << 35;
+        QTest::newRow("blank after the sign gives default") << QByteArray("- 5") << 35;
+        QTest::newRow("hex letters without a prefix give default") << QByteArray("1F") << 35;
     }
     void integersReadInEveryForm()
     {
