@@ -16,12 +16,27 @@ QString resolvePath(const QString &file)
     return file == kConfigFile ? GetAppFile(file) : file;
 }
 
-// The file's lines as read, with what is needed to write them back the same way.
+// The file's lines as read, with what is needed to write them back the same way. Each line
+// keeps its bytes as well as its text, so a write leaves lines it does not touch byte for
+// byte as they were, even in a file that is not UTF-8.
 struct IniLines
 {
     QStringList lines;
-    QString lineBreak = QStringLiteral("\r\n");
+    QList<QByteArray> bytes;
+    QByteArray lineBreak = "\r\n";
     bool byteOrderMark = false;
+
+    void set(int index, const QString &line)
+    {
+        lines[index] = line;
+        bytes[index] = line.toUtf8();
+    }
+    void insert(int index, const QString &line)
+    {
+        lines.insert(index, line);
+        bytes.insert(index, line.toUtf8());
+    }
+    void append(const QString &line) { insert(int(lines.size()), line); }
 };
 
 enum class ReadOutcome { Read, Missing, Failed };
@@ -39,18 +54,17 @@ ReadOutcome readLines(const QString &path, IniLines *ini)
         ini->byteOrderMark = true;
         bytes.remove(0, 3);
     }
-    const QString text = QString::fromUtf8(bytes);
-    if (!text.isEmpty()) {
-        ini->lineBreak = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
-            : text.contains(QLatin1Char('\n'))                 ? QStringLiteral("\n")
-                                                               : ini->lineBreak;
-        ini->lines = text.split(QLatin1Char('\n'));
-        for (QString &line : ini->lines) {
-            if (line.endsWith(QLatin1Char('\r')))
+    if (!bytes.isEmpty()) {
+        if (!bytes.contains("\r\n") && bytes.contains('\n'))
+            ini->lineBreak = "\n";
+        ini->bytes = bytes.split('\n');
+        if (ini->bytes.last().isEmpty())
+            ini->bytes.removeLast(); // the break after the last line
+        for (QByteArray &line : ini->bytes) {
+            if (line.endsWith('\r'))
                 line.chop(1);
+            ini->lines << QString::fromUtf8(line);
         }
-        if (ini->lines.last().isEmpty())
-            ini->lines.removeLast(); // the break after the last line
     }
     return ReadOutcome::Read;
 }
@@ -237,21 +251,22 @@ bool IniWriteString(const QString &section, const QString &key, const QString &v
     const QString entry = key + QLatin1Char('=') + formatValue(value);
     const Location where = locate(ini.lines, section, key);
     if (where.keyLine >= 0) {
-        ini.lines[where.keyLine] = entry;
+        ini.set(where.keyLine, entry);
     } else if (where.sectionLine >= 0) {
-        ini.lines.insert(where.endOfSection, entry);
+        ini.insert(where.endOfSection, entry);
     } else {
         if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
-            ini.lines << QString();
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+            ini.append(QString());
+        ini.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        ini.append(entry);
     }
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     QByteArray bytes = ini.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const QString &line : ini.lines)
-        bytes += (line + ini.lineBreak).toUtf8();
+    for (const QByteArray &line : ini.bytes)
+        bytes += line + ini.lineBreak;
     return out.write(bytes) == bytes.size() && out.commit();
 }
 

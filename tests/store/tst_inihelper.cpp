@@ -116,6 +116,16 @@ private slots:
         QCOMPARE(IniReadString("Other", "MainTitle", "", kConfigFile), QStringLiteral("not this one"));
     }
 
+    void writingKeepsTheBytesOfLinesItDoesNotTouch()
+    {
+        // A file saved elsewhere in GBK: its Chinese bytes are not UTF-8, yet they must
+        // survive a write of another key unchanged.
+        const QByteArray gbkTitle("MainTitle=\xC4\xEA\xBB\xE1\r\n"); // 年会 in GBK
+        writeConfig("[Main]\r\n" + gbkTitle + "; \xB1\xB8\xD7\xA2\r\n");
+        QVERIFY(IniWriteBool(kMainSection, "NotAllowRepeat", false, kConfigFile));
+        QCOMPARE(configBytes(), "[Main]\r\n" + gbkTitle + "; \xB1\xB8\xD7\xA2\r\nNotAllowRepeat=0\r\n");
+    }
+
     void valuesKeepTheirBlanksAndQuotes()
     {
         QVERIFY(IniWriteString(kMainSection, "MainTitle", "  居中 ", kConfigFile));
