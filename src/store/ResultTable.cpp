@@ -4,6 +4,25 @@
 
 #include <QLocale>
 
+namespace {
+QChar foldAscii(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+// ASCII letters only, as the engine matches names: "sort" finds Sort, "ö" does not find Ö.
+bool sameColumnName(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAscii(a.at(i)) != foldAscii(b.at(i)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool ResultTable::Next()
 {
     if (AtEnd())
@@ -21,7 +40,7 @@ void ResultTable::setColumns(const QStringList &names, const std::vector<Kind> &
 int ResultTable::ColumnIndex(const QString &columnName) const
 {
     for (int i = 0; i < columnNames.size(); ++i) {
-        if (columnNames.at(i).compare(columnName, Qt::CaseInsensitive) == 0)
+        if (sameColumnName(columnNames.at(i), columnName))
             return i;
     }
     return -1;

@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(raisedBy([&] { table.FieldInteger(0); }), QStringLiteral("Table is at End of File"));
     }
 
+    void columnNamesIgnoreAsciiCaseOnly_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("exact") << "Größe" << true;
+        QTest::newRow("ascii letters folded") << "gRößE" << true;
+        QTest::newRow("other letters' case kept") << "GRÖßE" << false;
+    }
+    void columnNamesIgnoreAsciiCaseOnly()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        ResultTable table = QueryTable(QStringLiteral("select 1 as \"Größe\""), kDatabaseFile);
+        QCOMPARE(table.ColumnIndex(asked) >= 0, found);
+    }
+
     void nullInAnIntegerColumnReadsAsZeroText()
     {
         exec(SqlText({" insert into tb_Name(Title) values('a')"}));
@@ -128,6 +144,11 @@ private slots:
             << QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
                    .arg(missing);
         QTest::newRow("no statement") << QStringLiteral("  -- nothing\r\n") << QStringLiteral("Could not prepare SQL statement");
+        const QString overflow = SqlText({" select abs(-9223372036854775807 - 1) as a "});
+        QTest::newRow("fails while fetching")
+            << overflow
+            << QStringLiteral("Could not retrieve data.\rError [1]: SQL error or missing database.\r\"%1\": integer overflow")
+                   .arg(overflow);
     }
     void queryErrorsAreComposed()
     {
