@@ -1,6 +1,7 @@
 #include "DbError.h"
 #include "LuckyHelper.h"
 #include "SqliteHelper.h"
+#include "StatementLog.h"
 #include "TestAppFolder.h"
 
 #include <QtTest>
@@ -37,6 +38,41 @@ private slots:
     {
         delete folder;
         SetSqlMessageHandler({});
+    }
+
+    void statementsAreSentLineByLineAsDesigned_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("DeletePrize") << 0 << " delete from tb_Prize \r\n where id =7\r\n";
+        QTest::newRow("ClearPrizeWinners") << 1 << " update tb_Name \r\n set PrizeID = null \r\n where PrizeID =7\r\n";
+        QTest::newRow("DeleteAllPrizes") << 2 << " delete from tb_Prize \r\n";
+        QTest::newRow("ClearAllWinners") << 3 << " update tb_Name \r\n set PrizeID = null \r\n";
+        QTest::newRow("NameExists") << 4 << " select Title\r\n from tb_Name\r\n where Lower(Title) = 'o''neil 张'\r\n";
+        QTest::newRow("InsertName") << 5 << " insert into tb_Name(Title) \r\n values('O''Neil 张')\r\n";
+        QTest::newRow("UpdateNameTitle") << 6 << " update tb_Name set \r\n Title ='O''Neil 张'\r\n where id =7\r\n";
+        QTest::newRow("DeleteName") << 7 << " delete from tb_Name \r\n where id =7\r\n";
+        QTest::newRow("DeleteAllNames") << 8 << " delete from tb_Name \r\n";
+    }
+    void statementsAreSentLineByLineAsDesigned()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, sent);
+        const QString title = QStringLiteral("O'Neil 张");
+        StatementLog log;
+        switch (operation) {
+        case 0: QVERIFY(DeletePrize("7")); break;
+        case 1: QVERIFY(ClearPrizeWinners("7")); break;
+        case 2: QVERIFY(DeleteAllPrizes()); break;
+        case 3: QVERIFY(ClearAllWinners()); break;
+        case 4: QVERIFY(!NameExists(title)); break;
+        case 5: QVERIFY(InsertName(SqlQuote(title))); break;
+        case 6: QVERIFY(UpdateNameTitle("7", SqlQuote(title))); break;
+        case 7: QVERIFY(DeleteName("7")); break;
+        case 8: QVERIFY(DeleteAllNames()); break;
+        }
+        QCOMPARE(log.statements(), QStringList{sent});
+        QVERIFY(sqlMessages.isEmpty());
     }
 
     void insertedParticipantHasGrowingIdAndNoPrizeOrPicture()

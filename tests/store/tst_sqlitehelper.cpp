@@ -2,6 +2,7 @@
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "SqliteHelper.h"
+#include "StatementLog.h"
 #include "TestAppFolder.h"
 
 #include <QtTest>
@@ -306,6 +307,33 @@ private slots:
         QCOMPARE(raisedBy([] { MoveSortDown("tb_Prize", "Sort", "1 or 1=1", "2"); }),
                  QStringLiteral("''1 or 1=1'' is not a valid integer value"));
         QVERIFY(sqlMessages.isEmpty());
+    }
+
+    void genericStatementsAreSentAsDesigned()
+    {
+        exec("insert into tb_Prize(Title, Sort) values('a', 1)");
+        exec("insert into tb_Prize(Title, Sort) values('b', 2)");
+        StatementLog log;
+        QVERIFY(!FieldValueExists("tb_Name", "Title", "O'Neil", false));
+        QCOMPARE(MaxFieldValue("tb_Prize", "Sort", kDatabaseFile), 2);
+        MoveSortUp("tb_Prize", "Sort", "2", "2");
+        MoveSortDown("tb_Prize", "Sort", "2", "1");
+        QCOMPARE(log.statements(),
+                 QStringList({" select Title\r\n from tb_Name\r\n where Title = 'O''Neil'\r\n",
+                              "select max(Sort)  from tb_Prize",
+                              " update tb_Prize\r\n set    Sort=2\r\n where  Sort=2-1\r\n",
+                              " update tb_Prize\r\n set    Sort=2-1\r\n where id =2\r\n",
+                              "select max(Sort)  from tb_Prize",
+                              " update tb_Prize\r\n set    Sort=1\r\n where  Sort=1+1\r\n",
+                              " update tb_Prize\r\n set    Sort=1+1\r\n where id =2\r\n"}));
+    }
+
+    void moveWithoutANeighbourStillMovesTheRow()
+    {
+        exec("insert into tb_Prize(Title, Sort) values('a', 1)");
+        exec("insert into tb_Prize(Title, Sort) values('b', 5)");
+        MoveSortUp("tb_Prize", "Sort", "2", "5"); // no row holds 4
+        QCOMPARE(ColumnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,4"));
     }
 
     void transactionCommitsWholeOrNothing()
