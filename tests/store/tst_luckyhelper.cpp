@@ -1,3 +1,4 @@
+#include "DatabaseInit.h"
 #include "DbError.h"
 #include "LuckyHelper.h"
 #include "SqliteHelper.h"
@@ -150,6 +151,40 @@ private slots:
         // A new prize never takes the id of a deleted one.
         addPrize("p3", 1, 1);
         QCOMPARE(column("select id from tb_Prize", "id"), QStringLiteral("3"));
+    }
+
+    void firstDatabaseIsEncryptedAndNeverOverwritten()
+    {
+        const QString path = folder->file("Data/Sample.dll");
+        QString error;
+        QVERIFY2(CreateLotteryDatabase(path, true, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(16).startsWith("SQLite format 3")); // no plain SQLite header
+        file.close();
+
+        const QString sampleFile = QStringLiteral("Data\\Sample.dll");
+        const ResultTable prizes =
+            QueryTable("select count(*) as n, min(Sort) as lo, max(Sort) as hi, sum(HadNum) as had from vb_Prize_HadNum",
+                       sampleFile);
+        QCOMPARE(prizes.FieldText("n"), QStringLiteral("4")); // four prizes in draw order, none drawn yet
+        QCOMPARE(prizes.FieldText("lo"), QStringLiteral("1"));
+        QCOMPARE(prizes.FieldText("hi"), QStringLiteral("4"));
+        QCOMPARE(prizes.FieldText("had"), QStringLiteral("0"));
+        const ResultTable names = QueryTable(
+            "select count(*) as n, count(distinct lower(Title)) as titles, count(PrizeID) as winners from tb_Name",
+            sampleFile);
+        QCOMPARE(names.FieldText("n"), QStringLiteral("200"));
+        QCOMPARE(names.FieldText("titles"), QStringLiteral("200"));
+        QCOMPARE(names.FieldText("winners"), QStringLiteral("0"));
+
+        CloseDatabases();
+        const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        QVERIFY(!CreateLotteryDatabase(path, false, &error));
+        QVERIFY(error.contains("already exists"));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
     }
 
     void idsAndLiteralsAreCheckedBeforeTheStatement_data()
