@@ -90,6 +90,28 @@ private:
     sqlite3_stmt *stmt = nullptr;
 };
 
+// A result column's name without a table prefix. The engine reports a column taken through
+// a view or subquery by its text as written ("v.Title"); results name it "Title", as they
+// do for a column of a table.
+QString bareColumnName(const QString &reported)
+{
+    const QStringList parts = reported.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return reported;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.front().isDigit())
+            return reported;
+        for (const QChar c : part) {
+            const bool identifier = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || c == QLatin1Char('_');
+            if (!identifier)
+                return reported; // an expression such as max(v.Sort) keeps its text
+        }
+    }
+    return parts.last();
+}
+
 QString columnText16(sqlite3_stmt *stmt, int column)
 {
     const void *text = sqlite3_column_text16(stmt, column);
@@ -109,7 +131,8 @@ ResultTable runQuery(const QString &path, const QString &sql)
         if (kinds.empty()) {
             QStringList names;
             for (int c = 0; c < columns; ++c) {
-                names << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c)));
+                names << bareColumnName(
+                    QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c))));
                 const void *declared = sqlite3_column_decltype16(stmt, c);
                 if (declared) {
                     kinds.push_back(ResultTable::KindOfDeclaredType(

@@ -115,6 +115,18 @@ private slots:
         QCOMPARE(table.ColumnIndex(asked) >= 0, found);
     }
 
+    void columnsAreNamedWithoutTablePrefix()
+    {
+        exec("insert into tb_Prize(Title, Sort) values('一等奖', 1)");
+        exec("insert into tb_Name(Title, PrizeID) values('张三', 1)");
+        ResultTable table = QueryTable(SqlText({" select v.id, v.Title, n.Title as NameTitle, max(v.Sort), v.HadNum ",
+                                                " from vb_Prize_HadNum v left join tb_Name n on n.PrizeID = v.id "}),
+                                       kDatabaseFile);
+        QCOMPARE(table.ColumnNames(), QStringList({"id", "Title", "NameTitle", "max(v.Sort)", "HadNum"}));
+        QCOMPARE(table.FieldText("Title"), QStringLiteral("一等奖"));
+        QCOMPARE(table.FieldText("NameTitle"), QStringLiteral("张三"));
+    }
+
     void nullInAnIntegerColumnReadsAsZeroText()
     {
         exec(SqlText({" insert into tb_Name(Title) values('a')"}));
