@@ -6,6 +6,7 @@
 #include "TestAppFolder.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 // Data access against a fresh database in a temporary application folder.
 class TestSqliteHelper : public QObject
@@ -186,6 +187,32 @@ private slots:
         QVERIFY2(sqlMessages.first().startsWith(
                      "Error executing SQL statement.\rError [19]: Abort due to contraint violation.\r\""),
                  qPrintable(sqlMessages.first()));
+    }
+
+    void lockedDatabaseFailsInOrder()
+    {
+        exec("insert into tb_Name(Title) values('a')");
+        // Another connection holds the file locked.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(folder->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        const QByteArray key = DatabaseConnection::DatabaseKey();
+        sqlite3_key(other, key.constData(), key.size());
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const QString query = QStringLiteral("select Title from tb_Name");
+        const QString raised = raisedBy([&] { QueryTable(query, kDatabaseFile); });
+        const QString update = SqlText({" update tb_Name set Title = 'b' "});
+        const bool updated = ExecuteSql(update, kDatabaseFile);
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        QCOMPARE(raised, QStringLiteral("Could not prepare SQL statement"));
+        QVERIFY(!updated);
+        QCOMPARE(sqlMessages,
+                 QStringList{QStringLiteral("Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
+                                 .arg(update)});
+        // Once the lock is gone, the same connection goes on working.
+        QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
     }
 
     void executeSqlRunsOnlyTheFirstStatement()
