@@ -126,6 +126,14 @@ private slots:
         QCOMPARE(configBytes(), "[Main]\r\n" + gbkTitle + "; \xB1\xB8\xD7\xA2\r\nNotAllowRepeat=0\r\n");
     }
 
+    void byteOrderMarkIsReadPastAndKept()
+    {
+        writeConfig("\xEF\xBB\xBF[Main]\r\nMainTitle=年会\r\n");
+        QCOMPARE(IniReadString(kMainSection, "MainTitle", "", kConfigFile), QStringLiteral("年会"));
+        QVERIFY(IniWriteString(kMainSection, "SubTitle", "抽奖", kConfigFile));
+        QCOMPARE(configBytes(), QByteArray("\xEF\xBB\xBF[Main]\r\nMainTitle=年会\r\nSubTitle=抽奖\r\n"));
+    }
+
     void valuesKeepTheirBlanksAndQuotes()
     {
         QVERIFY(IniWriteString(kMainSection, "MainTitle", "  居中 ", kConfigFile));
