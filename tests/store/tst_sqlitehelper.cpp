@@ -395,9 +395,7 @@ private slots:
     {
         for (int i = 0; i < 5; ++i)
             exec(QStringLiteral("insert into tb_Name(Title) values('t%1')").arg(i));
-        int progressCalls = 0;
-        const QStringList titles =
-            QueryTextColumn("select Title from tb_Name order by id", kDatabaseFile, [&] { ++progressCalls; });
+        const QStringList titles = QueryTextColumn("select Title from tb_Name order by id", kDatabaseFile);
         QCOMPARE(titles, QStringList({"t0", "t1", "t2", "t3", "t4"}));
     }
 
