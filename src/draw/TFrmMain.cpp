@@ -84,6 +84,32 @@ bool ReadColorSetting(const QString &key, const QString &defaultValue, QColor *c
     *color = ToQColor(value);
     return true;
 }
+
+// One of the two titles from its settings (keys named after the title's own key, e.g.
+// "MainTitle", "MainTitleFont", "MainTitleTop"): text, bold font and colour, then centred
+// on the screen's width at its design top, moved by the four margins. False when its
+// colour stopped it (already reported).
+bool ApplyTitleSettings(QLabel *title, const QString &key, const QString &defaultText, int defaultSize,
+                        const QString &defaultColor, int designTop, int screenWidth)
+{
+    title->setText(ReadSetting(key, defaultText));
+    const int top = ReadSetting(key + QStringLiteral("Top"), 0);
+    const int bottom = ReadSetting(key + QStringLiteral("Bottom"), 0);
+    const int left = ReadSetting(key + QStringLiteral("Left"), 0);
+    const int right = ReadSetting(key + QStringLiteral("Right"), 0);
+    QFont font(ReadSetting(key + QStringLiteral("Font"), QStringLiteral("Tahoma")));
+    SetFontSize(&font, ReadSetting(key + QStringLiteral("FontSize"), defaultSize));
+    font.setBold(true);
+    title->setFont(font);
+    QColor color;
+    if (!ReadColorSetting(key + QStringLiteral("FontColor"), defaultColor, &color))
+        return false;
+    SetLabelColor(title, color);
+    title->adjustSize();
+    title->move((screenWidth - title->width()) / 2 + left - right, top + designTop - bottom);
+    title->show();
+    return true;
+}
 // The style of the window's menu: its icons are drawn at their own 28 x 28, not at the
 // style's small icon size.
 class MenuIconStyle : public QProxyStyle
@@ -387,39 +413,12 @@ bool TFrmMain::ApplyDisplaySettings()
         imgBg->setPixmap(background);
     }
 
-    lblMainTitle->setText(ReadSetting(QStringLiteral("MainTitle"), kCaption));
-    const int mainTop = ReadSetting(QStringLiteral("MainTitleTop"), 0);
-    const int mainBottom = ReadSetting(QStringLiteral("MainTitleBottom"), 0);
-    const int mainLeft = ReadSetting(QStringLiteral("MainTitleLeft"), 0);
-    const int mainRight = ReadSetting(QStringLiteral("MainTitleRight"), 0);
-    QFont mainFont(ReadSetting(QStringLiteral("MainTitleFont"), QStringLiteral("Tahoma")));
-    SetFontSize(&mainFont, ReadSetting(QStringLiteral("MainTitleFontSize"), 35));
-    mainFont.setBold(true);
-    lblMainTitle->setFont(mainFont);
-    QColor mainColor;
-    if (!ReadColorSetting(QStringLiteral("MainTitleFontColor"), QStringLiteral("clWhite"), &mainColor))
+    if (!ApplyTitleSettings(lblMainTitle, QStringLiteral("MainTitle"), kCaption, 35, QStringLiteral("clWhite"), 65,
+                            screenWidth()))
         return false;
-    SetLabelColor(lblMainTitle, mainColor);
-    lblMainTitle->adjustSize();
-    lblMainTitle->move((screenWidth() - lblMainTitle->width()) / 2 + mainLeft - mainRight, mainTop + 65 - mainBottom);
-    lblMainTitle->show();
-
-    lblSubTitle->setText(ReadSetting(QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式")));
-    QFont subFont(ReadSetting(QStringLiteral("SubTitleFont"), QStringLiteral("Tahoma")));
-    SetFontSize(&subFont, ReadSetting(QStringLiteral("SubTitleFontSize"), 25));
-    subFont.setBold(true);
-    lblSubTitle->setFont(subFont);
-    QColor subColor;
-    if (!ReadColorSetting(QStringLiteral("SubTitleFontColor"), QStringLiteral("clYellow"), &subColor))
+    if (!ApplyTitleSettings(lblSubTitle, QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式"), 25,
+                            QStringLiteral("clYellow"), 123, screenWidth()))
         return false;
-    SetLabelColor(lblSubTitle, subColor);
-    const int subTop = ReadSetting(QStringLiteral("SubTitleTop"), 0);
-    const int subBottom = ReadSetting(QStringLiteral("SubTitleBottom"), 0);
-    const int subLeft = ReadSetting(QStringLiteral("SubTitleLeft"), 0);
-    const int subRight = ReadSetting(QStringLiteral("SubTitleRight"), 0);
-    lblSubTitle->adjustSize();
-    lblSubTitle->move((screenWidth() - lblSubTitle->width()) / 2 + subLeft - subRight, subTop + 123 - subBottom);
-    lblSubTitle->show();
 
     QFont luckyFont(ReadSetting(QStringLiteral("LuckyFont"), QStringLiteral("Tahoma")));
     SetFontSize(&luckyFont, ReadSetting(QStringLiteral("LuckyFontSize"), 35));
