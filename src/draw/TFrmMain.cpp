@@ -124,18 +124,6 @@ public:
 };
 } // namespace
 
-class TFrmMain::Transition
-{
-public:
-    explicit Transition(bool &flag) : running(flag) { running = true; }
-    ~Transition() { running = false; }
-    Transition(const Transition &) = delete;
-    Transition &operator=(const Transition &) = delete;
-
-private:
-    bool &running;
-};
-
 TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -478,10 +466,7 @@ void TFrmMain::runTransition(const std::function<void()> &steps)
 {
     // A key or menu item that arrives while a transition lets messages run is dropped:
     // transitions never interleave.
-    if (busy)
-        return;
-    Transition running(busy);
-    RunUserAction(steps);
+    transitions.Run(steps);
 }
 
 void TFrmMain::FormKeyDown(int key)
@@ -514,7 +499,7 @@ void TFrmMain::FormKeyDown(int key)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (busy)
+    if (transitions.Running())
         return;
     pmMain->popup(event->globalPos());
 }

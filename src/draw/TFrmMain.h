@@ -1,6 +1,7 @@
 #pragma once
 #include "DrawLogic.h"
 #include "DrawState.h"
+#include "TransitionGuard.h"
 
 #include <QHash>
 #include <QPointer>
@@ -59,7 +60,7 @@ public:
     const QStringList &picks() const { return Picks; }
     FrameForm frameForm() const { return frame; }
     bool notAllowRepeat() const { return NotAllowRepeat; }
-    bool transitionRunning() const { return busy; }
+    bool transitionRunning() const { return transitions.Running(); }
     SoundCues *cues() const { return sound; }
 
 signals:
@@ -74,9 +75,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Marks a transition as running for its lifetime, also when it ends with an error.
-    class Transition;
-
     void createControls();
     void createMenu();
     void createTimers();
@@ -105,7 +103,7 @@ private:
     QStringList Candidates;
     QStringList Picks;
     bool NotAllowRepeat = true;
-    bool busy = false;
+    TransitionGuard transitions;
     bool shownOnce = false;
     FrameForm frame = FrameForm::Sizeable;
     QHash<QWidget *, unsigned> anchorsOf;

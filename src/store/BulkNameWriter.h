@@ -1,0 +1,90 @@
+#pragma once
+#include "SqliteHelper.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Stores many participants one after another (a pasted list, a range of numbers) with the
+// meaning of NameExists and InsertName for each title, but fast: the statements are prepared
+// once with the title bound, and the writes are committed in chunks instead of one disk
+// flush per row.
+//
+// Counts grow per chunk: a chunk's tallies move into Committed() only once its rows are
+// on disk, so whatever the operator was shown as saved survives a crash. No transaction
+// may stay open while window messages run (another window's statement would join it), so
+// the caller ends the chunk before it lets messages through:
+//
+//   BulkNameWriter writer;
+//   for (const QString &title : titles) {
+//       if (writer.Exists(title)) writer.CountRepeat(); else writer.Insert(title);
+//       if (writer.ChunkDue()) { writer.EndChunk(); show(writer.Committed()); processEvents(); }
+//   }
+//   writer.EndChunk();
+//
+// A failed insert counts nowhere; failures are gathered by kind (the engine's error), so a
+// thousand rows failing the same way make one report, not a thousand.
+class BulkNameWriter
+{
+public:
+    struct Tally
+    {
+        qint64 saved = 0;
+        qint64 repeats = 0;
+        qint64 skipped = 0; // empty lines, excluded numbers
+    };
+    struct Failure
+    {
+        QString message; // the composed error of the first failure of this kind
+        qint64 count = 0;
+    };
+
+    // A chunk ends after this many rows or this much time, whichever comes first.
+    static constexpr int kChunkRows = 5000;
+    static constexpr int kChunkMs = 40;
+
+    explicit BulkNameWriter(const QString &databaseFile = kDatabaseFile);
+    ~BulkNameWriter(); // an open chunk is rolled back: its rows were never counted
+    BulkNameWriter(const BulkNameWriter &) = delete;
+    BulkNameWriter &operator=(const BulkNameWriter &) = delete;
+
+    // True when a participant with this title exists, ignoring ASCII letter case; rows of
+    // the open chunk included. Raises DbError when the lookup fails.
+    bool Exists(const QString &title);
+    // Stores a participant with this title exactly (no trimming). False when it failed.
+    bool Insert(const QString &title);
+    void CountRepeat() { ++chunk.repeats; ++rowsInChunk; }
+    void CountSkipped() { ++chunk.skipped; ++rowsInChunk; }
+
+    bool ChunkDue() const;
+    // Commits the open chunk and adds its counts to Committed(); false when the commit failed
+    // (its stored rows are gone and count nowhere; the failure is gathered).
+    bool EndChunk();
+
+    const Tally &Committed() const { return committed; }
+    const std::vector<Failure> &Failures() const { return failures; }
+    // One text per failure kind, to show the operator: the first failure's message, and
+    // how many rows failed the same way when more than one did.
+    QStringList FailureReports() const;
+
+private:
+    void beginChunkIfNeeded();
+    void recordFailure(const QString &kindKey, const QString &message);
+    void rollBackChunk();
+
+    QString path;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *existsStatement = nullptr;
+    sqlite3_stmt *insertStatement = nullptr;
+    bool inChunk = false;
+    int rowsInChunk = 0;
+    QElapsedTimer chunkTime;
+    Tally chunk;
+    Tally committed;
+    std::vector<Failure> failures;
+    std::vector<QString> failureKeys;
+};

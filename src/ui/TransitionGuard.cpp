@@ -1,0 +1,26 @@
+#include "TransitionGuard.h"
+
+#include "UserAction.h"
+
+namespace {
+// Marks the transition as running for its lifetime, also when it ends with an error.
+class RunningFlag
+{
+public:
+    explicit RunningFlag(bool &flag) : flag(flag) { flag = true; }
+    ~RunningFlag() { flag = false; }
+    RunningFlag(const RunningFlag &) = delete;
+    RunningFlag &operator=(const RunningFlag &) = delete;
+
+private:
+    bool &flag;
+};
+} // namespace
+
+bool TransitionGuard::Run(const std::function<void()> &steps)
+{
+    if (running)
+        return false;
+    RunningFlag marked(running);
+    return RunUserAction(steps);
+}
