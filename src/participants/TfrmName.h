@@ -1,0 +1,90 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QGroupBox;
+class QPushButton;
+class QTreeView;
+class TVirtualTreeAdapter;
+class TfrmCreateNum;
+class TfrmNameImport;
+
+// The participant list ("设置名单"): every participant, or only the winners, in a grid whose
+// title cell is edited in place to add or rename; delete, the two clearings, search, the two
+// exports, and the doors to the bulk import and the number generator. One instance lives for
+// the whole run; closing only hides it. The main window's winners export and the two
+// bulk windows use it while it may be hidden.
+class TfrmName : public QWidget
+{
+    Q_OBJECT
+public:
+    // mainWindow: the window to centre on when shown (may be null).
+    explicit TfrmName(QWidget *mainWindow = nullptr);
+    ~TfrmName() override;
+
+    void SetImportWindow(TfrmNameImport *window);
+    void SetNumberGenerator(TfrmCreateNum *window);
+    // How the number generator is shown; production runs it modally (exec). Tests replace it
+    // to drive the generator without a nested event loop.
+    void SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner);
+
+    // Fills the grid with every participant, or only the winners. Raises DbError when the
+    // query fails; the grid then keeps its rows and caption.
+    void LoadNames(bool winnersOnly);
+    // Loads the winners and asks for a file to export them to.
+    void btnExportLuckyClick();
+
+    TVirtualTreeAdapter *Adapter() const { return adapter; }
+
+    // Grid columns (cell numbers).
+    static constexpr int kColumnNumber = 0;
+    static constexpr int kColumnId = 1;
+    static constexpr int kColumnTitle = 2;
+    static constexpr int kColumnPrize = 3;
+
+    // The controls, named as their objectName.
+    QGroupBox *gbName;
+    QTreeView *vst;
+    QPushButton *btnSearch;
+    QPushButton *btnAllName;
+    QPushButton *btnLucky;
+    QPushButton *btnAdd;
+    QPushButton *btnDelete;
+    QPushButton *btnClean;
+    QPushButton *btnCleanAllLucky;
+    QPushButton *btnAutoCreate;
+    QPushButton *btnImport;
+    QPushButton *btnExportAll;
+    QPushButton *btnExportLucky;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void SetupColumns();
+    void vstClick();
+    bool vstEditing(int row, int column) const;
+    void vstNewText(int row, int column, const QString &text);
+    void btnSearchClick();
+    void btnAllNameClick();
+    void btnLuckyClick();
+    void btnAddClick();
+    void btnDeleteClick();
+    void btnCleanClick();
+    void btnCleanAllLuckyClick();
+    void btnAutoCreateClick();
+    void btnImportClick();
+    void btnExportAllClick();
+
+    TVirtualTreeAdapter *adapter = nullptr;
+    QPointer<TfrmNameImport> importWindow;
+    QPointer<TfrmCreateNum> numberGenerator;
+    std::function<void(TfrmCreateNum &)> numberGeneratorRunner;
+    QPointer<QWidget> mainWindow;
+    bool placed = false;
+};
