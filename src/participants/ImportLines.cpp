@@ -1,1 +1,52 @@
 #include "ImportLines.h"
+
+namespace {
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Calls take(start, length) for each line of the text; see splitImportLines.
+template <typename Take>
+void forEachLine(const QString &text, Take take)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c))
+            continue;
+        take(start, i - start);
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i; // CR LF is one break
+        start = i + 1;
+    }
+    if (start < size)
+        take(start, size - start); // the last line, when the text does not end with a break
+}
+} // namespace
+
+QStringList splitImportLines(const QString &text)
+{
+    QStringList lines;
+    forEachLine(text, [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length)); });
+    return lines;
+}
+
+int countImportLines(const QString &text)
+{
+    int count = 0;
+    forEachLine(text, [&](qsizetype, qsizetype) { ++count; });
+    return count;
+}
+
+QString trimLowCodes(const QString &line)
+{
+    qsizetype first = 0;
+    qsizetype end = line.size();
+    while (first < end && line.at(first).unicode() <= 32)
+        ++first;
+    while (end > first && line.at(end - 1).unicode() <= 32)
+        --end;
+    return line.mid(first, end - first);
+}

@@ -1,1 +1,18 @@
 #pragma once
+#include <QString>
+#include <QStringList>
+
+// The lines of a pasted participant list, apart from any window: one participant per line
+// of the text, whatever width the memo happens to wrap it at.
+
+// Splits at every line break: LF, CR LF, CR, and the paragraph and line separators
+// (U+2029, U+2028) a text editor keeps between its lines. A text that ends with a line break
+// has no empty line after it; an empty text has no lines.
+QStringList splitImportLines(const QString &text);
+
+// The number of lines splitImportLines gives, without building them.
+int countImportLines(const QString &text);
+
+// Removes every leading and trailing character whose code is 32 or below (spaces, tabs and
+// other control characters). Other spaces, such as the full-width U+3000, stay.
+QString trimLowCodes(const QString &line);

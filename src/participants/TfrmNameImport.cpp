@@ -1,12 +1,197 @@
 #include "TfrmNameImport.h"
 
+#include "BulkNameWriter.h"
+#include "Dialogs.h"
+#include "ImportLines.h"
 #include "TfrmName.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString noteText()
+{
+    const QStringList lines = {
+        QStringLiteral("注意: "),
+        QStringLiteral("1. 把 txt 或 Excel等等 里面的名单内容复制粘贴到左下侧的输入框中；"),
+        QStringLiteral("2. 一个参选人占一行，抽奖时是随机抽取的，非顺序滚动，可以不打乱名单；"),
+        QStringLiteral("3. 同名同姓的参选人请务必加以区分，如：李四（财务部） 、李四（人事部）；"),
+        QStringLiteral("4.为了抽奖滚动时整齐好看，保存名单前建议进行名单等长处理。"),
+    };
+    return lines.join(kCrLf) + kCrLf + kCrLf + kCrLf;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int pixelSize, bool red)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    if (pixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    if (red) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFixedSize(132, 33);
+    button->setAutoDefault(true); // Enter on a focused button presses that button
+    return button;
+}
+
+// Keeps the operator from starting a second import, clearing the text or editing it while an
+// import runs (it lets window messages through between chunks); puts everything back when
+// the import ends, also when an error ends it.
+class ControlsLockedForImport
+{
+public:
+    ControlsLockedForImport(QWidget *window, QPushButton *import, QPushButton *clean, QPlainTextEdit *memo)
+        : window(window), import(import), clean(clean), memo(memo), focused(window->focusWidget())
+    {
+        import->setEnabled(false);
+        clean->setEnabled(false);
+        memo->setReadOnly(true);
+    }
+    ~ControlsLockedForImport()
+    {
+        import->setEnabled(true);
+        clean->setEnabled(true);
+        memo->setReadOnly(false);
+        // A disabled button hands its focus on; give it back to where the operator left it.
+        if (focused && window->isActiveWindow())
+            focused->setFocus();
+    }
+    ControlsLockedForImport(const ControlsLockedForImport &) = delete;
+    ControlsLockedForImport &operator=(const ControlsLockedForImport &) = delete;
+
+private:
+    QWidget *window;
+    QPushButton *import;
+    QPushButton *clean;
+    QPlainTextEdit *memo;
+    QPointer<QWidget> focused;
+};
+} // namespace
 
 TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window), mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmNameImport"));
     setWindowTitle(QStringLiteral("导入名单"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    // Left: the note, the line counter and the memo.
+    gbEditNames = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
+    gbEditNames->setObjectName(QStringLiteral("gbEditNames"));
+    auto *pnlTop = new QWidget(gbEditNames);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(119);
+    lblNote = makeLabel(pnlTop, QStringLiteral("lblNote"), noteText(), 13, true);
+    lblNote->setFixedHeight(94);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNote->setWordWrap(true);
+    lblRowCount = makeLabel(pnlTop, QStringLiteral("lblRowCount"), QStringLiteral("0"), 19, true);
+    auto *rowCountRow = new QHBoxLayout;
+    rowCountRow->addWidget(makeLabel(pnlTop, QStringLiteral("lblRowCountCaption"), QStringLiteral("当前总行数:"), 0, false));
+    rowCountRow->addWidget(lblRowCount);
+    rowCountRow->addStretch();
+    auto *topLayout = new QVBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(lblNote);
+    topLayout->addLayout(rowCountRow);
+    topLayout->addStretch();
+
+    mmName = new QPlainTextEdit(gbEditNames);
+    mmName->setObjectName(QStringLiteral("mmName"));
+    mmName->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmName->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    mmName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont memoFont(QStringLiteral("Tahoma"));
+    memoFont.setPixelSize(19);
+    memoFont.setBold(true);
+    mmName->setFont(memoFont);
+
+    auto *editLayout = new QVBoxLayout(gbEditNames);
+    editLayout->setContentsMargins(5, 10, 5, 5);
+    editLayout->setSpacing(0);
+    editLayout->addWidget(pnlTop);
+    editLayout->addWidget(mmName, 1);
+
+    // Right: the three counters of the last import and the two buttons.
+    gbImportNames = new QGroupBox(QStringLiteral("第二步：导入名单"), this);
+    gbImportNames->setObjectName(QStringLiteral("gbImportNames"));
+    gbImportNames->setFixedWidth(185);
+    lblSaveCount = makeLabel(gbImportNames, QStringLiteral("lblSaveCount"), QStringLiteral("0"), 16, true);
+    lblRepeatCount = makeLabel(gbImportNames, QStringLiteral("lblRepeatCount"), QStringLiteral("0"), 16, true);
+    lblEmptyCount = makeLabel(gbImportNames, QStringLiteral("lblEmptyCount"), QStringLiteral("0"), 16, true);
+    auto *counters = new QGridLayout;
+    counters->setVerticalSpacing(12);
+    const struct
+    {
+        const char *name;
+        QString caption;
+        QLabel *counter;
+    } rows[] = {
+        {"lblSaveCaption", QStringLiteral("成功导入记录:"), lblSaveCount},
+        {"lblRepeatCaption", QStringLiteral("排除重复记录:"), lblRepeatCount},
+        {"lblEmptyCaption", QStringLiteral("排除空行记录:"), lblEmptyCount},
+    };
+    for (int row = 0; row < 3; ++row) {
+        counters->addWidget(makeLabel(gbImportNames, QString::fromLatin1(rows[row].name), rows[row].caption, 0, false), row, 0);
+        counters->addWidget(rows[row].counter, row, 1);
+    }
+    counters->setColumnStretch(1, 1);
+    btnImport = makeButton(gbImportNames, QStringLiteral("btnImport"), QStringLiteral("导入左侧名单"));
+    btnImport->setDefault(true); // Enter that no control takes imports (keyPressEvent)
+    btnClean = makeButton(gbImportNames, QStringLiteral("btnClean"), QStringLiteral("清空左侧名单"));
+    auto *importLayout = new QVBoxLayout(gbImportNames);
+    importLayout->setContentsMargins(5, 5, 5, 5);
+    importLayout->setSpacing(12);
+    importLayout->addSpacing(8);
+    importLayout->addLayout(counters);
+    importLayout->addSpacing(16);
+    importLayout->addWidget(btnImport, 0, Qt::AlignHCenter);
+    importLayout->addWidget(btnClean, 0, Qt::AlignHCenter);
+    importLayout->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(gbEditNames, 1);
+    layout->addWidget(gbImportNames);
+    resize(764, 456);
+
+    connect(mmName, &QPlainTextEdit::textChanged, this, &TfrmNameImport::mmNameChange);
+    connect(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
+    connect(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
+
+    mmName->setPlainText(QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂"));
+    mmName->setFocus();
 }
 
 TfrmNameImport::~TfrmNameImport() = default;
@@ -14,4 +199,85 @@ TfrmNameImport::~TfrmNameImport() = default;
 void TfrmNameImport::SetNameList(TfrmName *list)
 {
     nameList = list;
+}
+
+void TfrmNameImport::showEvent(QShowEvent *event)
+{
+    if (!placed && mainWindow) {
+        CentreOnWindow(this, mainWindow);
+        placed = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmNameImport::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took (the memo takes its own) is the default button's.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnImport->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmNameImport::mmNameChange()
+{
+    // The raw text: the document's plain text would turn a no-break space into a space,
+    // which the trim would then remove; the counter must count what the import will read.
+    lblRowCount->setText(QString::number(countImportLines(mmName->document()->toRawText())));
+}
+
+void TfrmNameImport::btnCleanClick()
+{
+    if (importGuard.Running())
+        return;
+    mmName->clear();
+    lblRowCount->setText(QStringLiteral("0"));
+}
+
+void TfrmNameImport::btnImportClick()
+{
+    importGuard.Run([this] { importLines(); });
+}
+
+void TfrmNameImport::importLines()
+{
+    ControlsLockedForImport locked(this, btnImport, btnClean, mmName);
+    const auto showCounts = [this](const BulkNameWriter::Tally &counts) {
+        lblSaveCount->setText(QString::number(counts.saved));
+        lblRepeatCount->setText(QString::number(counts.repeats));
+        lblEmptyCount->setText(QString::number(counts.skipped));
+    };
+    showCounts({});
+
+    // Lines of the text, not of the screen: a long name that the memo wraps is one participant.
+    const QStringList lines = splitImportLines(mmName->document()->toRawText());
+    QStringList failureReports;
+    {
+        BulkNameWriter writer;
+        for (const QString &line : lines) {
+            const QString title = trimLowCodes(line);
+            if (title.isEmpty())
+                writer.CountSkipped();
+            else if (writer.Exists(title)) // rows stored earlier in this import included
+                writer.CountRepeat();
+            else
+                writer.Insert(title);
+            if (writer.ChunkDue()) {
+                // The counters show only what is on disk, and no transaction stays open while
+                // other windows' messages run.
+                writer.EndChunk();
+                showCounts(writer.Committed());
+                QCoreApplication::processEvents();
+            }
+        }
+        writer.EndChunk();
+        showCounts(writer.Committed());
+        failureReports = writer.FailureReports();
+    }
+    // One message per kind of failure, however many lines failed that way.
+    for (const QString &report : failureReports)
+        Dialogs::ShowPlainMessage(report);
+    if (nameList)
+        nameList->LoadNames(false);
 }

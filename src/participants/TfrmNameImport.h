@@ -1,22 +1,54 @@
 #pragma once
+#include "TransitionGuard.h"
+
 #include <QPointer>
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class TfrmName;
 
-// The bulk import ("导入名单"): a pasted list, one participant per line, stored line by line.
-// Shown without blocking from the participant list; closing only hides it.
+// The bulk import ("导入名单"): a pasted list, one participant per line of the text, stored
+// unless the line is empty or the title exists already, with a count of each outcome.
+// Shown without blocking from the participant list; closing only hides it, so the text and
+// the counters stay.
 class TfrmNameImport : public QWidget
 {
     Q_OBJECT
 public:
+    // mainWindow: the window to centre on when first shown (may be null).
     explicit TfrmNameImport(QWidget *mainWindow = nullptr);
     ~TfrmNameImport() override;
 
     // The list reloaded after every import.
     void SetNameList(TfrmName *list);
 
+    // The controls, named as their objectName.
+    QGroupBox *gbEditNames;
+    QLabel *lblNote;
+    QLabel *lblRowCount;
+    QPlainTextEdit *mmName;
+    QGroupBox *gbImportNames;
+    QLabel *lblSaveCount;
+    QLabel *lblRepeatCount;
+    QLabel *lblEmptyCount;
+    QPushButton *btnImport;
+    QPushButton *btnClean;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void mmNameChange();
+    void btnCleanClick();
+    void btnImportClick();
+    void importLines();
+
+    TransitionGuard importGuard;
     QPointer<TfrmName> nameList;
     QPointer<QWidget> mainWindow;
+    bool placed = false;
 };
