@@ -1,6 +1,7 @@
 #include "TfrmPrizeEdit.h"
 
 #include "AppFolder.h"
+#include "DigitKeyFilter.h"
 #include "GridData.h"
 #include "NumberSpinner.h"
 #include "PictureFile.h"
@@ -215,27 +216,7 @@ void TfrmPrizeEdit::edtAllNumChange()
 
 bool TfrmPrizeEdit::edtAllNumKeyPress(const QKeyEvent *event) const
 {
-    // Backspace edits; Tab, Enter and Esc are the window's keys and Delete types nothing.
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
-    // Keys that type nothing (arrows, Home, Shift+Insert) pass. Of the rest only digits stay:
-    // letters, punctuation and the control characters of Ctrl shortcuts (Ctrl+V would paste
-    // any text) are discarded.
-    const QString typed = event->text();
-    if (typed.isEmpty())
-        return false;
-    const QChar c = typed.at(0);
-    return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    return IsNonDigitKey(event);
 }
 
 bool TfrmPrizeEdit::eventFilter(QObject *watched, QEvent *event)
