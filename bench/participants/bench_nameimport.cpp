@@ -1,1 +1,158 @@
-int main() { return 0; }
+// Bulk import of 100,000 distinct new lines into a store that already holds 100,000
+// participants, through the real window (memo text set, "导入左侧名单" clicked, the
+// participant list reloaded at the end), beside the same existence test and insert of the
+// same lines done raw on one SQLCipher connection in one transaction.
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DatabaseInit.h"
+#include "ImportLines.h"
+#include "ScriptedDialogs.h"
+#include "SqliteHelper.h"
+#include "TfrmName.h"
+#include "TfrmNameImport.h"
+#include "VirtualTreeHelper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kStored = 100000;
+constexpr int kLines = 100000;
+constexpr double kGoalMs = 2000;
+
+sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray key = DatabaseConnection::DatabaseKey();
+    sqlite3_key(db, key.constData(), key.size());
+    return db;
+}
+
+void fill(const QString &path)
+{
+    sqlite3 *db = openRaw(path);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
+    for (int i = 0; i < kStored; ++i) {
+        const QByteArray title = QStringLiteral("老员工%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The existence test and insert of every line, on a connection already keyed, in one
+// transaction. Returns the milliseconds and the number of rows stored.
+double rawImport(const QString &path, const QStringList &lines, int *stored)
+{
+    sqlite3 *db = openRaw(path);
+    // Keyed and read once, as the window's connection is by the list shown before the import.
+    sqlite3_exec(db, "select count(Title) from tb_Name", nullptr, nullptr, nullptr);
+    sqlite3_stmt *lookup = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "select Title from tb_Name where lower(Title) = ?", -1, &lookup, nullptr);
+    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    *stored = 0;
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (const QString &line : lines) {
+        const QString title = trimLowCodes(line);
+        const QByteArray folded = AsciiLower(title).toUtf8();
+        sqlite3_bind_text(lookup, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(lookup) == SQLITE_ROW;
+        sqlite3_reset(lookup);
+        if (found)
+            continue;
+        const QByteArray bytes = title.toUtf8();
+        sqlite3_bind_text(insert, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) == SQLITE_DONE)
+            ++*stored;
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    sqlite3_finalize(lookup);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Data"));
+    SetAppFolder(folder.path());
+    const QString path = GetAppFile(kDatabaseFile);
+    QString error;
+    if (!CreateLotteryDatabase(path, false, &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    fill(path);
+    const QString rawCopy = QDir(folder.path()).filePath(QStringLiteral("raw.dll"));
+    QFile::copy(path, rawCopy);
+
+    QStringList lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("新参选人%1").arg(i, 6, 10, QLatin1Char('0'));
+
+    ScriptedDialogs dialogs; // a failure report would otherwise wait for a click
+    TfrmName list;
+    TfrmNameImport window;
+    window.SetNameList(&list);
+    window.show();
+    list.LoadNames(false); // as when the operator opened the import from the list
+    QElapsedTimer timer;
+    timer.start();
+    window.mmName->setPlainText(lines.join(QLatin1Char('\n')));
+    const double pasteMs = timer.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+
+    timer.start();
+    window.btnImport->click();
+    const double oursMs = timer.nsecsElapsed() / 1e6;
+    const int saved = window.lblSaveCount->text().toInt();
+    const int listed = list.Adapter()->RowCount();
+
+    timer.start();
+    list.LoadNames(false);
+    const double reloadMs = timer.nsecsElapsed() / 1e6;
+    CloseDatabases();
+
+    int rawStored = 0;
+    const double rawMs = rawImport(rawCopy, lines, &rawStored);
+
+    const bool correct = saved == kLines && rawStored == kLines && listed == kStored + kLines
+        && window.lblRepeatCount->text() == QLatin1String("0") && dialogs.shown().isEmpty();
+    std::printf("participants before: %d, lines: %d, saved: %d (raw %d), list rows after: %d%s\n", kStored, kLines,
+                saved, rawStored, listed, correct ? "" : "  <-- WRONG");
+    std::printf("setting the memo text (not timed): %.0f ms\n", pasteMs);
+    std::printf("import through the window: %.0f ms (of which about %.0f ms the list reload)   raw in one transaction: "
+                "%.0f ms   ratio %.1f   goal < %.0f ms and ratio < 10: %s\n",
+                oursMs, reloadMs, rawMs, oursMs / rawMs, kGoalMs,
+                oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
+    std::printf("BENCH import_100k ours_ms=%.0f raw_ms=%.0f goal_ms=%.0f\n", oursMs, rawMs, kGoalMs);
+    return correct ? 0 : 1;
+}
