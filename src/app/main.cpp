@@ -5,6 +5,9 @@
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
 #include "TFrmPrize.h"
+#include "TfrmCreateNum.h"
+#include "TfrmName.h"
+#include "TfrmNameImport.h"
 #include "TfrmPrizeEdit.h"
 #include "UserAction.h"
 
@@ -15,15 +18,25 @@ int main(int argc, char *argv[])
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 
-    // The windows, in the order of creation; each lives for the whole run. The windows still
-    // to come (participant list, bulk import, display settings, number generator) join this
-    // list as they land, and until then their menu items stay disabled.
+    // The windows, in the order of creation; each lives for the whole run. The display
+    // settings window joins this list when it lands; until then its menu item stays disabled.
     TFrmMain mainWindow(new QMediaCuePlayer);
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
+    TfrmNameImport nameImport(&mainWindow);
+    TfrmName nameList(&mainWindow);
     TFrmPrize prizeList(&mainWindow);
     TfrmPrizeEdit prizeEditor(&mainWindow);
+    TfrmCreateNum numberGenerator(&mainWindow);
+
     prizeList.SetEditor(&prizeEditor);
+    nameImport.SetNameList(&nameList);
+    numberGenerator.SetNameList(&nameList);
+    nameList.SetImportWindow(&nameImport);
+    nameList.SetNumberGenerator(&numberGenerator);
     mainWindow.SetPrizeListWindow(&prizeList);
+    mainWindow.SetNameListWindow(&nameList);
+    // The winners go out through the participant list's grid, shown or not.
+    mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });
 
     mainWindow.show();
     const int rc = app.exec();

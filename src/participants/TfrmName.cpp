@@ -1,27 +1,112 @@
 #include "TfrmName.h"
 
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LuckyHelper.h"
 #include "NameListQuery.h"
+#include "SharedIcons.h"
 #include "SqliteHelper.h"
+#include "TextExport.h"
 #include "TfrmCreateNum.h"
 #include "TfrmNameImport.h"
+#include "UserAction.h"
 #include "VirtualTreeHelper.h"
+#include "WindowPlacement.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+// Positions in the shared button icons.
+constexpr int kIconAll = 0;
+constexpr int kIconAdd = 1;
+constexpr int kIconDelete = 2;
+constexpr int kIconClear = 4;
+constexpr int kIconGenerate = 5;
+constexpr int kIconImport = 6;
+constexpr int kIconExport = 7;
+constexpr int kIconSearch = 8;
+constexpr int kIconWinners = 12;
+
+constexpr int kButtonLeft = 18;
+const QSize kButtonSize(100, 25);
+
+const QString kTimestampFormat = QStringLiteral("yyyy-MM-dd_hhmmss");
+
+QString GroupCaption(int rows)
+{
+    return QStringLiteral("已录入名单 - 共 ") + QString::number(rows) + QStringLiteral(" 个参选人");
+}
+} // namespace
+
 TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window), mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmName"));
     setWindowTitle(QStringLiteral("设置名单"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
     gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
+    gbName->setObjectName(QStringLiteral("gbName"));
     vst = new QTreeView(gbName);
-    auto *layout = new QVBoxLayout(gbName);
-    layout->addWidget(vst);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(gbName);
+    vst->setObjectName(QStringLiteral("vst"));
+    auto *nameLayout = new QVBoxLayout(gbName);
+    nameLayout->setContentsMargins(5, 5, 5, 5);
+    nameLayout->addWidget(vst);
+
+    // The buttons keep their places at the top of a band of fixed width on the right.
+    auto *gbOperate = new QGroupBox(QStringLiteral("操作"), this);
+    gbOperate->setObjectName(QStringLiteral("gbOperate"));
+    gbOperate->setFixedWidth(133);
+    auto button = [gbOperate](const char *name, const QString &caption, int top, int icon) {
+        auto *made = new QPushButton(ButtonIcon(icon), caption, gbOperate);
+        made->setObjectName(QLatin1String(name));
+        made->setGeometry(QRect(QPoint(kButtonLeft, top), kButtonSize));
+        made->setAutoDefault(true); // Enter on a focused button presses that button
+        return made;
+    };
+    btnSearch = button("btnSearch", QStringLiteral("查找"), 28, kIconSearch);
+    btnAllName = button("btnAllName", QStringLiteral("全部名单"), 65, kIconAll);
+    btnLucky = button("btnLucky", QStringLiteral("中奖名单"), 103, kIconWinners);
+    btnAdd = button("btnAdd", QStringLiteral("新增"), 140, kIconAdd);
+    btnDelete = button("btnDelete", QStringLiteral("删除"), 177, kIconDelete);
+    btnClean = button("btnClean", QStringLiteral("清空全部名单"), 214, kIconClear);
+    btnCleanAllLucky = button("btnCleanAllLucky", QStringLiteral("清空中奖记录"), 252, kIconClear);
+    btnAutoCreate = button("btnAutoCreate", QStringLiteral("生成号码"), 289, kIconGenerate);
+    btnImport = button("btnImport", QStringLiteral("导入名单"), 326, kIconImport);
+    btnExportAll = button("btnExportAll", QStringLiteral("导出全部名单"), 364, kIconExport);
+    btnExportLucky = button("btnExportLucky", QStringLiteral("导出中奖名单"), 401, kIconExport);
+    btnAllName->setDefault(true); // Enter that no control takes reloads every participant
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(0);
+    layout->addWidget(gbName, 1);
+    layout->addWidget(gbOperate);
+    resize(714, 467);
+
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmName::btnSearchClick);
+    connect(btnAllName, &QPushButton::clicked, this, &TfrmName::btnAllNameClick);
+    connect(btnLucky, &QPushButton::clicked, this, &TfrmName::btnLuckyClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmName::btnAddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmName::btnDeleteClick);
+    connect(btnClean, &QPushButton::clicked, this, &TfrmName::btnCleanClick);
+    connect(btnCleanAllLucky, &QPushButton::clicked, this, &TfrmName::btnCleanAllLuckyClick);
+    connect(btnAutoCreate, &QPushButton::clicked, this, &TfrmName::btnAutoCreateClick);
+    connect(btnImport, &QPushButton::clicked, this, &TfrmName::btnImportClick);
+    connect(btnExportAll, &QPushButton::clicked, this, &TfrmName::btnExportAllClick);
+    connect(btnExportLucky, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnExportLuckyClick(); }); });
+
+    numberGeneratorRunner = [](TfrmCreateNum &generator) { generator.exec(); };
     FormCreate();
 }
 
@@ -30,7 +115,25 @@ TfrmName::~TfrmName() = default;
 void TfrmName::FormCreate()
 {
     adapter = new TVirtualTreeAdapter(vst, true);
+    adapter->OnEditing = [this](int row, int column) { return vstEditing(row, column); };
+    adapter->OnNewText = [this](int row, int column, const QString &text) { vstNewText(row, column, text); };
+    connect(adapter, &TVirtualTreeAdapter::Click, this, &TfrmName::vstClick);
     SetupColumns();
+}
+
+void TfrmName::SetImportWindow(TfrmNameImport *window)
+{
+    importWindow = window;
+}
+
+void TfrmName::SetNumberGenerator(TfrmCreateNum *window)
+{
+    numberGenerator = window;
+}
+
+void TfrmName::SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner)
+{
+    numberGeneratorRunner = std::move(runner);
 }
 
 void TfrmName::SetupColumns()
@@ -46,23 +149,178 @@ void TfrmName::SetupColumns()
 
 void TfrmName::LoadNames(bool winnersOnly)
 {
+    // The query runs first: when it fails, the grid keeps its rows and caption.
     ResultTable result = QueryTable(NameListSql(winnersOnly), kDatabaseFile);
+    const int idField = result.ColumnIndex(QStringLiteral("id"));
+    const int titleField = result.ColumnIndex(QStringLiteral("NameTitle"));
+    const int prizeField = result.ColumnIndex(QStringLiteral("PrizeTitle"));
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
     for (int row = 0; !result.AtEnd(); ++row, result.Next()) {
         adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
-        adapter->SetCell(kColumnId, row, result.FieldText(QStringLiteral("id")));
-        adapter->SetCell(kColumnTitle, row, result.FieldText(QStringLiteral("NameTitle")));
-        adapter->SetCell(kColumnPrize, row, result.FieldText(QStringLiteral("PrizeTitle")));
+        adapter->SetCell(kColumnId, row, result.FieldText(idField));
+        adapter->SetCell(kColumnTitle, row, result.FieldText(titleField));
+        adapter->SetCell(kColumnPrize, row, result.FieldText(prizeField));
     }
     adapter->EndUpdate();
-    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(adapter->RowCount()) + QStringLiteral(" 个参选人"));
+    gbName->setTitle(GroupCaption(adapter->RowCount()));
 }
 
-void TfrmName::SetImportWindow(TfrmNameImport *window) { importWindow = window; }
-void TfrmName::SetNumberGenerator(TfrmCreateNum *window) { numberGenerator = window; }
-void TfrmName::SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner) { numberGeneratorRunner = std::move(runner); }
-void TfrmName::btnExportLuckyClick() {}
-void TfrmName::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
-void TfrmName::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
+void TfrmName::vstClick()
+{
+    if (adapter->FocusedRow() >= 0 && adapter->FocusedColumn() != kColumnNumber)
+        adapter->EditFocusedCell();
+}
+
+bool TfrmName::vstEditing(int, int column) const
+{
+    return column == kColumnTitle;
+}
+
+void TfrmName::vstNewText(int row, int, const QString &text)
+{
+    const TGridData *edited = adapter->NodeAt(row);
+    if (!edited)
+        return;
+    const QString id = edited->Cell(kColumnId);
+    RunUserAction([&] {
+        if (NameExists(text)) {
+            Dialogs::ShowError(QStringLiteral("抽奖名单已存在！"));
+            return;
+        }
+        // A failed write has been reported by the store; the reload shows what is stored.
+        if (id.isEmpty()) {
+            InsertName(SqlQuote(text));
+            LoadNames(false);
+            adapter->SelectLastRow();
+        } else {
+            UpdateNameTitle(id, SqlQuote(text));
+            LoadNames(false);
+        }
+    });
+}
+
+void TfrmName::btnSearchClick()
+{
+    QString keyword;
+    if (!Dialogs::InputText(QStringLiteral("请输入抽奖显示内容"), QStringLiteral("关键字："), &keyword))
+        return;
+    adapter->SelectRow(adapter->FindRow(kColumnTitle, keyword, true), true);
+}
+
+void TfrmName::btnAllNameClick()
+{
+    RunUserAction([this] { LoadNames(false); });
+}
+
+void TfrmName::btnLuckyClick()
+{
+    RunUserAction([this] { LoadNames(true); });
+}
+
+void TfrmName::btnAddClick()
+{
+    adapter->AddRows(1);
+    adapter->SelectLastRow();
+}
+
+void TfrmName::btnDeleteClick()
+{
+    const TGridData *focused = adapter->FocusedData();
+    if (!focused)
+        return;
+    const QString id = focused->Cell(kColumnId);
+    const QString title = focused->Cell(kColumnTitle);
+    if (!Dialogs::AskConfirm(QStringLiteral("删除后不能恢复，是否确定删除：") + title + QStringLiteral(" ？")))
+        return;
+    RunUserAction([&] {
+        // A row added with "新增" and never stored has no id: there is nothing to delete in
+        // the store, and the reload drops the row from the grid.
+        if (!id.isEmpty())
+            DeleteName(id);
+        LoadNames(false);
+    });
+}
+
+void TfrmName::btnCleanClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？")))
+        return;
+    RunUserAction([this] {
+        DeleteAllNames();
+        LoadNames(false);
+    });
+}
+
+void TfrmName::btnCleanAllLuckyClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    RunUserAction([this] {
+        ClearAllWinners();
+        LoadNames(false);
+    });
+}
+
+void TfrmName::btnAutoCreateClick()
+{
+    if (numberGenerator && numberGeneratorRunner)
+        numberGeneratorRunner(*numberGenerator);
+}
+
+void TfrmName::btnImportClick()
+{
+    if (!importWindow)
+        return;
+    importWindow->show();
+    importWindow->raise();
+    importWindow->activateWindow();
+}
+
+void TfrmName::btnExportAllClick()
+{
+    RunUserAction([this] {
+        LoadNames(false);
+        ExportGridToText(vst, QStringLiteral("全部名单") + CurrentDateTime().toString(kTimestampFormat));
+    });
+}
+
+void TfrmName::btnExportLuckyClick()
+{
+    LoadNames(true);
+    ExportGridToText(vst, QStringLiteral("中奖名单") + CurrentDateTime().toString(kTimestampFormat));
+}
+
+void TfrmName::ExportWinners()
+{
+    LoadNames(true);
+    btnExportLuckyClick();
+}
+
+void TfrmName::FormShow()
+{
+    RunUserAction([this] { LoadNames(false); });
+}
+
+void TfrmName::showEvent(QShowEvent *event)
+{
+    if (!placed && mainWindow) {
+        CentreOnWindow(this, mainWindow);
+        placed = true;
+    }
+    QWidget::showEvent(event);
+    // Only a showing of the hidden window reloads; the system's own re-showings do not.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmName::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took is the default button's: "全部名单".
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnAllName->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

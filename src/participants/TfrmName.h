@@ -35,6 +35,8 @@ public:
     void LoadNames(bool winnersOnly);
     // Loads the winners and asks for a file to export them to.
     void btnExportLuckyClick();
+    // The main window's winners export: the same, whether or not this window was ever shown.
+    void ExportWinners();
 
     TVirtualTreeAdapter *Adapter() const { return adapter; }
 

@@ -71,6 +71,15 @@ QString ResultTable::FieldText(const QString &columnName) const
     return textOf(column);
 }
 
+QString ResultTable::FieldText(int columnIndex) const
+{
+    if (AtEnd())
+        throw DbError(QStringLiteral("Table is at End of File"));
+    if (columnIndex < 0 || columnIndex >= ColumnCount())
+        throw DbError(QStringLiteral("Field index out of range: %1").arg(columnIndex));
+    return textOf(columnIndex);
+}
+
 QString ResultTable::textOf(int column) const
 {
     const QVariant &value = rows[size_t(cursor)][size_t(column)];

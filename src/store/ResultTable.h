@@ -20,6 +20,8 @@ public:
     // The current row's value of the named column as text. NULL reads as "" in a text
     // column and "0" in a numeric one.
     QString FieldText(const QString &columnName) const;
+    // The same by column index, for loops over many rows (no name lookup per value).
+    QString FieldText(int columnIndex) const;
     // The current row's value of the column at this index as an integer; NULL reads as 0.
     qint64 FieldInteger(int columnIndex) const;
 

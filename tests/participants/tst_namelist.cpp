@@ -1,4 +1,501 @@
+#include "Clock.h"
+#include "FakeCuePlayer.h"
+#include "ScriptedDialogs.h"
+#include "SqliteHelper.h"
+#include "StatementLog.h"
+#include "TFrmMain.h"
+#include "TestAppFolder.h"
+#include "TextExport.h"
+#include "TfrmCreateNum.h"
+#include "TfrmName.h"
+#include "TfrmNameImport.h"
+#include "UserAction.h"
+#include "VirtualTreeHelper.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+
+// The participant list driven through its controls against a fresh database.
+class TestNameList : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TfrmName> list;
+
+    static void storeNames(const QStringList &titles)
+    {
+        SqlTransaction transaction;
+        for (const QString &title : titles)
+            QVERIFY(ExecuteSql("insert into tb_Name(Title) values(" + SqlQuote(title) + ")", kDatabaseFile));
+        transaction.Commit();
+    }
+    static QString storePrize(const QString &title)
+    {
+        if (!ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(" + SqlQuote(title) + ", 5, 1, 1)",
+                        kDatabaseFile))
+            return QString();
+        return ColumnValues("select max(id) as id from tb_Prize", "id");
+    }
+    static void makeWinner(const QString &title, const QString &prizeId)
+    {
+        QVERIFY(ExecuteSql("update tb_Name set PrizeID = " + prizeId + " where Title = " + SqlQuote(title), kDatabaseFile));
+    }
+    static QString stored() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
+    static QString idOf(const QString &title)
+    {
+        return ColumnValues("select id from tb_Name where Title = " + SqlQuote(title), "id");
+    }
+    QString gridColumn(int cell) const
+    {
+        QStringList values;
+        for (int row = 0; row < list->Adapter()->RowCount(); ++row)
+            values << list->Adapter()->GetCell(cell, row);
+        return values.join(',');
+    }
+    void showList()
+    {
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    }
+    QPoint cellPoint(int row, int column) const
+    {
+        return list->vst->visualRect(list->vst->model()->index(row, column)).center();
+    }
+    void clickCell(int row, int column)
+    {
+        QTest::mouseClick(list->vst->viewport(), Qt::LeftButton, {}, cellPoint(row, column));
+    }
+    QLineEdit *openEditor() const { return list->vst->viewport()->findChild<QLineEdit *>(); }
+    // Opens the title cell's editor by a click, as the operator does, and commits the text.
+    void editTitle(int row, const QString &text)
+    {
+        clickCell(row, TfrmName::kColumnTitle);
+        QVERIFY(list->Adapter()->IsEditing());
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!list->Adapter()->IsEditing());
+        QTest::qWait(10); // the commit is reported from the event loop
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        InstallSqlMessageBox();
+        list = std::make_unique<TfrmName>();
+    }
+    void cleanup()
+    {
+        list.reset();
+        dialogs.reset();
+        folder.reset();
+        SetFixedDateTime(QDateTime());
+    }
+
+    void windowColumnsAndButtons()
+    {
+        QCOMPARE(list->windowTitle(), QStringLiteral("设置名单"));
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单")); // nothing loaded at creation
+        QCOMPARE(list->Adapter()->RowCount(), 0);
+        const QStringList captions{"序号", "id", "抽奖显示内容(不能重复)", "中奖奖项"};
+        const QList<int> widths{70, 30, 300, 150};
+        QHeaderView *header = list->vst->header();
+        QCOMPARE(list->vst->model()->columnCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(list->vst->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
+            QCOMPARE(header->isSectionHidden(i), i == TfrmName::kColumnId);
+            if (i != TfrmName::kColumnId)
+                QCOMPARE(header->sectionSize(i), widths[i]);
+        }
+        const QList<QPair<QPushButton *, QPair<QString, int>>> buttons{
+            {list->btnSearch, {"查找", 28}},          {list->btnAllName, {"全部名单", 65}},
+            {list->btnLucky, {"中奖名单", 103}},      {list->btnAdd, {"新增", 140}},
+            {list->btnDelete, {"删除", 177}},         {list->btnClean, {"清空全部名单", 214}},
+            {list->btnCleanAllLucky, {"清空中奖记录", 252}}, {list->btnAutoCreate, {"生成号码", 289}},
+            {list->btnImport, {"导入名单", 326}},     {list->btnExportAll, {"导出全部名单", 364}},
+            {list->btnExportLucky, {"导出中奖名单", 401}}};
+        for (const auto &[button, expected] : buttons) {
+            QCOMPARE(button->text(), expected.first);
+            QCOMPARE(button->geometry(), QRect(18, expected.second, 100, 25));
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->isDefault(), button == list->btnAllName);
+        }
+        showList();
+        QCOMPARE(list->size(), QSize(714, 467));
+        QCOMPARE(list->btnSearch->parentWidget()->width(), 133);
+    }
+
+    void showingLoadsEveryParticipantWithTheExactQuery()
+    {
+        storeNames({"张三", "李四", "王五"});
+        StatementLog log;
+        showList();
+        QCOMPARE(log.statements(),
+                 QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
+                              " from tb_Name n \r\n"
+                              " left join tb_Prize p on n.PrizeID = p.id \r\n"
+                              " order by n.id asc \r\n"}));
+        QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
+        QCOMPARE(gridColumn(1), idOf("张三") + "," + idOf("李四") + "," + idOf("王五"));
+        QCOMPARE(gridColumn(2), QStringLiteral("张三,李四,王五"));
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 3 个参选人"));
+
+        // Showing it again while it is visible does not reload.
+        log.clear();
+        list->show();
+        QVERIFY(log.statements().isEmpty());
+        // Hidden and shown again, it does.
+        list->hide();
+        list->show();
+        QCOMPARE(log.statements().size(), 1);
+    }
+
+    void winnersViewListsWinnersByPrizeId()
+    {
+        storeNames({"a", "b", "c", "d", "e"});
+        const QString second = storePrize("二等奖");
+        const QString first = storePrize("一等奖");
+        const QString gone = storePrize("已删除");
+        makeWinner("a", first);
+        makeWinner("c", second);
+        makeWinner("d", gone);
+        QVERIFY(ExecuteSql("delete from tb_Prize where id = " + gone, kDatabaseFile));
+        StatementLog log;
+        QTest::mouseClick(list->btnLucky, Qt::LeftButton);
+        QCOMPARE(log.statements(),
+                 QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
+                              " from tb_Name n \r\n"
+                              " left join tb_Prize p on n.PrizeID = p.id \r\n"
+                              " where n.PrizeID is not null \r\n"
+                              " order by p.id asc \r\n"}));
+        // A winner of a prize that no longer exists has an empty prize and comes first.
+        QCOMPARE(gridColumn(2), QStringLiteral("d,c,a"));
+        QCOMPARE(gridColumn(3), QStringLiteral(",二等奖,一等奖"));
+        QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 3 个参选人"));
+
+        dialogs->queueConfirm(true);
+        QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？"));
+        QCOMPARE(gridColumn(2), QStringLiteral("a,b,c,d,e")); // back to everyone, nobody a winner
+        QCOMPARE(gridColumn(3), QStringLiteral(",,,,"));
+        QTest::mouseClick(list->btnLucky, Qt::LeftButton);
+        QCOMPARE(list->Adapter()->RowCount(), 0);
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 0 个参选人"));
+    }
+
+    void aFailedQueryKeepsTheGridAndCaption()
+    {
+        storeNames({"a", "b"});
+        showList();
+        QVERIFY(ExecuteSql("drop view vb_Prize_HadNum", kDatabaseFile));
+        QVERIFY(ExecuteSql("drop table tb_Prize", kDatabaseFile));
+        QTest::mouseClick(list->btnLucky, Qt::LeftButton);
+        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QVERIFY(dialogs->lastText(Kind::Report).contains("no such table"));
+        QCOMPARE(gridColumn(2), QStringLiteral("a,b"));
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
+    }
+
+    void onlyTheTitleCellOpensAnEditor()
+    {
+        storeNames({"a"});
+        const QString prize = storePrize("一等奖");
+        makeWinner("a", prize);
+        showList();
+        for (int column : {TfrmName::kColumnNumber, TfrmName::kColumnPrize}) {
+            clickCell(0, column);
+            QCOMPARE(list->Adapter()->FocusedColumn(), column);
+            QVERIFY(!list->Adapter()->IsEditing());
+        }
+        clickCell(0, TfrmName::kColumnTitle);
+        QVERIFY(list->Adapter()->IsEditing());
+        QCOMPARE(openEditor()->text(), QStringLiteral("a"));
+    }
+
+    void addingStoresTheTypedTitleExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("plain") << QStringLiteral("赵六");
+        QTest::newRow("spaces at both ends kept") << QStringLiteral("  赵六 ");
+        QTest::newRow("single quote") << QStringLiteral("O'Brien");
+        QTest::newRow("empty title") << QString();
+    }
+    void addingStoresTheTypedTitleExactly()
+    {
+        QFETCH(QString, typed);
+        storeNames({"a", "b"});
+        showList();
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        QCOMPARE(list->Adapter()->RowCount(), 3);
+        QCOMPARE(list->Adapter()->FocusedRow(), 2);
+        QCOMPARE(gridColumn(1), idOf("a") + "," + idOf("b") + ",");
+        QVERIFY(!list->Adapter()->IsEditing()); // adding opens no editor by itself
+
+        // An empty text is committed only after it was changed (typed, then erased).
+        clickCell(2, TfrmName::kColumnTitle);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("x"));
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (typed.isEmpty()) {
+            // Unchanged from the cell's empty text: nothing is reported or stored.
+            QTest::qWait(20);
+            QCOMPARE(stored(), QStringLiteral("a,b"));
+            return;
+        }
+        QTRY_COMPARE(list->Adapter()->RowCount(), 3);
+        QTRY_COMPARE(stored(), "a,b," + typed);
+        QCOMPARE(gridColumn(2), "a,b," + typed);
+        QCOMPARE(list->Adapter()->GetCell(TfrmName::kColumnId, 2), idOf(typed));
+        QCOMPARE(list->Adapter()->FocusedRow(), 2); // the new participant, last, selected
+        QCOMPARE(list->Adapter()->GetSelectedRow(0), 2);
+    }
+
+    void anEmptyTitleMayBeStoredOnce()
+    {
+        storeNames({"a"});
+        showList();
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        // The operator types into the new row and erases it again: the commit reports "".
+        list->Adapter()->SetCell(TfrmName::kColumnTitle, 1, QStringLiteral("x"));
+        editTitle(1, QString());
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where Title = ''", "n"), QStringLiteral("1"));
+        QCOMPARE(gridColumn(2), QStringLiteral("a,"));
+        QVERIFY(!list->Adapter()->GetCell(TfrmName::kColumnId, 1).isEmpty());
+    }
+
+    void renamingRefusesAnExistingTitleIgnoringCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("another's title") << QStringLiteral("Bob") << true;
+        QTest::newRow("another's title in other case") << QStringLiteral("BOB") << true;
+        QTest::newRow("its own title in other case") << QStringLiteral("ALICE") << true;
+        QTest::newRow("new title") << QStringLiteral("Carol") << false;
+        QTest::newRow("differs by a space") << QStringLiteral("Bob ") << false;
+    }
+    void renamingRefusesAnExistingTitleIgnoringCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        storeNames({"Alice", "Bob"});
+        const QString aliceId = idOf("Alice");
+        showList();
+        StatementLog log;
+        editTitle(0, typed);
+        if (refused) {
+            QCOMPARE(dialogs->texts(Kind::Error), QStringList({"抽奖名单已存在！"}));
+            QCOMPARE(log.statements().size(), 1); // the existence test only: no write, no reload
+            QVERIFY(log.statements().first().contains(" where Lower(Title) = "));
+            QCOMPARE(stored(), QStringLiteral("Alice,Bob"));
+            QCOMPARE(gridColumn(2), QStringLiteral("Alice,Bob"));
+        } else {
+            QCOMPARE(dialogs->count(Kind::Error), 0);
+            QCOMPARE(ColumnValues("select Title from tb_Name where id = " + aliceId, "Title"), typed);
+            QCOMPARE(gridColumn(2), typed + ",Bob");
+            QCOMPARE(list->Adapter()->GetSelectedRow(0), -1); // nothing selected after a rename
+        }
+    }
+
+    void renamingInTheWinnersViewReturnsToEveryone()
+    {
+        storeNames({"a", "b"});
+        makeWinner("b", storePrize("一等奖"));
+        showList();
+        QTest::mouseClick(list->btnLucky, Qt::LeftButton);
+        QCOMPARE(gridColumn(2), QStringLiteral("b"));
+        editTitle(0, QStringLiteral("b2"));
+        QCOMPARE(gridColumn(2), QStringLiteral("a,b2"));
+        QCOMPARE(gridColumn(3), QStringLiteral(",一等奖"));
+    }
+
+    void deleteAsksAndRemovesTheFocusedParticipant()
+    {
+        storeNames({"a", "O'Neil", "c"});
+        showList();
+        list->vst->setCurrentIndex(QModelIndex());
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton); // no focused row: nothing at all
+        QCOMPARE(dialogs->count(Kind::Confirm), 0);
+
+        clickCell(1, TfrmName::kColumnNumber);
+        dialogs->queueConfirm(false);
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除：O'Neil ？"));
+        QCOMPARE(stored(), QStringLiteral("a,O'Neil,c"));
+
+        dialogs->queueConfirm(true);
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+        QCOMPARE(stored(), QStringLiteral("a,c"));
+        QCOMPARE(gridColumn(2), QStringLiteral("a,c"));
+        QCOMPARE(gridColumn(0), QStringLiteral("1,2"));
+    }
+
+    void deletingAnUnsavedRowSendsNothingToTheStore()
+    {
+        storeNames({"a"});
+        showList();
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        StatementLog log;
+        dialogs->queueConfirm(true);
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除： ？"));
+        QCOMPARE(log.statements().size(), 1);
+        QVERIFY(log.statements().first().contains("select n.id"));
+        QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
+        QCOMPARE(gridColumn(2), QStringLiteral("a"));
+    }
+
+    void anUnsavedRowGoesAtTheNextReload()
+    {
+        storeNames({"a"});
+        showList();
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        QCOMPARE(list->Adapter()->RowCount(), 2);
+        QTest::mouseClick(list->btnAllName, Qt::LeftButton);
+        QCOMPARE(list->Adapter()->RowCount(), 1);
+        // Enter that no control takes is "全部名单" too.
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        list->setFocus();
+        QTest::keyClick(list.get(), Qt::Key_Return);
+        QCOMPARE(list->Adapter()->RowCount(), 1);
+    }
+
+    void clearingEveryParticipantAsksFirst()
+    {
+        storeNames({"a", "b"});
+        showList();
+        dialogs->queueConfirm(false);
+        QTest::mouseClick(list->btnClean, Qt::LeftButton);
+        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？"));
+        QCOMPARE(stored(), QStringLiteral("a,b"));
+        dialogs->queueConfirm(true);
+        QTest::mouseClick(list->btnClean, Qt::LeftButton);
+        QCOMPARE(stored(), QString());
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 0 个参选人"));
+    }
+
+    void searchSelectsTheLastMatchInScreenOrder_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("sortedDescending");
+        QTest::addColumn<QString>("selectedTitle");
+        QTest::newRow("last of several") << QStringLiteral("li") << false << QStringLiteral("Li Na");
+        QTest::newRow("ignoring case") << QStringLiteral("LI") << false << QStringLiteral("Li Na");
+        QTest::newRow("after a header sort") << QStringLiteral("li") << true << QStringLiteral("Alice");
+        QTest::newRow("no match") << QStringLiteral("zz") << false << QString();
+        QTest::newRow("empty keyword") << QString() << false << QString();
+    }
+    void searchSelectsTheLastMatchInScreenOrder()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, sortedDescending);
+        QFETCH(QString, selectedTitle);
+        storeNames({"Alice", "Bob", "Li Na", "Tom"});
+        showList();
+        if (sortedDescending)
+            list->Adapter()->HeaderClick(TfrmName::kColumnTitle); // the first click sorts descending
+        dialogs->queueInput(keyword);
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        const int selected = list->Adapter()->GetSelectedRow(0);
+        QCOMPARE(selected < 0 ? QString() : list->Adapter()->GetCell(TfrmName::kColumnTitle, selected), selectedTitle);
+
+        dialogs->queueInputCancel();
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        QCOMPARE(list->Adapter()->GetSelectedRow(0), selected);
+    }
+
+    void exportsWriteTheShownColumnsUnderTheirDefaultNames()
+    {
+        storeNames({"张三", "李四", "王五"});
+        makeWinner("李四", storePrize("一等奖"));
+        SetFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
+        showList();
+
+        dialogs->queueSaveFile(folder->file("all.txt"));
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("全部名单2016-02-10_143005"));
+        QCOMPARE(readAll(folder->file("all.txt")),
+                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
+                                          "1\t张三\t\t\r\n2\t李四\t一等奖\t\r\n3\t王五\t\t\r\n")));
+
+        dialogs->queueSaveFile(folder->file("winners.txt"));
+        QTest::mouseClick(list->btnExportLucky, Qt::LeftButton);
+        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
+        QCOMPARE(readAll(folder->file("winners.txt")),
+                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t李四\t一等奖\t\r\n")));
+        QCOMPARE(gridColumn(2), QStringLiteral("李四")); // the grid stays in the winners view
+        QCOMPARE(dialogs->count(Kind::Report), 0);
+    }
+
+    void mainMenuReachesTheListAndExportsWinnersUnshown()
+    {
+        storeNames({"a", "b"});
+        makeWinner("b", storePrize("一等奖"));
+        SetFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
+        TFrmMain mainWindow(new FakeCuePlayer);
+        mainWindow.SetNameListWindow(list.get());
+        mainWindow.SetExportWinnersAction([this] { list->ExportWinners(); });
+        auto *exportItem = mainWindow.findChild<QAction *>("NExportLucky");
+        auto *nameItem = mainWindow.findChild<QAction *>("NName");
+        QVERIFY(exportItem && nameItem);
+        QVERIFY(exportItem->isEnabled());
+        QVERIFY(nameItem->isEnabled());
+
+        dialogs->queueSaveFile(folder->file("w.txt"));
+        exportItem->trigger();
+        QVERIFY(!list->isVisible());
+        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
+        QCOMPARE(readAll(folder->file("w.txt")),
+                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\tb\t一等奖\t\r\n")));
+        QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 1 个参选人"));
+        QCOMPARE(mainWindow.drawState(), DrawState::Idle);
+
+        nameItem->trigger();
+        QVERIFY(list->isVisible());
+        QCOMPARE(gridColumn(2), QStringLiteral("a,b")); // shown: everyone
+    }
+
+    void importAndGeneratorAreReachedFromTheList()
+    {
+        TfrmNameImport importWindow;
+        TfrmCreateNum generator;
+        list->SetImportWindow(&importWindow);
+        list->SetNumberGenerator(&generator);
+        int generatorRuns = 0;
+        list->SetNumberGeneratorRunner([&](TfrmCreateNum &shown) {
+            QCOMPARE(&shown, &generator);
+            ++generatorRuns;
+        });
+        showList();
+        QTest::mouseClick(list->btnImport, Qt::LeftButton);
+        QVERIFY(importWindow.isVisible());
+        QTest::mouseClick(list->btnAutoCreate, Qt::LeftButton);
+        QCOMPARE(generatorRuns, 1);
+    }
+};
+
+QTEST_MAIN(TestNameList)
 #include "tst_namelist.moc"
