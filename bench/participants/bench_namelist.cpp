@@ -1,1 +1,154 @@
-int main() { return 0; }
+// The participant list at event size: LoadNames of 100,000 and 1,000,000 participants through
+// the window, the memory its grid holds for them, and a search (FindRow) over 1,000,000 rows,
+// each beside a raw baseline measured in the same run.
+// Goals: LoadNames 1M under 3 s with the grid under 400 MB; 100k under 300 ms; FindRow under 100 ms.
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DatabaseInit.h"
+#include "LuckyHelper.h"
+#include "NameListQuery.h"
+#include "SqliteHelper.h"
+#include "TfrmName.h"
+#include "VirtualTreeHelper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void Bench(const char *name, double ours, double raw, double goal)
+{
+    std::printf("%-16s ours %9.1f ms   raw %9.1f ms   ratio %5.1f   goal < %.0f ms: %s\n", name, ours, raw,
+                raw > 0 ? ours / raw : 0.0, goal, ours < goal ? "met" : "MISSED");
+    std::printf("BENCH %s ours_ms=%.1f raw_ms=%.1f goal_ms=%.0f\n", name, ours, raw, goal);
+}
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+sqlite3 *OpenRaw(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray key = DatabaseConnection::DatabaseKey();
+    sqlite3_key(db, key.constData(), key.size());
+    return db;
+}
+
+// Adds participants up to `total`, every seventh a winner of one prize.
+void FillTo(sqlite3 *db, int from, int total)
+{
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "insert or ignore into tb_Prize(id, Title, AllNum, PerNum, Sort) values(1, '一等奖', 1000000, 10, 1)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into tb_Name(Title, PrizeID) values(?, ?)", -1, &insert, nullptr);
+    for (int i = from; i < total; ++i) {
+        const QByteArray title = QStringLiteral("参与者%1（财务部）").arg(i, 7, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
+        if (i % 7 == 0)
+            sqlite3_bind_int(insert, 2, 1);
+        else
+            sqlite3_bind_null(insert, 2);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+}
+
+// The same query stepped on a raw connection into plain texts: the floor for any loader.
+double RawLoad(sqlite3 *db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray sql = NameListSql(false).toUtf8();
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr);
+    std::vector<QString> cells;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        for (int column : {0, 1, 3})
+            cells.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
+                                              sqlite3_column_bytes(query, column)));
+    }
+    sqlite3_finalize(query);
+    return Ms(timer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Data"));
+    SetAppFolder(folder.path());
+    const QString path = GetAppFile(kDatabaseFile);
+    QString error;
+    if (!CreateLotteryDatabase(path, false, &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    sqlite3 *raw = OpenRaw(path);
+    TfrmName list;
+    QElapsedTimer timer;
+
+    FillTo(raw, 0, 100000);
+    // The program keys its connection once per run, long before the list is shown.
+    NameExists(QStringLiteral("warm up"));
+    const double raw100k = RawLoad(raw);
+    timer.start();
+    list.LoadNames(false);
+    Bench("loadnames_100k", Ms(timer), raw100k, 300);
+
+    FillTo(raw, 100000, 1000000);
+    list.Adapter()->Clear();
+    const size_t before = HeapInUse();
+    const double raw1m = RawLoad(raw);
+    timer.start();
+    list.LoadNames(false);
+    const double load1m = Ms(timer);
+    const size_t after = HeapInUse();
+    Bench("loadnames_1m", load1m, raw1m, 3000);
+    std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 400 MB)\n", list.Adapter()->RowCount(),
+                double(after - before) / (1024.0 * 1024.0));
+
+    // A keyword found nowhere: the search walks every row.
+    const QString keyword = QStringLiteral("没有这个人");
+    QStringList titles;
+    for (int row = 0; row < list.Adapter()->RowCount(); ++row)
+        titles << list.Adapter()->GetCell(TfrmName::kColumnTitle, row);
+    timer.start();
+    int rawFound = -1;
+    for (int row = int(titles.size()) - 1; row >= 0; --row) {
+        if (titles.at(row).contains(keyword, Qt::CaseInsensitive)) {
+            rawFound = row;
+            break;
+        }
+    }
+    const double rawFind = Ms(timer);
+    timer.start();
+    const int found = list.Adapter()->FindRow(TfrmName::kColumnTitle, keyword, true);
+    Bench("findrow_1m", Ms(timer), rawFind, 100);
+    std::printf("found %d / raw %d\n", found, rawFound);
+
+    sqlite3_close(raw);
+    CloseDatabases();
+    return 0;
+}

@@ -157,11 +157,12 @@ void TfrmName::LoadNames(bool winnersOnly)
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
+    // The highest cell first, so each row's cells are allocated once, not grown cell by cell.
     for (int row = 0; !result.AtEnd(); ++row, result.Next()) {
-        adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
-        adapter->SetCell(kColumnId, row, result.FieldText(idField));
-        adapter->SetCell(kColumnTitle, row, result.FieldText(titleField));
         adapter->SetCell(kColumnPrize, row, result.FieldText(prizeField));
+        adapter->SetCell(kColumnTitle, row, result.FieldText(titleField));
+        adapter->SetCell(kColumnId, row, result.FieldText(idField));
+        adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
     }
     adapter->EndUpdate();
     gbName->setTitle(GroupCaption(adapter->RowCount()));
