@@ -1,9 +1,719 @@
+#include "BulkNameWriter.h"
+#include "DbError.h"
+#include "NumberCandidates.h"
+#include "NumberSpinner.h"
+#include "ScriptedDialogs.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+#include "TfrmCreateNum.h"
+#include "TfrmName.h"
+#include "VirtualTreeHelper.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
-// Filled in with the window's tests.
-class Placeholder : public QObject
+#include <functional>
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+
+// The number generator driven through its controls against a fresh database, with a real
+// participant list to reload, and the candidate rules under it. The window is shown, not
+// run modally, so a click on "保存" returns when the save is done.
+class TestCreateNum : public QObject
 {
     Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TfrmName> list;
+    std::unique_ptr<TfrmCreateNum> window;
+
+    static QStringList storedTitles()
+    {
+        QStringList titles;
+        for (ResultTable table = QueryTable(QStringLiteral("select Title from tb_Name order by id"), kDatabaseFile);
+             !table.AtEnd(); table.Next())
+            titles << table.FieldText(QStringLiteral("Title"));
+        return titles;
+    }
+    static void store(const QStringList &titles)
+    {
+        for (const QString &title : titles)
+            QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
+    }
+    QStringList gridTitles() const
+    {
+        QStringList titles;
+        for (int row = 0; row < list->Adapter()->RowCount(); ++row)
+            titles << list->Adapter()->GetCell(TfrmName::kColumnTitle, row);
+        return titles;
+    }
+    // saved/repeats/excluded as the three labels show them.
+    QString counters() const
+    {
+        return window->lblSaveCount->text() + '/' + window->lblRepeatCount->text() + '/' + window->lblRemoveCount->text();
+    }
+    static QString counts(qint64 saved, qint64 repeats, qint64 excluded)
+    {
+        return QStringLiteral("%1/%2/%3").arg(saved).arg(repeats).arg(excluded);
+    }
+    // Every number of the range at three digits, without those containing "4".
+    static QStringList threeDigitsWithoutFour(int start, int end)
+    {
+        QStringList titles;
+        for (int n = start; n <= end; ++n) {
+            const QString text = QString::number(n).rightJustified(3, '0');
+            if (!text.contains('4'))
+                titles << text;
+        }
+        return titles;
+    }
+    void save() { QTest::mouseClick(window->btnOK, Qt::LeftButton); }
+    void setFields(const QString &start, const QString &end, const QString &width)
+    {
+        window->edtStartNum->setText(start);
+        window->edtEndNum->setText(end);
+        window->edtFixLong->setText(width);
+    }
+    static void clearByKeys(QLineEdit *field)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        list = std::make_unique<TfrmName>();
+        window = std::make_unique<TfrmCreateNum>();
+        window->SetNameList(list.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        window.reset();
+        list.reset();
+        dialogs.reset();
+        folder.reset();
+    }
+
+    // --- the candidate rules, apart from the window
+
+    void padsNumbers_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("padded");
+        QTest::newRow("one digit at 3") << qint64(1) << 3 << "001";
+        QTest::newRow("zero at 3") << qint64(0) << 3 << "000";
+        QTest::newRow("as wide as the width") << qint64(100) << 3 << "100";
+        QTest::newRow("wider than the width") << qint64(1000) << 3 << "1000";
+        QTest::newRow("width 16 still pads") << qint64(7) << 16 << "0000000000000007";
+        QTest::newRow("width 17 adds no zeros") << qint64(7) << 17 << "7";
+        QTest::newRow("width 20 adds no zeros") << qint64(123) << 20 << "123";
+        QTest::newRow("width 0") << qint64(5) << 0 << "5";
+        QTest::newRow("negative width") << qint64(5) << -2 << "5";
+        QTest::newRow("minus before the zeros") << qint64(-5) << 3 << "-005";
+        QTest::newRow("negative wider than the width") << qint64(-1234) << 3 << "-1234";
+        QTest::newRow("negative at 17") << qint64(-5) << 17 << "-5";
+        QTest::newRow("largest int") << qint64(2147483647) << 12 << "002147483647";
+        QTest::newRow("smallest int") << qint64(-2147483648LL) << 12 << "-002147483648";
+    }
+    void padsNumbers()
+    {
+        QFETCH(qint64, number);
+        QFETCH(int, width);
+        QFETCH(QString, padded);
+        QCOMPARE(paddedNumber(number, width), padded);
+        QCOMPARE(numberCandidate(QStringLiteral("A-"), number, width, QStringLiteral("号")), "A-" + padded + "号");
+    }
+
+    void excludesByExactText_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QString>("excluded");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("in the digits") << "014" << "4" << true;
+        QTest::newRow("not present") << "013" << "4" << false;
+        QTest::newRow("in the prefix") << "No4-001" << "4" << true;
+        QTest::newRow("in the suffix") << "001号4" << "4" << true;
+        QTest::newRow("two digits together") << "012" << "12" << true;
+        QTest::newRow("two digits apart") << "102" << "12" << false;
+        QTest::newRow("empty text occurs nowhere") << "001" << "" << false;
+        QTest::newRow("letter case counts") << "ab001" << "AB" << false;
+    }
+    void excludesByExactText()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(QString, excluded);
+        QFETCH(bool, skipped);
+        QCOMPARE(containsExcludedText(candidate, excluded), skipped);
+    }
+
+    void parsesWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("digits") << "100" << 100;
+        QTest::newRow("leading zeros") << "00012" << 12;
+        QTest::newRow("largest int") << "2147483647" << 2147483647;
+        QTest::newRow("sign") << "-5" << -5;
+    }
+    void parsesWholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(parseWholeNumber(text), number);
+    }
+
+    void refusesWhatIsNoWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "'''' is not a valid integer value";
+        QTest::newRow("letters") << "abc" << "''abc'' is not a valid integer value";
+        QTest::newRow("above 32 bits") << "2147483648" << "''2147483648'' is not a valid integer value";
+        QTest::newRow("fraction") << "1.5" << "''1.5'' is not a valid integer value";
+        QTest::newRow("hexadecimal") << "0x10" << "''0x10'' is not a valid integer value";
+        QTest::newRow("full-width digits") << "１２" << "''１２'' is not a valid integer value";
+        QTest::newRow("blank") << " " << "'' '' is not a valid integer value";
+    }
+    void refusesWhatIsNoWholeNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            parseWholeNumber(text);
+            QFAIL("no error raised");
+        } catch (const DbError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    void trimsLowCodesOnly()
+    {
+        QCOMPARE(trimLowCodeEnds(QStringLiteral(" \t\r\nA B\u3000 \x01")), QStringLiteral("A B\u3000"));
+        QCOMPARE(trimLowCodeEnds(QStringLiteral("\u3000x\u00a0")), QStringLiteral("\u3000x\u00a0"));
+        QCOMPARE(trimLowCodeEnds(QStringLiteral(" \t ")), QString());
+    }
+
+    void widthsAndCounts()
+    {
+        // The save's width: the end's digits, its minus sign not counted.
+        QCOMPARE(saveWidth(3, 1000), 4);
+        QCOMPARE(saveWidth(5, 1000), 5);
+        QCOMPARE(saveWidth(3, -12345), 5);
+        // The preview's: the end field's characters as typed, leading zeros included.
+        QCOMPARE(previewWidth(QStringLiteral("0100"), QStringLiteral("3")).width, 4);
+        QVERIFY(previewWidth(QStringLiteral("0100"), QStringLiteral("3")).raised);
+        QVERIFY(!previewWidth(QStringLiteral("100"), QStringLiteral(" 3 ")).raised);
+        QCOMPARE(rangeCount(5, 4), qint64(0));
+        QCOMPARE(rangeCount(5, 5), qint64(1));
+        QCOMPARE(rangeCount(1, 2147483647), qint64(2147483647));
+        QCOMPARE(rangeCount(-2147483647 - 1, 2147483647), qint64(4294967296LL));
+        QVERIFY(largeRangeQuestion(3000000).contains(QStringLiteral("3,000,000")));
+        QVERIFY(largeRangeQuestion(2147483647).contains(QStringLiteral("2,147,483,647")));
+    }
+
+    // --- the window
+
+    void opensWithItsStartValues()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("自动生成号码"));
+        QCOMPARE(window->size(), QSize(568, 299));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(window->edtStartNum->text(), QStringLiteral("1"));
+        QCOMPARE(window->edtEndNum->text(), QStringLiteral("100"));
+        QCOMPARE(window->edtPrefix->text(), QString());
+        QCOMPARE(window->edtSuffix->text(), QString());
+        QVERIFY(window->chkRemoveStr->isChecked());
+        QCOMPARE(window->chkRemoveStr->text(), QStringLiteral("排除包含的数字:"));
+        QVERIFY(window->edtRemoveStr->isEnabled());
+        QCOMPARE(window->edtRemoveStr->text(), QStringLiteral("4"));
+        QCOMPARE(window->edtFixLong->text(), QStringLiteral("3"));
+        QCOMPARE(window->lblPreviewData->text(), QStringLiteral("001 - 100"));
+        QCOMPARE(counters(), counts(0, 0, 0));
+        for (QLineEdit *field : {window->edtStartNum, window->edtEndNum, window->edtFixLong})
+            QCOMPARE(field->maxLength(), 10);
+        QCOMPARE(window->btnOK->text(), QStringLiteral("保存"));
+        QVERIFY(window->btnOK->isDefault());
+        QCOMPARE(window->btnCancel->text(), QStringLiteral("取消"));
+        QVERIFY(!window->btnCancel->isDefault());
+    }
+
+    void controlsSitAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("group") << "gbParams" << QRect(8, 8, 552, 225);
+        QTest::newRow("start") << "edtStartNum" << QRect(123, 33, 130, 22);
+        QTest::newRow("start spinner") << "udStartNum" << QRect(253, 33, 16, 22);
+        QTest::newRow("end") << "edtEndNum" << QRect(399, 33, 130, 22);
+        QTest::newRow("end spinner") << "udEndNum" << QRect(529, 33, 16, 22);
+        QTest::newRow("prefix") << "edtPrefix" << QRect(123, 77, 130, 22);
+        QTest::newRow("suffix") << "edtSuffix" << QRect(399, 77, 130, 22);
+        QTest::newRow("exclusion") << "edtRemoveStr" << QRect(123, 122, 130, 22);
+        QTest::newRow("width") << "edtFixLong" << QRect(399, 122, 130, 22);
+        QTest::newRow("width spinner") << "udFixLong" << QRect(529, 122, 16, 22);
+        QTest::newRow("save") << "btnOK" << QRect(382, 256, 80, 25);
+        QTest::newRow("cancel") << "btnCancel" << QRect(480, 256, 80, 25);
+    }
+    void controlsSitAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        auto *control = window->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void figuresAreRedAndLarge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("left");
+        QTest::newRow("preview") << "lblPreviewData" << 73;
+        QTest::newRow("saved") << "lblSaveCount" << 313;
+        QTest::newRow("repeats") << "lblRepeatCount" << 419;
+        QTest::newRow("excluded") << "lblRemoveCount" << 520;
+    }
+    void figuresAreRedAndLarge()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, left);
+        auto *label = window->findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->pos(), QPoint(left, 185));
+        QCOMPARE(label->font().pixelSize(), 19);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(window->font().pixelSize(), 12);
+    }
+
+    // One save of a range, checked against what the store then holds.
+    void savesTheRange_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("excluding");
+        QTest::addColumn<QString>("excluded");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("counters");
+
+        QTest::newRow("start values") << "1" << "100" << "3" << "" << "" << true << "4" << "001 - 100"
+                                      << threeDigitsWithoutFour(1, 100) << counts(81, 0, 19);
+        QStringList all;
+        for (int n = 1; n <= 100; ++n)
+            all << QString::number(n).rightJustified(3, '0');
+        QTest::newRow("exclusion off") << "1" << "100" << "3" << "" << "" << false << "4" << "001 - 100" << all
+                                       << counts(100, 0, 0);
+        QTest::newRow("prefix holds the exclusion")
+            << "1" << "100" << "3" << "No4-" << "" << true << "4" << "No4-001 - No4-100" << QStringList() << counts(0, 0, 100);
+        QTest::newRow("prefix and suffix trimmed of low codes only")
+            << "8" << "11" << "3" << " \tA " << "\u3000B\t" << true << "4" << "A008\u3000B - A011\u3000B"
+            << QStringList{"A008\u3000B", "A009\u3000B", "A010\u3000B", "A011\u3000B"} << counts(4, 0, 0);
+        QTest::newRow("two-digit exclusion") << "10" << "14" << "3" << "" << "" << true << "12" << "010 - 014"
+                                             << QStringList{"010", "011", "013", "014"} << counts(4, 0, 1);
+        QTest::newRow("empty exclusion excludes nothing") << "3" << "5" << "3" << "" << "" << true << " " << "003 - 005"
+                                                          << QStringList{"003", "004", "005"} << counts(3, 0, 0);
+        QTest::newRow("width 16 pads") << "9" << "10" << "16" << "" << "" << true << "4"
+                                       << "0000000000000009 - 0000000000000010"
+                                       << QStringList{"0000000000000009", "0000000000000010"} << counts(2, 0, 0);
+        QTest::newRow("width 17 adds no zeros") << "1" << "12" << "17" << "" << "" << true << "4" << "1 - 12"
+                                                << QStringList{"1", "2", "3", "5", "6", "7", "8", "9", "10", "11", "12"}
+                                                << counts(11, 0, 1);
+        QTest::newRow("starting at zero") << "0" << "2" << "3" << "" << "" << true << "4" << "000 - 002"
+                                          << QStringList{"000", "001", "002"} << counts(3, 0, 0);
+        QTest::newRow("negative start keeps its minus in front")
+            << "-2" << "1" << "3" << "" << "" << true << "4" << "-002 - 001"
+            << QStringList{"-002", "-001", "000", "001"} << counts(4, 0, 0);
+        // An int loop counter would wrap round after the last number and never end.
+        QTest::newRow("range ends at the largest int")
+            << "2147483645" << "2147483647" << "3" << "" << "" << false << "4" << "2147483645 - 2147483647"
+            << QStringList{"2147483645", "2147483646", "2147483647"} << counts(3, 0, 0);
+        QTest::newRow("end below start") << "5" << "3" << "3" << "" << "" << true << "4" << "005 - 003" << QStringList()
+                                         << counts(0, 0, 0);
+    }
+    void savesTheRange()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, width);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(bool, excluding);
+        QFETCH(QString, excluded);
+        QFETCH(QString, preview);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, counters);
+
+        setFields(start, end, width);
+        window->edtPrefix->setText(prefix);
+        window->edtSuffix->setText(suffix);
+        window->edtRemoveStr->setText(excluded);
+        if (window->chkRemoveStr->isChecked() != excluding)
+            QTest::mouseClick(window->chkRemoveStr, Qt::LeftButton, {}, QPoint(5, window->chkRemoveStr->height() / 2));
+        QCOMPARE(window->chkRemoveStr->isChecked(), excluding);
+        QCOMPARE(window->edtRemoveStr->isEnabled(), excluding);
+        QCOMPARE(window->lblPreviewData->text(), preview);
+
+        save();
+        QCOMPARE(storedTitles(), titles);
+        QCOMPARE(this->counters(), counters);
+        QCOMPARE(gridTitles(), titles); // the list was reloaded
+        QVERIFY(window->isVisible());   // the window stays open for the next range
+        QVERIFY(dialogs->shown().isEmpty());
+    }
+
+    void savingAgainCountsRepeats()
+    {
+        save();
+        QCOMPARE(counters(), counts(81, 0, 19));
+        const QStringList first = storedTitles();
+        save();
+        QCOMPARE(counters(), counts(0, 81, 19));
+        QCOMPARE(storedTitles(), first);
+    }
+
+    void repeatsIgnoreLetterCaseAndComeBeforeTheExclusion()
+    {
+        store({"ab001x", "AB002X", "aB004x"});
+        setFields("1", "4", "3");
+        window->edtPrefix->setText("Ab");
+        window->edtSuffix->setText("X");
+        save();
+        // 004 is present: a repeat, although it holds the excluded "4".
+        QCOMPARE(counters(), counts(1, 3, 0));
+        QCOMPARE(storedTitles(), (QStringList{"ab001x", "AB002X", "aB004x", "Ab003X"}));
+    }
+
+    void endBelowStartStillReloadsTheList()
+    {
+        save();
+        QCOMPARE(counters(), counts(81, 0, 19));
+        store({"added elsewhere"});
+        setFields("9", "2", "3");
+        save();
+        QCOMPARE(counters(), counts(0, 0, 0));
+        QCOMPARE(gridTitles(), threeDigitsWithoutFour(1, 100) << "added elsewhere");
+    }
+
+    void endFieldRaisesTheWidth_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("widthBefore");
+        QTest::addColumn<QString>("widthAfter");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("four digits") << "1000" << "3" << "4" << "0001 - 1000";
+        QTest::newRow("leading zeros count") << "0100" << "3" << "4" << "0001 - 0100";
+        QTest::newRow("five digits") << "99999" << "3" << "5" << "00001 - 99999";
+        QTest::newRow("never lowered") << "100" << "5" << "5" << "00001 - 00100";
+    }
+    void endFieldRaisesTheWidth()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, widthBefore);
+        QFETCH(QString, widthAfter);
+        QFETCH(QString, preview);
+        window->edtFixLong->setText(widthBefore);
+        window->edtEndNum->setFocus();
+        window->edtEndNum->selectAll();
+        QTest::keyClicks(window->edtEndNum, end);
+        QCOMPARE(window->edtEndNum->text(), end);
+        QCOMPARE(window->edtFixLong->text(), widthAfter);
+        QCOMPARE(window->lblPreviewData->text(), preview);
+        QVERIFY(dialogs->shown().isEmpty());
+    }
+
+    void widthFieldCannotGoBelowTheEnd()
+    {
+        window->edtEndNum->setText("1000");
+        window->edtFixLong->setFocus();
+        window->edtFixLong->selectAll();
+        QTest::keyClicks(window->edtFixLong, "2");
+        QCOMPARE(window->edtFixLong->text(), QStringLiteral("4"));
+        save();
+        QCOMPARE(storedTitles().first(), QStringLiteral("0001"));
+        QCOMPARE(storedTitles().last(), QStringLiteral("1000"));
+    }
+
+    // A field that holds no whole number: the default error report with the program's integer
+    // message; the preview keeps its text and a save stores nothing, counts nothing and
+    // does not reload the list.
+    void fieldWithoutANumberStopsBeforeAnything_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty start") << "edtStartNum" << "" << "'''' is not a valid integer value";
+        QTest::newRow("empty end") << "edtEndNum" << "" << "'''' is not a valid integer value";
+        QTest::newRow("empty width") << "edtFixLong" << "" << "'''' is not a valid integer value";
+        QTest::newRow("start above 32 bits") << "edtStartNum" << "2147483648" << "''2147483648'' is not a valid integer value";
+        QTest::newRow("pasted letters in the end") << "edtEndNum" << "12a" << "''12a'' is not a valid integer value";
+    }
+    void fieldWithoutANumberStopsBeforeAnything()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        save();
+        QCOMPARE(counters(), counts(81, 0, 19));
+        QStringList before = storedTitles();
+        store({"added elsewhere"});
+        const QString preview = window->lblPreviewData->text();
+
+        auto *edit = window->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        if (text.isEmpty())
+            clearByKeys(edit);
+        else
+            edit->setText(text); // as pasted from the context menu
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(dialogs->texts(Kind::Report), QStringList{message});
+        QCOMPARE(window->lblPreviewData->text(), preview);
+
+        dialogs->clear();
+        save();
+        QCOMPARE(dialogs->texts(Kind::Report), QStringList{message});
+        QCOMPARE(storedTitles(), before << "added elsewhere");
+        QCOMPARE(counters(), counts(81, 0, 19));
+        QCOMPARE(gridTitles(), threeDigitsWithoutFour(1, 100)); // not reloaded
+        QVERIFY(window->btnOK->isEnabled());
+        QVERIFY(window->edtStartNum->isEnabled());
+    }
+
+    void numberFieldsTakeDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("start") << "edtStartNum" << "7a 8-." << "78";
+        QTest::newRow("end") << "edtEndNum" << "x12 y" << "12";
+        QTest::newRow("exclusion") << "edtRemoveStr" << "4 b4" << "44";
+        QTest::newRow("width") << "edtFixLong" << "5+e" << "5";
+        QTest::newRow("prefix takes anything") << "edtPrefix" << "A b-1" << "A b-1";
+        QTest::newRow("suffix takes anything") << "edtSuffix" << "x 2." << "x 2.";
+    }
+    void numberFieldsTakeDigitsOnly()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        auto *edit = window->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        // Backspace edits; the paste shortcut pastes nothing into a number field.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), kept.left(kept.size() - 1));
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        const bool numberField = field != "edtPrefix" && field != "edtSuffix";
+        QCOMPARE(edit->text(), numberField ? kept.left(kept.size() - 1) : kept.left(kept.size() - 1) + "abc");
+    }
+
+    void spinnersStepWithinTheirRanges_data()
+    {
+        QTest::addColumn<QString>("spinner");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("end up") << "udEndNum" << "edtEndNum" << "100" << "up" << "101";
+        QTest::newRow("start down stops at 1") << "udStartNum" << "edtStartNum" << "1" << "down" << "1";
+        QTest::newRow("end up stops at 100000") << "udEndNum" << "edtEndNum" << "100000" << "up" << "100000";
+        QTest::newRow("width up") << "udFixLong" << "edtFixLong" << "19" << "up" << "20";
+        QTest::newRow("width up stops at 20") << "udFixLong" << "edtFixLong" << "20" << "up" << "20";
+    }
+    void spinnersStepWithinTheirRanges()
+    {
+        QFETCH(QString, spinner);
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(QString, button);
+        QFETCH(QString, after);
+        auto *edit = window->findChild<QLineEdit *>(field);
+        auto *ud = window->findChild<NumberSpinner *>(spinner);
+        QVERIFY(edit && ud);
+        edit->setText(before);
+        QTest::mouseClick(ud->findChild<QToolButton *>(button), Qt::LeftButton);
+        QCOMPARE(edit->text(), after);
+    }
+
+    void spinnerStepUpdatesThePreview()
+    {
+        QTest::mouseClick(window->udEndNum->findChild<QToolButton *>("up"), Qt::LeftButton);
+        QCOMPARE(window->lblPreviewData->text(), QStringLiteral("001 - 101"));
+        window->edtStartNum->setFocus();
+        QTest::keyClick(window->edtStartNum, Qt::Key_Up);
+        QCOMPARE(window->edtStartNum->text(), QStringLiteral("2"));
+        QCOMPARE(window->lblPreviewData->text(), QStringLiteral("002 - 101"));
+    }
+
+    void enterInAFieldSaves()
+    {
+        window->edtSuffix->setFocus();
+        QTest::keyClick(window->edtSuffix, Qt::Key_Return);
+        QCOMPARE(counters(), counts(81, 0, 19));
+        QCOMPARE(storedTitles(), threeDigitsWithoutFour(1, 100));
+    }
+
+    void largeRangeAsksFirst_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("just above a million") << "1" << "1000001" << "1,000,001";
+        QTest::newRow("beyond 32 bits of count") << "-999999999" << "2147483647" << "3,147,483,647";
+    }
+    void largeRangeAsksFirst()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, count);
+        setFields(start, end, "3");
+        dialogs->clear();
+        dialogs->queueConfirm(false);
+        save();
+        QCOMPARE(dialogs->count(Kind::Confirm), 1);
+        QVERIFY2(dialogs->lastText(Kind::Confirm).contains(count), qPrintable(dialogs->lastText(Kind::Confirm)));
+        QCOMPARE(storedTitles(), QStringList());
+        QCOMPARE(counters(), counts(0, 0, 0));
+        QVERIFY(window->btnOK->isEnabled());
+    }
+
+    void aMillionNeedsNoQuestion()
+    {
+        // The question starts above a million; a million itself runs at once. A prefix
+        // holding the exclusion keeps this run free of writes.
+        setFields("1", "1000000", "3");
+        window->edtPrefix->setText("4");
+        save();
+        QCOMPARE(dialogs->count(Kind::Confirm), 0);
+        QCOMPARE(counters(), counts(0, 0, 1000000));
+    }
+
+    void failedInsertsCountNowhereAndAreReportedOncePerKind()
+    {
+        QVERIFY(ExecuteSql("create trigger noSevens before insert on tb_Name when new.Title like '%7%' "
+                           "begin select raise(abort, 'no sevens here'); end",
+                           kDatabaseFile));
+        QVERIFY(ExecuteSql("create trigger noNines before insert on tb_Name "
+                           "when new.Title like '%9%' and new.Title not like '%7%' "
+                           "begin select raise(abort, 'no nines here'); end",
+                           kDatabaseFile));
+        QStringList expected;
+        int sevens = 0;
+        int nines = 0;
+        for (const QString &title : threeDigitsWithoutFour(1, 100)) {
+            if (title.contains('7'))
+                ++sevens;
+            else if (title.contains('9'))
+                ++nines;
+            else
+                expected << title;
+        }
+        save();
+        QCOMPARE(storedTitles(), expected);
+        QCOMPARE(counters(), counts(expected.size(), 0, 19));
+        const QStringList reports = dialogs->texts(Kind::Plain);
+        QCOMPARE(reports.size(), 2);
+        QVERIFY2(reports[0].contains("no sevens here") && reports[0].contains(QStringLiteral("共 %1 行").arg(sevens)),
+                 qPrintable(reports[0]));
+        QVERIFY2(reports[1].contains("no nines here") && reports[1].contains(QStringLiteral("共 %1 行").arg(nines)),
+                 qPrintable(reports[1]));
+        QCOMPARE(gridTitles(), expected);
+    }
+
+    // A range long enough to close several chunks lets window messages run; meanwhile the
+    // controls are locked, closing is refused and the counters show the committed rows.
+    void longSaveLocksTheWindowAndShowsProgress()
+    {
+        const int last = 3 * BulkNameWriter::kChunkRows;
+        setFields("1", QString::number(last), "3");
+        QTest::mouseClick(window->chkRemoveStr, Qt::LeftButton, {}, QPoint(5, window->chkRemoveStr->height() / 2));
+        QVERIFY(!window->edtRemoveStr->isEnabled());
+
+        bool ran = false;
+        bool anyEnabled = true;
+        qint64 shownMidway = -1;
+        // Looks at the window the first time messages run during the save.
+        QTimer probe;
+        probe.setInterval(0);
+        connect(&probe, &QTimer::timeout, window.get(), [&] {
+            if (ran || !window->Saving())
+                return;
+            ran = true;
+            anyEnabled = false;
+            for (QWidget *control : std::initializer_list<QWidget *>{
+                     window->edtStartNum, window->edtEndNum, window->edtPrefix, window->edtSuffix, window->chkRemoveStr,
+                     window->edtFixLong, window->udStartNum, window->udEndNum, window->udFixLong, window->btnOK,
+                     window->btnCancel})
+                anyEnabled = anyEnabled || control->isEnabled();
+            shownMidway = window->lblSaveCount->text().toLongLong();
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            window->close();
+            window->reject();
+            QTest::mouseClick(window->btnOK, Qt::LeftButton); // disabled: no second save
+        });
+        probe.start();
+        save();
+
+        probe.stop();
+        QVERIFY(ran);
+        QVERIFY(!anyEnabled);
+        QVERIFY2(shownMidway > 0 && shownMidway < last, qPrintable(QString::number(shownMidway)));
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->Saving());
+        QCOMPARE(counters(), counts(last, 0, 0));
+        QCOMPARE(storedTitles().size(), last);
+        // Each control has its own state back: the exclusion field stays off with its box.
+        QVERIFY(window->btnOK->isEnabled());
+        QVERIFY(window->btnCancel->isEnabled());
+        QVERIFY(window->udEndNum->isEnabled());
+        QVERIFY(window->edtStartNum->isEnabled());
+        QVERIFY(!window->edtRemoveStr->isEnabled());
+    }
+
+    void cancelClosesAndTheFieldsStay()
+    {
+        setFields("5", "20", "4");
+        window->edtPrefix->setText("P");
+        save();
+        const QString shownCounters = counters();
+        QCOMPARE(shownCounters, counts(15, 0, 1)); // 5 to 20 without 14
+        QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->edtStartNum->text(), QStringLiteral("5"));
+        QCOMPARE(window->edtEndNum->text(), QStringLiteral("20"));
+        QCOMPARE(window->edtFixLong->text(), QStringLiteral("4"));
+        QCOMPARE(window->edtPrefix->text(), QStringLiteral("P"));
+        QCOMPARE(window->lblPreviewData->text(), QStringLiteral("P0005 - P0020"));
+        QCOMPARE(counters(), shownCounters);
+    }
 };
-QTEST_MAIN(Placeholder)
+
+QTEST_MAIN(TestCreateNum)
 #include "tst_createnum.moc"
