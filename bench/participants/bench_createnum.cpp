@@ -1,1 +1,170 @@
-int main() { return 0; }
+// The number generator at event size: range 1 to 100,000 with the exclusion on, through
+// the real window, into a store that already holds 100,000 participants; beside it the
+// same candidates' existence test, exclusion and insert on one raw SQLCipher connection
+// in one transaction, on a fresh copy of the same store.
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
+#include "DatabaseInit.h"
+#include "LuckyHelper.h"
+#include "NumberCandidates.h"
+#include "SqliteHelper.h"
+#include "TfrmCreateNum.h"
+#include "TfrmName.h"
+#include "VirtualTreeHelper.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kParticipants = 100000;
+constexpr int kRangeEnd = 100000;
+constexpr qint64 kGoalMs = 2000;
+
+sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray key = DatabaseConnection::DatabaseKey();
+    sqlite3_key(db, key.constData(), key.size());
+    sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr); // keys it now
+    return db;
+}
+
+// Participants whose titles no candidate of the range can equal.
+void fill(const QString &path)
+{
+    sqlite3 *db = openRaw(path);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
+    for (int i = 0; i < kParticipants; ++i) {
+        const QByteArray title = QStringLiteral("参与者%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+struct RawCounts
+{
+    qint64 saved = 0;
+    qint64 repeats = 0;
+    qint64 excluded = 0;
+};
+
+// The same work with nothing around it: one connection, one transaction, bound statements.
+RawCounts rawGenerate(sqlite3 *db, int width)
+{
+    RawCounts counts;
+    sqlite3_stmt *exists = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "select Title from tb_Name where lower(Title) = ?", -1, &exists, nullptr);
+    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
+    const QString excluded = QStringLiteral("4");
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (int n = 1; n <= kRangeEnd; ++n) {
+        const QString candidate = QString::number(n).rightJustified(width, QLatin1Char('0'));
+        const QByteArray folded = AsciiLower(candidate).toUtf8();
+        sqlite3_bind_text(exists, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(exists) == SQLITE_ROW;
+        sqlite3_reset(exists);
+        if (found) {
+            ++counts.repeats;
+        } else if (candidate.contains(excluded)) {
+            ++counts.excluded;
+        } else {
+            const QByteArray title = candidate.toUtf8();
+            sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) == SQLITE_DONE)
+                ++counts.saved;
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_finalize(exists);
+    sqlite3_finalize(insert);
+    return counts;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Data"));
+    SetAppFolder(folder.path());
+    const QString path = GetAppFile(kDatabaseFile);
+    QString error;
+    if (!CreateLotteryDatabase(path, false, &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    fill(path);
+    const QString rawPath = folder.filePath(QStringLiteral("raw.dll"));
+    if (!QFile::copy(path, rawPath)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        return 1;
+    }
+    std::printf("participants before: %d, range 1 to %d, exclusion \"4\" on\n", kParticipants, kRangeEnd);
+
+    TfrmName list;
+    TfrmCreateNum window;
+    window.SetNameList(&list);
+    window.edtStartNum->setText(QStringLiteral("1"));
+    window.edtEndNum->setText(QString::number(kRangeEnd)); // the preview raises the width to 6
+    window.chkRemoveStr->setChecked(true);
+    window.edtRemoveStr->setText(QStringLiteral("4"));
+    window.show();
+    QCoreApplication::processEvents();
+    NameExists(QStringLiteral("warm up")); // opens and keys the kept connection, as a running program has
+
+    QElapsedTimer timer;
+    timer.start();
+    window.btnOK->click();
+    const qint64 oursMs = timer.elapsed();
+    const QString ourCounts = window.lblSaveCount->text() + QLatin1Char('/') + window.lblRepeatCount->text()
+        + QLatin1Char('/') + window.lblRemoveCount->text();
+    const int gridRows = list.Adapter()->RowCount();
+
+    timer.start();
+    list.LoadNames(false);
+    const qint64 reloadMs = timer.elapsed();
+    CloseDatabases();
+
+    const int width = window.edtFixLong->text().toInt();
+    sqlite3 *raw = openRaw(rawPath);
+    timer.start();
+    const RawCounts rawCounts = rawGenerate(raw, width);
+    const qint64 rawMs = timer.elapsed();
+    sqlite3_close(raw);
+    const QString rawText = QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
+
+    std::printf("BENCH generate_100k ours_ms=%lld raw_ms=%lld goal_ms=%lld\n", oursMs, rawMs, kGoalMs);
+    std::printf("generate 1..%d at width %d: ours %lld ms (saved/repeats/excluded %s, list reloaded to %d rows; "
+                "the reload alone %lld ms), raw %lld ms (%s), ratio %.1fx; goal under %lld ms and within 10x: %s\n",
+                kRangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
+                rawMs > 0 ? double(oursMs) / double(rawMs) : 0.0, kGoalMs,
+                oursMs < kGoalMs && oursMs <= 10 * qMax<qint64>(rawMs, 1) ? "met" : "MISSED");
+    if (ourCounts != rawText) {
+        std::fprintf(stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));
+        return 1;
+    }
+    return 0;
+}
