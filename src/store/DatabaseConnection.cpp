@@ -32,7 +32,9 @@ sqlite3 *Acquire(const QString &path)
         return found->second;
 
     sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+    // Never created here: a missing file is reported, not replaced by an empty database
+    // that has no tables and that the database tool would then refuse to overwrite.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         if (!db)
             throw DbError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(path));
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));

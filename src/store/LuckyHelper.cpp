@@ -4,13 +4,12 @@
 #include "SqliteHelper.h"
 
 namespace {
-// A title reaches the statement only as a well-formed literal: quoted, with every inner
-// quote doubled, so no text can end the literal early.
+// A title reaches the statement only as SqlQuote writes it: quoted, every inner quote
+// doubled, NUL characters joined in as char(0), so no text can end the literal early.
 const QString &RequireQuotedLiteral(const QString &literal)
 {
-    const bool quoted = literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))
-        && !literal.mid(1, literal.size() - 2).remove(QLatin1String("''")).contains(QLatin1Char('\''));
-    if (!quoted)
+    QString text;
+    if (!SqlUnquote(literal, &text) || SqlQuote(text) != literal)
         throw DbError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }

@@ -45,7 +45,9 @@ public:
     Statement(const QString &path, sqlite3 *db, const QString &sql) : path(path), db(db), sql(sql)
     {
         const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
-        if (sqlite3_prepare16_v2(db, text, -1, &stmt, nullptr) != SQLITE_OK) {
+        // The whole text, NUL characters included: the engine reports one rather than
+        // silently running the statement cut short before it.
+        if (sqlite3_prepare16_v2(db, text, int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK) {
             stmt = nullptr;
             raise(path, db, QStringLiteral("Error executing SQL"), sql);
         }
@@ -187,11 +189,60 @@ QString SqlText(const QStringList &lines)
     return text;
 }
 
+namespace {
+// The engine's tokenizer ends a statement's text at a NUL character, so a NUL inside a title
+// is spelled as char(0) between two literals: 'a'||char(0)||'b'.
+const QString kNulJoint = QStringLiteral("||char(0)||");
+} // namespace
+
 QString SqlQuote(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted += QLatin1String("''");
+        else if (c.unicode() == 0)
+            quoted += QLatin1Char('\'') + kNulJoint + QLatin1Char('\'');
+        else
+            quoted += c;
+    }
+    quoted += QLatin1Char('\'');
+    return quoted;
+}
+
+bool SqlUnquote(const QString &quoted, QString *text)
+{
+    QString plain;
+    qsizetype i = 0;
+    for (;;) {
+        if (i >= quoted.size() || quoted.at(i) != QLatin1Char('\''))
+            return false;
+        for (++i;; ++i) {
+            if (i >= quoted.size())
+                return false; // the literal never ends
+            if (quoted.at(i) == QLatin1Char('\'')) {
+                if (i + 1 < quoted.size() && quoted.at(i + 1) == QLatin1Char('\'')) {
+                    plain += QLatin1Char('\'');
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            plain += quoted.at(i);
+        }
+        if (i == quoted.size())
+            break;
+        if (QStringView(quoted).mid(i, kNulJoint.size()) != kNulJoint)
+            return false;
+        plain += QChar(0);
+        i += kNulJoint.size();
+    }
+    if (text)
+        *text = plain;
+    return true;
 }
 
 QString AsciiLower(const QString &text)
@@ -309,6 +360,30 @@ void MoveSortDown(const QString &table, const QString &field, const QString &id,
                         QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
                         QStringLiteral(" where id =") + rowId}),
                kDatabaseFile);
+}
+
+bool DatabaseWritable(const QString &databaseFile, QString *reason)
+{
+    const QString path = GetAppFile(databaseFile);
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    // Rewriting the schema's user version changes the first page, which opens the rollback
+    // journal beside the file: both the file and its folder must take writes.
+    const int version = int(QueryTable(QStringLiteral("pragma user_version"), databaseFile).FieldInteger(0));
+    const QByteArray trial = "begin immediate; pragma user_version = " + QByteArray::number(version) + "; rollback;";
+    if (sqlite3_exec(db, trial.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (reason)
+        *reason = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    return false;
+}
+
+QString MissingDatabaseMessage(const QString &path)
+{
+    return QStringLiteral("找不到数据库文件：%1\n\n程序不会自动新建空的数据库。请把原来的 Data.dll 放回该位置，"
+                          "或用随程序提供的工具新建一个：\nmakedb --sample \"%1\"")
+        .arg(path);
 }
 
 void CloseDatabases()

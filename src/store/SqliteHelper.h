@@ -11,8 +11,11 @@ inline const QString kDatabaseFile = QStringLiteral("Data\\Data.dll");
 
 // A statement text: every line followed by CR LF, the last one too.
 QString SqlText(const QStringList &lines);
-// A text as an SQL literal: in single quotes, every inner single quote doubled.
+// A text as an SQL literal: in single quotes, every inner single quote doubled; a NUL
+// character, which no literal can hold, is joined in as char(0): 'a'||char(0)||'b'.
 QString SqlQuote(const QString &text);
+// The text an SqlQuote result stands for; false when `quoted` is not of that form.
+bool SqlUnquote(const QString &quoted, QString *text);
 // Folds ASCII A-Z to a-z and leaves every other character as it is (the engine's lower()).
 QString AsciiLower(const QString &text);
 // The text as an integer id in canonical digits; raises DbError
@@ -40,6 +43,15 @@ bool FieldValueExists(const QString &table, const QString &field, const QString 
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
 void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
 void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+
+// Whether a change to the database file could be written: a trial write, rolled back, that
+// needs the file and its folder (for the journal) to be writable. False with the engine's
+// reason in *reason; a file that cannot be opened raises DbError.
+bool DatabaseWritable(const QString &databaseFile, QString *reason);
+
+// The program's message for a database file that is not there: where it was looked for and
+// how to make a new one.
+QString MissingDatabaseMessage(const QString &path);
 
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();

@@ -277,6 +277,26 @@ private slots:
         QCOMPARE(WinnersOf(id), 2);
     }
 
+    // A NUL character cannot stand inside an SQL literal; the stop still records the title
+    // whole instead of failing at every Space.
+    void titleHoldingANulIsRecordedWhole()
+    {
+        const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
+        const QString title = QStringLiteral("王") + QChar(0) + QStringLiteral("伟'");
+        AddNames({title});
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        QCOMPARE(window->picks(), QStringList{title});
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
+        QCOMPARE(WinnersOf(id), 1);
+        const ResultTable stored = QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
+        QCOMPARE(stored.FieldText(QStringLiteral("Title")), title);
+    }
+
     void noCandidatesAtAll()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);

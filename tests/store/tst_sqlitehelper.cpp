@@ -5,6 +5,9 @@
 #include "StatementLog.h"
 #include "TestAppFolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -59,6 +62,8 @@ private slots:
         QTest::newRow("inner quote") << "O'Neil" << "'O''Neil'" << "o'neil";
         QTest::newRow("chinese and accents stay") << "张三ÄÉ" << "'张三ÄÉ'" << "张三ÄÉ";
         QTest::newRow("empty") << "" << "''" << "";
+        QTest::newRow("NUL inside") << QString::fromUtf8("a\0'B", 4) << "'a'||char(0)||'''B'" << QString::fromUtf8("a\0'b", 4);
+        QTest::newRow("NUL alone") << QString(QChar(0)) << "''||char(0)||''" << QString(QChar(0));
     }
     void quotingAndFolding()
     {
@@ -67,6 +72,60 @@ private slots:
         QFETCH(QString, lowered);
         QCOMPARE(SqlQuote(text), quoted);
         QCOMPARE(AsciiLower(text), lowered);
+        QString back;
+        QVERIFY(SqlUnquote(quoted, &back));
+        QCOMPARE(back, text);
+        // The engine reads the literal back as the very same text, NUL characters included.
+        const ResultTable result = QueryTable("select " + quoted + " as t", kDatabaseFile);
+        QCOMPARE(result.FieldText("t"), text);
+    }
+
+    void unquoteRefusesWhatQuoteNeverWrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no quotes") << "abc";
+        QTest::newRow("unterminated") << "'abc";
+        QTest::newRow("lone inner quote") << "'a'b'";
+        QTest::newRow("statement after") << "'a'); drop table tb_Name; --'";
+        QTest::newRow("other expression") << "'a'||char(1)||'b'";
+        QTest::newRow("trailing joint") << "'a'||char(0)||";
+    }
+    void unquoteRefusesWhatQuoteNeverWrites()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!SqlUnquote(text, nullptr));
+    }
+
+    void aMissingDatabaseIsReportedAndNeverCreated()
+    {
+        CloseDatabases();
+        QVERIFY(QFile::remove(folder->databasePath()));
+        try {
+            QueryTable("select 1", kDatabaseFile);
+            QFAIL("a query on a missing file ran");
+        } catch (const DbError &error) {
+            QVERIFY(error.message().contains(folder->databasePath()));
+        }
+        QVERIFY(!QFileInfo::exists(folder->databasePath()));
+        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains(folder->databasePath()));
+        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains("makedb"));
+    }
+
+    void writabilityIsFoundByATrialWrite()
+    {
+        QString reason;
+        QVERIFY(DatabaseWritable(kDatabaseFile, &reason));
+        // The trial leaves the connection outside any transaction: this write is kept.
+        QVERIFY(ExecuteSql("insert into tb_Name(Title) values('after')", kDatabaseFile));
+        CloseDatabases();
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
+
+        // A connection that may not write (as on a read-only file or folder) fails the trial.
+        QVERIFY(ExecuteSql("pragma query_only = 1", kDatabaseFile));
+        QVERIFY(!DatabaseWritable(kDatabaseFile, &reason));
+        QVERIFY2(reason.contains("readonly"), qPrintable(reason));
+        QVERIFY(ExecuteSql("pragma query_only = 0", kDatabaseFile));
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
     }
 
     void appFileJoinsTheFolderAndTheRelativePath()
@@ -236,14 +295,6 @@ private slots:
         }
     }
 
-    void missingDatabaseFileIsCreatedEmptyAndTheStatementFails()
-    {
-        const QString sql = SqlText({" select Title from tb_Name "});
-        QCOMPARE(raisedBy([&] { QueryTable(sql, "Data\\Other.dll"); }),
-                 QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Name").arg(sql));
-        QVERIFY(QFile::exists(folder->file("Data/Other.dll")));
-    }
-
     void openFailureNamesThePath()
     {
         const QString path = folder->path() + "NoSuchFolder/Data.dll";
@@ -252,8 +303,13 @@ private slots:
         // ExecuteSql does not catch a failed open either.
         QCOMPARE(raisedBy([&] { ExecuteSql("select 1", "NoSuchFolder\\Data.dll"); }),
                  QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
-        // Once the folder exists, the next operation opens it.
+        // An empty folder is not enough: nothing is created in it.
         QVERIFY(QDir().mkpath(folder->path() + "NoSuchFolder"));
+        QCOMPARE(raisedBy([&] { QueryTable("select 1", "NoSuchFolder\\Data.dll"); }),
+                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+        QVERIFY(!QFileInfo::exists(path));
+        // Once a database is put there, the next operation opens it.
+        QVERIFY(QFile::copy(folder->databasePath(), path));
         QCOMPARE(QueryTable("select 1 as one", "NoSuchFolder\\Data.dll").FieldText("one"), QStringLiteral("1"));
     }
 
