@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -379,6 +381,20 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
             break;
         default:
             break;
+        }
+    } else if (watched == grid && event->type() == QEvent::FocusIn && !deliveringFocusIn) {
+        // Given the focus by the keyboard or the window with no focused row, the view makes its
+        // first row current without selecting or drawing it, and every action on "the focused
+        // row" would then hit a row nobody chose. Let the view have its focus, then take that
+        // unchosen row back.
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::MouseFocusReason && !grid->currentIndex().isValid()) {
+            deliveringFocusIn = true;
+            QCoreApplication::sendEvent(grid, event);
+            deliveringFocusIn = false;
+            if (grid->selectionModel() && !grid->selectionModel()->hasSelection())
+                grid->selectionModel()->clearCurrentIndex();
+            return true;
         }
     } else if (watched == grid && event->type() == QEvent::KeyPress) {
         editTimer.stop();

@@ -194,4 +194,5 @@ private:
     QPersistentModelIndex editTarget;
     QPersistentModelIndex pressedIndex;
     bool pressedOnFocusedCell = false;
+    bool deliveringFocusIn = false; // the view is handling a focus-in the filter passed on
 };

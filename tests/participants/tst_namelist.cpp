@@ -336,7 +336,6 @@ private slots:
     {
         storeNames({"a", "O'Neil", "c"});
         showList();
-        list->vst->setCurrentIndex(QModelIndex());
         QTest::mouseClick(list->btnDelete, Qt::LeftButton); // no focused row: nothing at all
         QCOMPARE(dialogs->count(Kind::Confirm), 0);
 

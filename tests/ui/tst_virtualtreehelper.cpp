@@ -454,6 +454,40 @@ private slots:
         QCOMPARE(openEditor()->text(), QStringLiteral("title"));
     }
 
+    // Focus from the keyboard or the window never makes a row "focused" that nobody chose;
+    // a row the user clicked stays focused when the focus leaves and comes back.
+    void focusArrivingWithoutAClickChoosesNoRow_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("tab") << int(Qt::TabFocusReason);
+        QTest::newRow("back to the window") << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("other") << int(Qt::OtherFocusReason);
+    }
+    void focusArrivingWithoutAClickChoosesNoRow()
+    {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        grid->setParent(&window);
+        grid->move(0, 30);
+        window.resize(600, 450);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fill({{"1", "x", "a"}, {"2", "y", "b"}});
+        QFETCH(int, reason);
+        before->setFocus();
+        grid->setFocus(Qt::FocusReason(reason));
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(adapter->FocusedRow(), -1);
+        QVERIFY(!adapter->FocusedData());
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        QCOMPARE(adapter->FocusedRow(), 1);
+        before->setFocus();
+        grid->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(adapter->FocusedRow(), 1);
+        grid->setParent(nullptr); // cleanup() deletes it
+    }
+
     void onlyAChangedTextIsReported()
     {
         grid->show();
