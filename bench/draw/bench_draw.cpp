@@ -6,6 +6,7 @@
 //  - one scroll tick of that board, with its repaint    vs  repainting the window unmoved
 // Run: QT_QPA_PLATFORM=offscreen bench_draw
 #include "AppFolder.h"
+#include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "DrawLogic.h"
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 #include <unordered_set>
@@ -119,6 +121,7 @@ int main(int argc, char *argv[])
     QStringList shuffled = window.candidates();
     clock.restart();
     std::shuffle(shuffled.begin(), shuffled.end(), RandomGenerator());
+    PrintBenchLine("load_candidates_1m", load, rawCopy, 1500);
     std::printf("  a shuffle in memory, which the loading leaves out, would add: %.0f ms\n\n", clock.nsecsElapsed() / 1e6);
     shuffled.clear();
 
@@ -143,6 +146,7 @@ int main(int argc, char *argv[])
     std::printf("rolling tick, %lld candidates, %d names (pick + label + place): %.3f ms   (target < 2 ms)\n",
                 qlonglong(window.candidates().size()), int(window.picks().size()), tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
+    PrintBenchLine("rolling_tick_100", tick, rawTick, 2);
 
     // Stopping the round: record 100 winners and plan the next round.
     const QStringList winners = window.picks();
@@ -165,6 +169,7 @@ int main(int argc, char *argv[])
     std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   (target < 100 ms)\n",
                 int(winners.size()), stop, recorded);
     std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
+    PrintBenchLine("stop_100_winners", stop, rawStop, 100);
     // Why the recording names the lower(Title) index: the same update by Title alone scans the table.
     clock.restart();
     sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
@@ -198,6 +203,7 @@ int main(int argc, char *argv[])
     std::printf("results board, %d winners (queries + text + measuring the lines): %.0f ms   (target < 1000 ms)\n",
                 boardRows, board);
     std::printf("  raw: the same titles fetched into lists: %.1f ms\n\n", rawBoard);
+    PrintBenchLine("results_board_10k", board, rawBoard, 1000);
 
     // Scrolling: one tick moves the board a pixel; the repaint is forced at once.
     QApplication::processEvents();
@@ -215,6 +221,7 @@ int main(int argc, char *argv[])
     std::printf("scroll tick of the board (%dx%d window), move + repaint: %.2f ms CPU   (target < 5 ms)\n",
                 window.width(), window.height(), scroll);
     std::printf("  raw: repainting the window without moving anything: %.2f ms CPU\n", rawRepaint);
+    PrintBenchLine("board_scroll_tick", scroll, rawRepaint, 5);
 
     CloseDatabases();
     return 0;

@@ -3,6 +3,7 @@
 // participant list reloaded at the end), beside the same existence test and insert of the
 // same lines done raw on one SQLCipher connection in one transaction.
 #include "AppFolder.h"
+#include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "ImportLines.h"
@@ -153,6 +154,6 @@ int main(int argc, char *argv[])
                 "%.0f ms   ratio %.1f   goal < %.0f ms and ratio < 10: %s\n",
                 oursMs, reloadMs, rawMs, oursMs / rawMs, kGoalMs,
                 oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
-    std::printf("BENCH import_100k ours_ms=%.0f raw_ms=%.0f goal_ms=%.0f\n", oursMs, rawMs, kGoalMs);
+    PrintBenchLine("import_100k", oursMs, rawMs, kGoalMs);
     return correct ? 0 : 1;
 }

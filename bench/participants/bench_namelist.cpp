@@ -3,6 +3,7 @@
 // each beside a raw baseline measured in the same run.
 // Goals: LoadNames 1M under 3 s with the grid under 400 MB; 100k under 300 ms; FindRow under 100 ms.
 #include "AppFolder.h"
+#include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "LuckyHelper.h"
@@ -32,7 +33,7 @@ void Bench(const char *name, double ours, double raw, double goal)
 {
     std::printf("%-16s ours %9.1f ms   raw %9.1f ms   ratio %5.1f   goal < %.0f ms: %s\n", name, ours, raw,
                 raw > 0 ? ours / raw : 0.0, goal, ours < goal ? "met" : "MISSED");
-    std::printf("BENCH %s ours_ms=%.1f raw_ms=%.1f goal_ms=%.0f\n", name, ours, raw, goal);
+    PrintBenchLine(name, ours, raw, goal);
 }
 
 size_t HeapInUse()

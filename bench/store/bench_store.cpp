@@ -1,6 +1,7 @@
 // Cost of a title lookup and of a lookup + insert through the store, at 100,000 participants,
 // beside the same work done raw on one SQLCipher connection in one transaction.
 #include "AppFolder.h"
+#include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "LuckyHelper.h"
@@ -134,6 +135,9 @@ int main(int argc, char *argv[])
     sqlite3_close(raw);
 
     std::printf("lookups found: store %d, raw %d (of %d)\n", found, rawFound, kLookups);
+    PrintBenchLine("name_exists_100k", storeLookup, rawLookup, 0.1);
+    PrintBenchLine("exists_insert_autocommit_100k", storeAutocommit, rawInsert, -1);
+    PrintBenchLine("exists_insert_transaction_100k", storeTransaction, rawInsert, -1);
     std::printf("NameExists:                         store %.4f ms   raw %.4f ms   ratio %.1f   (target < 0.1 ms)\n",
                 storeLookup, rawLookup, storeLookup / rawLookup);
     std::printf("NameExists + InsertName, autocommit: store %.4f ms   raw in one transaction %.4f ms   ratio %.1f\n",

@@ -1,6 +1,7 @@
 // The grid adapter with 100,000 rows of 4 cells: fill, header sort by a numeric column,
 // search and text export, each beside a raw baseline measured in the same run.
 // Goals: fill under 300 ms, sort under 500 ms.
+#include "BenchLine.h"
 #include "GridSort.h"
 #include "TextExport.h"
 #include "VirtualTreeHelper.h"
@@ -42,12 +43,14 @@ double Ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void Report(const char *what, double ours, double baseline, const char *baselineName, double goal = 0)
+void Report(const char *benchName, const char *what, double ours, double baseline, const char *baselineName,
+            double goal = -1)
 {
     std::printf("%-34s %9.1f ms   | baseline %-34s %9.1f ms", what, ours, baselineName, baseline);
     if (goal > 0)
         std::printf("   goal < %.0f ms: %s", goal, ours < goal ? "met" : "MISSED");
     std::printf("\n");
+    PrintBenchLine(benchName, ours, baseline, goal);
 }
 
 } // namespace
@@ -104,7 +107,7 @@ int main(int argc, char **argv)
             plain.setItem(r, 3, new QStandardItem(record.prize));
         }
         app.processEvents();
-        Report(round == 0 ? "fill 100k x 4 (empty grid)" : "fill 100k x 4 (over 100k rows)", ours, Ms(timer),
+        Report(round == 0 ? "grid_fill_100k" : "grid_refill_100k", round == 0 ? "fill 100k x 4 (empty grid)" : "fill 100k x 4 (over 100k rows)", ours, Ms(timer),
                "QStandardItemModel + QTreeView", 300);
     }
 
@@ -136,7 +139,7 @@ int main(int argc, char **argv)
         else
             std::stable_sort(parsed.begin(), parsed.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
-        Report(click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
+        Report(click == 0 ? "grid_sort_numeric_desc_100k" : "grid_sort_numeric_asc_100k", click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
                Ms(timer), "parse once + std::stable_sort", 500);
         std::printf("  (the row ordering step alone: %.1f ms; the rest moves the rows and lays out the view)\n",
                     orderingOnly);
@@ -155,7 +158,7 @@ int main(int argc, char **argv)
         timer.restart();
         std::stable_sort(texts.begin(), texts.end(),
                          [](const QString *a, const QString *b) { return a->compare(*b) < 0; });
-        Report("header sort text", ours, Ms(timer), "std::stable_sort, QString::compare", 500);
+        Report("grid_sort_text_100k", "header sort text", ours, Ms(timer), "std::stable_sort, QString::compare", 500);
     }
 
     // --- sort with every row selected (Ctrl+A): the selection follows its rows ---
@@ -169,6 +172,7 @@ int main(int argc, char **argv)
         const double ours = Ms(timer);
         std::printf("%-34s %9.1f ms   (%lld rows still selected)\n", "header sort, all rows selected", ours,
                     qlonglong(grid.selectionModel()->selectedRows().size()));
+        PrintBenchLine("grid_sort_selected_100k", ours, -1, -1);
         grid.clearSelection();
     }
 
@@ -184,7 +188,7 @@ int main(int argc, char **argv)
             if (records[size_t(r)].title.contains(QStringLiteral("参加者09999"), Qt::CaseInsensitive))
                 raw = r;
         }
-        Report("FindRow partial", ours, Ms(timer), "QString::contains over a vector", 0);
+        Report("grid_findrow_100k", "FindRow partial", ours, Ms(timer), "QString::contains over a vector");
         if ((found < 0) != (raw < 0))
             std::printf("  (search results disagree)\n");
     }
@@ -201,7 +205,7 @@ int main(int argc, char **argv)
             raw += record.number + '\t' + record.title + '\t' + record.prize + QStringLiteral("\t\r\n");
         QStringEncoder encoder("GBK");
         const QByteArray rawBytes = encoder.encode(raw);
-        Report("export text + GBK", ours, Ms(timer), "QString append + QStringEncoder", 0);
+        Report("grid_export_gbk_100k", "export text + GBK", ours, Ms(timer), "QString append + QStringEncoder");
         std::printf("  (%lld bytes, baseline %lld bytes)\n", qlonglong(bytes.size()), qlonglong(rawBytes.size()));
     }
     return 0;
