@@ -1,0 +1,33 @@
+#pragma once
+#include "FileProblem.h"
+#include "TextRows.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A participant file as rows of text cells, whatever its kind: a workbook (.xlsx, first
+// worksheet), CSV, or a text file with one participant per line. The kind is told by the
+// content where the content tells it (a zip archive, an old Office file) and otherwise by
+// the name's extension (.csv; anything else is read as text).
+//
+// Every row comes out ready to become one line of the import: a line break inside a cell
+// becomes a space (never a second participant), and rows with nothing but spaces are left
+// out.
+
+// Larger than any participant list; keeps a wrong pick (a video) from filling memory.
+inline constexpr qint64 kMaxParticipantFileBytes = 256 * 1024 * 1024;
+
+struct ParticipantFileContent
+{
+    FileProblem problem = FileProblem::None; // None: rows hold the file
+    QString systemReason;                    // for CannotOpen: what the system said
+    TextRows rows;
+};
+
+ParticipantFileContent readParticipantFile(const QString &path);
+// The same for bytes already read; the name only decides between CSV and text.
+ParticipantFileContent readParticipantBytes(const QByteArray &bytes, const QString &fileName);
+
+// The message for a file that could not be read, naming the file (without its folder) and
+// the reason.
+QString participantFileMessage(const QString &path, const ParticipantFileContent &content);

@@ -1,0 +1,38 @@
+#include "TitleColumns.h"
+
+namespace {
+QStringView trimmedCell(QStringView cell)
+{
+    qsizetype first = 0;
+    qsizetype end = cell.size();
+    while (first < end && cell[first].unicode() <= 32)
+        ++first;
+    while (end > first && cell[end - 1].unicode() <= 32)
+        --end;
+    return cell.mid(first, end - first);
+}
+} // namespace
+
+QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader)
+{
+    QStringList titles;
+    titles.reserve(rows.size());
+    QString title;
+    for (qsizetype row = firstRowIsHeader ? 1 : 0; row < rows.size(); ++row) {
+        const QStringList &cells = rows[row];
+        title.clear();
+        for (int column : columns) {
+            if (column < 0 || column >= cells.size())
+                continue;
+            const QStringView part = trimmedCell(cells[column]);
+            if (part.isEmpty())
+                continue;
+            if (!title.isEmpty())
+                title += u' ';
+            title += part;
+        }
+        if (!title.isEmpty())
+            titles.append(title);
+    }
+    return titles;
+}

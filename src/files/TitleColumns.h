@@ -1,0 +1,11 @@
+#pragma once
+#include "TextRows.h"
+
+#include <QList>
+
+// Participant titles from the rows of a file with several columns, as the operator chose
+// them: for each row the chosen columns in the chosen order, each cell trimmed of spaces and
+// control characters at its ends, the non-empty ones joined by one space ("李四 财务部", so
+// two people of one name are told apart by department). The first row is left out when it
+// is a header; a row whose chosen cells are all empty gives no title.
+QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader);

@@ -1,0 +1,17 @@
+#pragma once
+#include "TextRows.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Writes a list as an Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the header
+// in bold as its first row, every cell as text (so 001 stays 001 and a long number keeps its
+// digits), each column as wide as its longest text, within reason.
+
+// The workbook's bytes, for the caller to put where it wants them. False with the reason
+// when the list does not fit a worksheet or the workbook could not be made.
+bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage);
+
+// The width of a column, in Excel's units (one digit of the default font), that shows its
+// widest text: a CJK or other wide character takes two.
+double xlsxColumnWidth(const QStringList &header, const TextRows &rows, int column);
