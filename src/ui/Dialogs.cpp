@@ -1,10 +1,12 @@
 #include "Dialogs.h"
 
+#include "ColumnChoiceDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace Dialogs {
 namespace {
@@ -14,31 +16,45 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Texts may carry file names and participants' titles: never read them as markup.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+{
+    QMessageBox box(icon, title, text, buttons, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// The extension of a filter entry with one pattern, "Excel 工作簿(*.xlsx)" -> "xlsx"; "" else.
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)$"));
+    return pattern.match(filter).captured(1);
+}
+
 class ModalDialogs : public Backend
 {
 public:
     void showError(const QString &text) override
     {
-        QMessageBox::critical(dialogParent(), QStringLiteral("错误"), text);
+        showBox(QMessageBox::Critical, QStringLiteral("错误"), text);
     }
     bool askConfirm(const QString &text) override
     {
-        return QMessageBox::question(dialogParent(), QStringLiteral("确认"), text,
-                                     QMessageBox::Yes | QMessageBox::No)
+        return showBox(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     }
     void showDone(const QString &text) override
     {
-        QMessageBox::information(dialogParent(), QStringLiteral("完成"), text);
+        showBox(QMessageBox::Information, QStringLiteral("完成"), text);
     }
     void showPlainMessage(const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, dialogParent());
-        box.exec();
+        showBox(QMessageBox::NoIcon, ApplicationTitle(), text);
     }
     void reportError(const QString &text) override
     {
-        QMessageBox::critical(dialogParent(), ApplicationTitle(), text);
+        showBox(QMessageBox::Critical, ApplicationTitle(), text);
     }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override
     {
@@ -50,16 +66,36 @@ public:
         return ok;
     }
     QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                         const QString &initialPath) override
+                         const QString &initialPath, QString *selectedFilter) override
     {
         QFileDialog dialog(dialogParent(), caption, initialPath, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultSuffix);
+        // A name typed without extension gets the one of the kind of file chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &chosen) {
+            const QString suffix = filterSuffix(chosen);
+            if (!suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        });
         // The program asks its own overwrite question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
         return dialog.selectedFiles().constFirst();
+    }
+    QString openFileName(const QString &caption, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(dialogParent(), caption, QString(), filter);
+    }
+    bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) override
+    {
+        ColumnChoiceDialog dialog(fileName, rows, *choice, dialogParent());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *choice = dialog.choice();
+        return true;
     }
 };
 
@@ -103,9 +139,17 @@ bool InputText(const QString &caption, const QString &prompt, QString *value)
     return backend().inputText(caption, prompt, value);
 }
 QString SaveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                     const QString &initialPath)
+                     const QString &initialPath, QString *selectedFilter)
 {
-    return backend().saveFileName(caption, filter, defaultSuffix, initialPath);
+    return backend().saveFileName(caption, filter, defaultSuffix, initialPath, selectedFilter);
+}
+QString OpenFileName(const QString &caption, const QString &filter)
+{
+    return backend().openFileName(caption, filter);
+}
+bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice)
+{
+    return backend().chooseColumns(fileName, rows, choice);
 }
 
 } // namespace Dialogs

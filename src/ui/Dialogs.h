@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Every message box and dialog of the program goes through here, so tests can answer them
 // in advance and read back what was shown (see ScriptedDialogs). Production shows the real
@@ -14,9 +16,24 @@ void ShowPlainMessage(const QString &text); // the application's title, one OK b
 void ReportError(const QString &text);
 // A one-line text input; false when cancelled.
 bool InputText(const QString &caption, const QString &prompt, QString *value);
-// A save-file dialog; empty when cancelled.
+// A save-file dialog; empty when cancelled. filter may hold several entries separated by
+// ";;", the first one chosen at the start; the default suffix follows the chosen entry, and
+// *selectedFilter (when given) receives the entry chosen in the end.
 QString SaveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                     const QString &initialPath);
+                     const QString &initialPath, QString *selectedFilter = nullptr);
+// An open-file dialog for an existing file; empty when cancelled.
+QString OpenFileName(const QString &caption, const QString &filter);
+
+// Which columns of a file make up a participant's title, in order, and whether the first row
+// is a header rather than a participant.
+struct ColumnChoice
+{
+    QList<int> columns;
+    bool firstRowIsHeader = true;
+};
+// Asks for the choice above for a file of several columns (rows: the whole file, of which
+// the dialog shows the start). *choice holds the proposal on entry. False when cancelled.
+bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice);
 
 // What stands behind the functions above.
 class Backend
@@ -30,7 +47,9 @@ public:
     virtual void reportError(const QString &text) = 0;
     virtual bool inputText(const QString &caption, const QString &prompt, QString *value) = 0;
     virtual QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                                 const QString &initialPath) = 0;
+                                 const QString &initialPath, QString *selectedFilter) = 0;
+    virtual QString openFileName(const QString &caption, const QString &filter) = 0;
+    virtual bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) = 0;
 };
 
 // Replaces the real dialogs (nullptr restores them). The caller keeps ownership.

@@ -54,7 +54,7 @@ bool ScriptedDialogs::inputText(const QString &caption, const QString &prompt, Q
 }
 
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                                      const QString &initialPath)
+                                      const QString &initialPath, QString *selectedFilter)
 {
     shownList.append({Kind::SaveFile, caption});
     lastSaveFilter = filter;
@@ -64,5 +64,35 @@ QString ScriptedDialogs::saveFileName(const QString &caption, const QString &fil
         ++unanswered;
         return QString();
     }
-    return saveAnswers.dequeue();
+    const SaveAnswer answer = saveAnswers.dequeue();
+    if (selectedFilter && !answer.path.isEmpty())
+        *selectedFilter = answer.filter.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : answer.filter;
+    return answer.path;
+}
+
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &filter)
+{
+    shownList.append({Kind::OpenFile, caption});
+    lastOpenFilter = filter;
+    if (openAnswers.isEmpty()) {
+        ++unanswered;
+        return QString();
+    }
+    return openAnswers.dequeue();
+}
+
+bool ScriptedDialogs::chooseColumns(const QString &fileName, const QList<QStringList> &rows,
+                                    Dialogs::ColumnChoice *choice)
+{
+    shownList.append({Kind::Columns, fileName});
+    lastColumnProposal = *choice;
+    lastColumnRows = rows;
+    if (columnAnswers.isEmpty()) {
+        ++unanswered;
+        return false;
+    }
+    const ColumnAnswer answer = columnAnswers.dequeue();
+    if (answer.accepted)
+        *choice = answer.choice;
+    return answer.accepted;
 }

@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs::Backend
 {
 public:
-    enum class Kind { Error, Confirm, Done, Plain, Report, Input, SaveFile };
+    enum class Kind { Error, Confirm, Done, Plain, Report, Input, SaveFile, OpenFile, Columns };
     struct Shown
     {
         Kind kind;
@@ -24,7 +24,14 @@ public:
     void queueConfirm(bool yes) { confirmAnswers.enqueue(yes); }
     void queueInput(const QString &text) { inputAnswers.enqueue({true, text}); }
     void queueInputCancel() { inputAnswers.enqueue({false, QString()}); }
-    void queueSaveFile(const QString &path) { saveAnswers.enqueue(path); } // "" cancels
+    // "" cancels; filter: the entry chosen, "" for the one the dialog starts with (the first).
+    void queueSaveFile(const QString &path, const QString &filter = QString()) { saveAnswers.enqueue({path, filter}); }
+    void queueOpenFile(const QString &path) { openAnswers.enqueue(path); } // "" cancels
+    void queueColumns(const QList<int> &columns, bool firstRowIsHeader)
+    {
+        columnAnswers.enqueue({true, {columns, firstRowIsHeader}});
+    }
+    void queueColumnsCancel() { columnAnswers.enqueue({false, {}}); }
 
     const QList<Shown> &shown() const { return shownList; }
     QStringList texts(Kind kind) const;
@@ -40,12 +47,19 @@ public:
     void reportError(const QString &text) override { shownList.append({Kind::Report, text}); }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                         const QString &initialPath) override;
+                         const QString &initialPath, QString *selectedFilter) override;
+    QString openFileName(const QString &caption, const QString &filter) override;
+    // Shown as the file name; records the proposal and the rows offered.
+    bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice) override;
 
     // What the last save dialog was opened with.
     QString lastSaveFilter;
     QString lastSaveSuffix;
     QString lastSaveInitialPath;
+    // What the last open dialog and the last column question were given.
+    QString lastOpenFilter;
+    Dialogs::ColumnChoice lastColumnProposal;
+    QList<QStringList> lastColumnRows;
 
 private:
     struct InputAnswer
@@ -56,6 +70,18 @@ private:
     QList<Shown> shownList;
     QQueue<bool> confirmAnswers;
     QQueue<InputAnswer> inputAnswers;
-    QQueue<QString> saveAnswers;
+    struct SaveAnswer
+    {
+        QString path;
+        QString filter;
+    };
+    struct ColumnAnswer
+    {
+        bool accepted;
+        Dialogs::ColumnChoice choice;
+    };
+    QQueue<SaveAnswer> saveAnswers;
+    QQueue<QString> openAnswers;
+    QQueue<ColumnAnswer> columnAnswers;
     int unanswered = 0;
 };

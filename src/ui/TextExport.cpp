@@ -1,7 +1,9 @@
 #include "TextExport.h"
 
+#include "CsvFormat.h"
 #include "Dialogs.h"
 #include "VirtualTreeHelper.h"
+#include "XlsxWriter.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -92,18 +94,72 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     return true;
 }
 
+ExportFormat ExportFormatOfFilter(const QString &filter)
+{
+    if (filter == kCsvExportFilter)
+        return ExportFormat::Csv;
+    if (filter == kXlsxExportFilter)
+        return ExportFormat::Xlsx;
+    return ExportFormat::Text;
+}
+
+QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &columns)
+{
+    QStringList header;
+    for (int column : columns)
+        header << model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return header;
+}
+
+TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
+{
+    TextRows rows;
+    const int count = model.rowCount();
+    rows.reserve(count);
+    const auto *grid = qobject_cast<const TGridModel *>(&model);
+    for (int row = 0; row < count; ++row) {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (int column : columns) {
+            cells << (grid ? grid->Row(row)->CellRef(column)
+                           : model.data(model.index(row, column), Qt::DisplayRole).toString());
+        }
+        rows.append(cells);
+    }
+    return rows;
+}
+
+bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format,
+                     QByteArray *bytes, QString *errorMessage)
+{
+    switch (format) {
+    case ExportFormat::Text:
+        break;
+    case ExportFormat::Csv:
+        *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns));
+        return true;
+    case ExportFormat::Xlsx:
+        return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), bytes, errorMessage);
+    }
+    *bytes = EncodeGbk(GridExportText(model, columns));
+    return true;
+}
+
 void ExportGridToText(QTreeView *grid, const QString &defaultFileName)
 {
     if (!grid || !grid->model())
         return;
-    const QString path = Dialogs::SaveFileName(QString(), kExportFilter, kExportDefaultSuffix, defaultFileName);
+    QString filter;
+    const QString path =
+        Dialogs::SaveFileName(QString(), kExportFilters, kExportDefaultSuffix, defaultFileName, &filter);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && !Dialogs::AskConfirm(kOverwriteQuestion))
         return;
     // The existing file is not deleted first: it is replaced only by a complete new one.
-    const QByteArray bytes = EncodeGbk(GridExportText(*grid->model(), ShownColumns(*grid)));
+    QByteArray bytes;
     QString error;
-    if (!WriteWholeFile(path, bytes, &error))
+    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOfFilter(filter), &bytes, &error)
+        || !WriteWholeFile(path, bytes, &error))
         Dialogs::ReportError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
 }

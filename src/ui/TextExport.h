@@ -1,4 +1,6 @@
 #pragma once
+#include "TextRows.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,12 +28,32 @@ QList<int> ShownColumns(const QTreeView &grid);
 // it was when anything fails. On failure gives false and the reason in *errorMessage.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorMessage);
 
-// Asks for a file (default name without folder or extension), asks before overwriting an
-// existing file and writes the grid's shown columns and every row in the order on screen.
-// A failed write is reported with its reason; nothing is shown on success.
+// The kinds of file a grid is exported to: the GBK text above (the first and default), CSV
+// and an Excel workbook for the spreadsheet programs people open lists in.
+enum class ExportFormat { Text, Csv, Xlsx };
+
+// The kind of file a filter entry of the save dialog stands for; Text for any other entry.
+ExportFormat ExportFormatOfFilter(const QString &filter);
+
+// The captions of `columns` and the cells of every row in the model's order.
+QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &columns);
+TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns);
+
+// The file content of a grid in one of the formats. False with the reason when it cannot be
+// made (a list too large for a worksheet).
+bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format,
+                     QByteArray *bytes, QString *errorMessage);
+
+// Asks for a file (default name without folder or extension) and its kind, asks before
+// overwriting an existing file and writes the grid's shown columns and every row in the order
+// on screen. A failed write is reported with its reason; nothing is shown on success.
 void ExportGridToText(QTreeView *grid, const QString &defaultFileName);
 
 // The texts of the export.
 inline const QString kExportFilter = QStringLiteral("txt文件(*.txt)");
+inline const QString kCsvExportFilter = QStringLiteral("CSV 文件 (UTF-8)(*.csv)");
+inline const QString kXlsxExportFilter = QStringLiteral("Excel 工作簿(*.xlsx)");
+inline const QString kExportFilters =
+    kExportFilter + QStringLiteral(";;") + kCsvExportFilter + QStringLiteral(";;") + kXlsxExportFilter;
 inline const QString kExportDefaultSuffix = QStringLiteral("txt");
 inline const QString kOverwriteQuestion = QStringLiteral("该文件已经存在，要覆盖吗？");

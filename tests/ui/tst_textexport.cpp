@@ -104,7 +104,8 @@ private slots:
         dialogs->queueSaveFile(path("winners.txt"));
         ExportGridToText(grid, QStringLiteral("中奖名单2016-02-10_143005"));
 
-        QCOMPARE(dialogs->lastSaveFilter, QStringLiteral("txt文件(*.txt)"));
+        // The text file stays the first kind offered, so it is the one chosen at the start.
+        QCOMPARE(dialogs->lastSaveFilter.section(QStringLiteral(";;"), 0, 0), QStringLiteral("txt文件(*.txt)"));
         QCOMPARE(dialogs->lastSaveSuffix, QStringLiteral("txt"));
         QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
         QCOMPARE(dialogs->count(ScriptedDialogs::Kind::Confirm), 0);
