@@ -3,10 +3,13 @@
 #include "BulkNameWriter.h"
 #include "Dialogs.h"
 #include "ImportLines.h"
+#include "ParticipantFile.h"
 #include "TfrmName.h"
+#include "TitleColumns.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +21,7 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kParticipantFileFilter = QStringLiteral("名单文件 (*.txt *.csv *.xlsx);;所有文件 (*)");
 
 QString noteText()
 {
@@ -169,6 +173,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     btnImport = makeButton(gbImportNames, QStringLiteral("btnImport"), QStringLiteral("导入左侧名单"));
     btnImport->setDefault(true); // Enter that no control takes imports (keyPressEvent)
     btnClean = makeButton(gbImportNames, QStringLiteral("btnClean"), QStringLiteral("清空左侧名单"));
+    btnReadFile = makeButton(gbImportNames, QStringLiteral("btnReadFile"), QStringLiteral("从文件读取…"));
     auto *importLayout = new QVBoxLayout(gbImportNames);
     importLayout->setContentsMargins(5, 5, 5, 5);
     importLayout->setSpacing(12);
@@ -177,6 +182,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     importLayout->addSpacing(16);
     importLayout->addWidget(btnImport, 0, Qt::AlignHCenter);
     importLayout->addWidget(btnClean, 0, Qt::AlignHCenter);
+    importLayout->addWidget(btnReadFile, 0, Qt::AlignHCenter);
     importLayout->addStretch();
 
     auto *layout = new QHBoxLayout(this);
@@ -189,6 +195,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     connect(mmName, &QPlainTextEdit::textChanged, this, &TfrmNameImport::mmNameChange);
     connect(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
     connect(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
+    connect(btnReadFile, &QPushButton::clicked, this, &TfrmNameImport::btnReadFileClick);
 
     mmName->setPlainText(QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂"));
     mmName->setFocus();
@@ -233,6 +240,28 @@ void TfrmNameImport::btnCleanClick()
         return;
     mmName->clear();
     lblRowCount->setText(QStringLiteral("0"));
+}
+
+void TfrmNameImport::btnReadFileClick()
+{
+    if (importGuard.Running())
+        return;
+    const QString path = Dialogs::OpenFileName(QStringLiteral("从文件读取名单"), kParticipantFileFilter);
+    if (path.isEmpty())
+        return;
+    const ParticipantFileContent content = readParticipantFile(path);
+    if (content.problem != FileProblem::None) {
+        Dialogs::ShowError(participantFileMessage(path, content)); // the memo stays as it was
+        return;
+    }
+    Dialogs::ColumnChoice choice{{0}, false};
+    if (columnCount(content.rows) > 1) {
+        choice.firstRowIsHeader = true; // lists kept in a spreadsheet mostly start with captions
+        if (!Dialogs::ChooseColumns(QFileInfo(path).fileName(), content.rows, &choice))
+            return;
+    }
+    // The operator sees the lines and may edit them before "导入左侧名单".
+    mmName->setPlainText(composeTitles(content.rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
 }
 
 void TfrmNameImport::btnImportClick()

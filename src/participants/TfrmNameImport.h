@@ -36,6 +36,7 @@ public:
     QLabel *lblEmptyCount;
     QPushButton *btnImport;
     QPushButton *btnClean;
+    QPushButton *btnReadFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,6 +46,7 @@ private:
     void mmNameChange();
     void btnCleanClick();
     void btnImportClick();
+    void btnReadFileClick();
     void importLines();
 
     TransitionGuard importGuard;
