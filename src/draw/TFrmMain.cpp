@@ -5,12 +5,12 @@
 #include "Clock.h"
 #include "ColorTable.h"
 #include "Dialogs.h"
-#include "IniHelper.h"
 #include "LuckyHelper.h"
 #include "MultiLineLabel.h"
 #include "PictureFile.h"
 #include "RandomSource.h"
 #include "ScreenColor.h"
+#include "Settings.h"
 #include "SharedIcons.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
@@ -62,51 +62,33 @@ void SetLabelColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-QString ReadSetting(const QString &key, const QString &defaultValue)
+// A colour setting's colour; a value that is neither a colour name nor a number is reported.
+bool SettingColor(const ColorSetting &setting, QColor *color)
 {
-    return IniReadString(kMainSection, key, defaultValue, kConfigFile);
-}
-
-int ReadSetting(const QString &key, int defaultValue)
-{
-    return IniReadInteger(kMainSection, key, defaultValue, kConfigFile);
-}
-
-// A colour setting; a value that is neither a colour name nor a number is reported.
-bool ReadColorSetting(const QString &key, const QString &defaultValue, QColor *color)
-{
-    const QString text = ReadSetting(key, defaultValue);
-    TColor value = clBlack;
-    if (!StringToColor(text, &value)) {
-        Dialogs::ShowError(NotAnIntegerMessage(text));
+    if (!setting.valid) {
+        Dialogs::ShowError(setting.errorMessage());
         return false;
     }
-    *color = ToQColor(value);
+    *color = ToQColor(setting.color);
     return true;
 }
 
-// One of the two titles from its settings (keys named after the title's own key, e.g.
-// "MainTitle", "MainTitleFont", "MainTitleTop"): text, bold font and colour, then centred
-// on the screen's width at its design top, moved by the four margins. False when its
-// colour stopped it (already reported).
-bool ApplyTitleSettings(QLabel *title, const QString &key, const QString &defaultText, int defaultSize,
-                        const QString &defaultColor, int designTop, int screenWidth)
+// One of the two titles from its settings: text, bold font and colour, then centred on the
+// screen's width at its design top, moved by the four margins. False when its colour
+// stopped it (already reported).
+bool ApplyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int screenWidth)
 {
-    title->setText(ReadSetting(key, defaultText));
-    const int top = ReadSetting(key + QStringLiteral("Top"), 0);
-    const int bottom = ReadSetting(key + QStringLiteral("Bottom"), 0);
-    const int left = ReadSetting(key + QStringLiteral("Left"), 0);
-    const int right = ReadSetting(key + QStringLiteral("Right"), 0);
-    QFont font(ReadSetting(key + QStringLiteral("Font"), QStringLiteral("Tahoma")));
-    SetFontSize(&font, ReadSetting(key + QStringLiteral("FontSize"), defaultSize));
+    title->setText(look.text);
+    QFont font(look.font);
+    SetFontSize(&font, look.fontSize);
     font.setBold(true);
     title->setFont(font);
     QColor color;
-    if (!ReadColorSetting(key + QStringLiteral("FontColor"), defaultColor, &color))
+    if (!SettingColor(look.fontColor, &color))
         return false;
     SetLabelColor(title, color);
     title->adjustSize();
-    title->move((screenWidth - title->width()) / 2 + left - right, top + designTop - bottom);
+    title->move((screenWidth - title->width()) / 2 + look.left - look.right, look.top + designTop - look.bottom);
     title->show();
     return true;
 }
@@ -389,9 +371,9 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 
 bool TFrmMain::ApplyDisplaySettings()
 {
-    const QString backgroundPic = ReadSetting(QStringLiteral("BackgroundPic"), QString());
-    const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + backgroundPic);
-    if (!backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
+    const DisplayLook look = ReadCeremonyDisplayLook();
+    const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + look.backgroundPic);
+    if (!look.backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
         QPixmap background;
         QString error;
         if (!LoadPictureFile(backgroundPath, &background, &error)) {
@@ -401,23 +383,21 @@ bool TFrmMain::ApplyDisplaySettings()
         imgBg->setPixmap(background);
     }
 
-    if (!ApplyTitleSettings(lblMainTitle, QStringLiteral("MainTitle"), kCaption, 35, QStringLiteral("clWhite"), 65,
-                            screenWidth()))
+    if (!ApplyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth()))
         return false;
-    if (!ApplyTitleSettings(lblSubTitle, QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式"), 25,
-                            QStringLiteral("clYellow"), 123, screenWidth()))
+    if (!ApplyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth()))
         return false;
 
-    QFont luckyFont(ReadSetting(QStringLiteral("LuckyFont"), QStringLiteral("Tahoma")));
-    SetFontSize(&luckyFont, ReadSetting(QStringLiteral("LuckyFontSize"), 35));
+    QFont luckyFont(look.luckyFont);
+    SetFontSize(&luckyFont, look.luckyFontSize);
     lblLucky->setFont(luckyFont);
     QColor luckyColor;
-    if (!ReadColorSetting(QStringLiteral("LuckyFontColor"), QStringLiteral("clYellow"), &luckyColor))
+    if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
     lblLucky->setTextColor(luckyColor);
     lblLucky->show();
 
-    NotAllowRepeat = IniReadBool(kMainSection, QStringLiteral("NotAllowRepeat"), true, kConfigFile);
+    NotAllowRepeat = ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat;
     return true;
 }
 
@@ -546,7 +526,7 @@ void TFrmMain::lblLuckyMouseLeave()
 
 void TFrmMain::PrepareNextDraw()
 {
-    const QString prizeSort = IniReadString(kMainSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"), kConfigFile);
+    const QString prizeSort = ReadDrawOptions(kCeremonyDrawDefaults).prizeSort;
     ResultTable prizes = QueryTable(SqlText(NextDrawQueryLines(prizeSort)), kDatabaseFile);
 
     bool found = false;
@@ -696,7 +676,7 @@ void TFrmMain::PlaceRollingTitles()
 
 void TFrmMain::ShowPrizePanel()
 {
-    if (IniReadBool(kMainSection, QStringLiteral("HidePrizeNameAndPic"), true, kConfigFile)) {
+    if (ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic) {
         lblPrizeTitle->hide();
         imgPrizePic->hide();
         return;

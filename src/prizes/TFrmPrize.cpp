@@ -1,10 +1,10 @@
 #include "TFrmPrize.h"
 
 #include "Dialogs.h"
-#include "IniHelper.h"
 #include "LuckyHelper.h"
 #include "PrizeRules.h"
 #include "PrizeStore.h"
+#include "Settings.h"
 #include "SharedIcons.h"
 #include "SqliteHelper.h"
 #include "TfrmPrizeEdit.h"
@@ -22,10 +22,6 @@
 #include <QTreeView>
 
 namespace {
-const QString kPrizeSortKey = QStringLiteral("PrizeSort");
-const QString kNotAllowRepeatKey = QStringLiteral("NotAllowRepeat");
-const QString kHidePrizeNameAndPicKey = QStringLiteral("HidePrizeNameAndPic");
-
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int icon, QSize size)
 {
     auto *button = new QPushButton(ButtonIcon(icon), caption, parent);
@@ -165,10 +161,10 @@ void TFrmPrize::FormCreate()
     adapter->AddColumn(QStringLiteral("排序"), 45, false);
     adapter->EndUpdate();
 
-    cbbPrizeSort->setCurrentIndex(
-        PrizeSortItemForValue(IniReadString(kMainSection, kPrizeSortKey, QStringLiteral("desc"), kConfigFile)));
-    chkNotAllowRepeat->setChecked(IniReadBool(kMainSection, kNotAllowRepeatKey, true, kConfigFile));
-    chkHidePrizeNameAndPic->setChecked(IniReadBool(kMainSection, kHidePrizeNameAndPicKey, true, kConfigFile));
+    const DrawOptions options = ReadDrawOptions(kPrizeListDrawDefaults);
+    cbbPrizeSort->setCurrentIndex(PrizeSortItemForValue(options.prizeSort));
+    chkNotAllowRepeat->setChecked(options.notAllowRepeat);
+    chkHidePrizeNameAndPic->setChecked(options.hidePrizeNameAndPic);
 
     RunUserAction([this] { FillPrizeGrid(); });
     tmrAutoHide->start(); // the notice label is blanked once, 3 s after start-up
@@ -341,17 +337,17 @@ void TFrmPrize::btnMoveDownClick()
 
 void TFrmPrize::cbbPrizeSortChange(int index)
 {
-    IniWriteString(kMainSection, kPrizeSortKey, PrizeSortValueForItem(index), kConfigFile);
+    WritePrizeSort(PrizeSortValueForItem(index));
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
 {
-    IniWriteBool(kMainSection, kNotAllowRepeatKey, chkNotAllowRepeat->isChecked(), kConfigFile);
+    WriteNotAllowRepeat(chkNotAllowRepeat->isChecked());
 }
 
 void TFrmPrize::chkHidePrizeNameAndPicClick()
 {
-    IniWriteBool(kMainSection, kHidePrizeNameAndPicKey, chkHidePrizeNameAndPic->isChecked(), kConfigFile);
+    WriteHidePrizeNameAndPic(chkHidePrizeNameAndPic->isChecked());
 }
 
 void TFrmPrize::editorPrizeSaved(const QString &prizeId)
