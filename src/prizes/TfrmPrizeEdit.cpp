@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,7 +186,8 @@ void TfrmPrizeEdit::FillPictureList()
 void TfrmPrizeEdit::ShowPicture(const QString &pictureName)
 {
     const QString path = PictureFolder() + pictureName;
-    if (pictureName.isEmpty() || !QFile::exists(path)) {
+    // A name that is no file (gone, or a folder of that name) shows no picture.
+    if (pictureName.isEmpty() || !QFileInfo(path).isFile()) {
         imgPrize->clear();
         return;
     }

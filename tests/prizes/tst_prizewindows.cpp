@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -721,6 +722,18 @@ private slots:
         QCOMPARE(e.cbbPicName->currentIndex(), 0); // no such item: the selection stays
         QVERIFY(!e.imgPrize->pixmap().isNull());
         QCOMPARE(e.lblPrizeTimes->text(), QStringLiteral("暂无说明")); // same numbers: no change
+    }
+
+    void aPictureNameThatIsAFolderShowsNoPicture()
+    {
+        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片/相册"))));
+        TfrmPrizeEdit e;
+        TGridData row;
+        for (int cell = 0; cell < 9; ++cell)
+            row.SetCell(cell, QStringList{"1", "7", "奖", "1", "1", "0", "礼", "相册", "1"}[cell]);
+        e.LoadPrizeRow(row);
+        QVERIFY(e.imgPrize->pixmap().isNull());
+        QCOMPARE(dialogs->count(Kind::Report), 0);
     }
 
     void cancelResetsTheFieldsButKeepsTheId()
