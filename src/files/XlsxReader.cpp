@@ -316,7 +316,8 @@ bool readXlsx(const QByteArray &bytes, TextRows *rows, FileProblem *problem)
             *problem = FileProblem::NotWorkbook;
         return false;
     }
-    const Relationship *office = findByType(readRelationships(xmlBytes), u"/officeDocument");
+    const QHash<QString, Relationship> packageRelations = readRelationships(xmlBytes);
+    const Relationship *office = findByType(packageRelations, u"/officeDocument");
     if (!office) {
         *problem = FileProblem::NotWorkbook;
         return false;

@@ -5,6 +5,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,6 +22,28 @@ int displayWidth(const QString &text)
         width += c.unicode() >= 0x1100 ? 2 : 1;
     }
     return width;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Text that reads like one of Excel's escapes ("_x0041_") gets its underscore escaped
+// ("_x005F_x0041_"), as Excel does, or a reader would turn it into another character.
+// libxlsxwriter escapes the control characters itself.
+QString escapeLiteralEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString escaped;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
+            && std::all_of(text.cbegin() + i + 2, text.cbegin() + i + 6, isHexDigit))
+            escaped += QLatin1String("_x005F");
+        escaped += text[i];
+    }
+    return escaped;
 }
 
 struct WorkbookCloser
@@ -82,8 +105,8 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
         for (qsizetype column = 0; column < cells.size(); ++column) {
             if (cells[column].isEmpty())
                 continue;
-            const lxw_error error =
-                worksheet_write_string(sheet, row, lxw_col_t(column), cells[column].toUtf8().constData(), format);
+            const QByteArray utf8 = escapeLiteralEscapes(cells[column]).toUtf8();
+            const lxw_error error = worksheet_write_string(sheet, row, lxw_col_t(column), utf8.constData(), format);
             if (error != LXW_NO_ERROR) {
                 *errorMessage = writeFailure(error);
                 return false;
