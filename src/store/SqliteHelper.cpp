@@ -42,7 +42,8 @@ bool leavesConnectionUnusable(int code)
 class Statement
 {
 public:
-    Statement(const QString &path, sqlite3 *db, const QString &sql) : path(path), db(db), sql(sql)
+    Statement(const QString &filePath, sqlite3 *connection, const QString &statementText)
+        : path(filePath), db(connection), sql(statementText)
     {
         const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
         // The whole text, NUL characters included: the engine reports one rather than

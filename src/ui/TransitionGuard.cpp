@@ -7,7 +7,7 @@ namespace {
 class RunningFlag
 {
 public:
-    explicit RunningFlag(bool &flag) : flag(flag) { flag = true; }
+    explicit RunningFlag(bool &runningFlag) : flag(runningFlag) { flag = true; }
     ~RunningFlag() { flag = false; }
     RunningFlag(const RunningFlag &) = delete;
     RunningFlag &operator=(const RunningFlag &) = delete;

@@ -190,9 +190,9 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex &index) const
 class TGridItemDelegate : public QStyledItemDelegate
 {
 public:
-    TGridItemDelegate(TVirtualTreeAdapter *adapter)
-        : QStyledItemDelegate(adapter)
-        , adapter(adapter)
+    TGridItemDelegate(TVirtualTreeAdapter *owner)
+        : QStyledItemDelegate(owner)
+        , adapter(owner)
     {
     }
 
@@ -271,10 +271,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // TVirtualTreeAdapter
 
-TVirtualTreeAdapter::TVirtualTreeAdapter(QTreeView *grid, bool allowSort)
-    : QObject(grid)
+TVirtualTreeAdapter::TVirtualTreeAdapter(QTreeView *tree, bool allowSort)
+    : QObject(tree)
     , AllowSort(allowSort)
-    , grid(grid)
+    , grid(tree)
     , model(new TGridModel(this))
 {
     editTimer.setSingleShot(true);
