@@ -1,0 +1,301 @@
+#include "ColumnChoiceDialog.h"
+#include "ParticipantFile.h"
+#include "ScriptedDialogs.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+#include "TextExport.h"
+#include "TfrmName.h"
+#include "TfrmNameImport.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+Q_DECLARE_METATYPE(ExportFormat)
+
+// Participant files through the windows: the list's exports to CSV and XLSX, reading a file
+// into the bulk import's memo, and the column question. Fixtures: see tst_participantfiles.
+class TestFileImportExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TfrmName> list;
+    std::unique_ptr<TfrmNameImport> window;
+
+    static void store(const QStringList &titles)
+    {
+        for (const QString &title : titles)
+            QVERIFY(ExecuteSql("insert into tb_Name(Title) values(" + SqlQuote(title) + ")", kDatabaseFile));
+    }
+    static QString storedTitles() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static QString filterOf(ExportFormat format)
+    {
+        switch (format) {
+        case ExportFormat::Csv:
+            return kCsvExportFilter;
+        case ExportFormat::Xlsx:
+            return kXlsxExportFilter;
+        case ExportFormat::Text:
+            break;
+        }
+        return kExportFilter;
+    }
+    QString memoText() const { return window->mmName->toPlainText(); }
+    // Reads a file through "从文件读取…", answering the column question when one is queued.
+    void readFile(const QString &path)
+    {
+        dialogs->queueOpenFile(path);
+        QTest::mouseClick(window->btnReadFile, Qt::LeftButton);
+    }
+    static QStringList awkwardTitles()
+    {
+        return {QStringLiteral("张三"),      QStringLiteral("李四,财务部"), QStringLiteral("say \"hi\""),
+                QStringLiteral("tab\there"), QStringLiteral("007"),        QStringLiteral("😀 笑脸"),
+                QString(1000, QChar(u'名')), QStringLiteral("_x0041_")};
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        list = std::make_unique<TfrmName>();
+        window = std::make_unique<TfrmNameImport>();
+        window->SetNameList(list.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        window.reset();
+        list.reset();
+        dialogs.reset();
+        folder.reset();
+    }
+
+    // --- export and read back
+
+    void exportedTitlesReadBackIdentical_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::newRow("csv") << ExportFormat::Csv;
+        QTest::newRow("xlsx") << ExportFormat::Xlsx;
+    }
+    void exportedTitlesReadBackIdentical()
+    {
+        QFETCH(ExportFormat, format);
+        store(awkwardTitles());
+        const QString path = folder->file(format == ExportFormat::Csv ? QStringLiteral("全部名单.csv") : QStringLiteral("全部名单.xlsx"));
+        dialogs->queueSaveFile(path, filterOf(format));
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        QCOMPARE(dialogs->count(Kind::Report), 0);
+
+        // The list's columns: 序号, 抽奖显示内容(不能重复), 中奖奖项; the title is the second.
+        dialogs->queueColumns({1}, true);
+        readFile(path);
+        QCOMPARE(dialogs->count(Kind::Error), 0);
+        QCOMPARE(dialogs->lastColumnRows.value(0),
+                 QStringList({QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")}));
+        QCOMPARE(memoText().split(u'\n'), awkwardTitles());
+        QCOMPARE(window->lblRowCount->text(), QString::number(awkwardTitles().size()));
+    }
+
+    void theSaveDialogOffersTheKindsAndTheChoiceDecides_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("txt") << ExportFormat::Text << EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t张三\t\t\r\n"));
+        QTest::newRow("csv") << ExportFormat::Csv << QByteArray("\xEF\xBB\xBF") + QStringLiteral("序号,抽奖显示内容(不能重复),中奖奖项\r\n1,张三,\r\n").toUtf8();
+        QTest::newRow("xlsx") << ExportFormat::Xlsx << QByteArray("PK\x03\x04");
+    }
+    void theSaveDialogOffersTheKindsAndTheChoiceDecides()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(QByteArray, start);
+        store({QStringLiteral("张三")});
+        const QString path = folder->file(QStringLiteral("名单"));
+        dialogs->queueSaveFile(path, filterOf(format));
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        QCOMPARE(dialogs->lastSaveFilter, QStringLiteral("txt文件(*.txt);;CSV 文件 (UTF-8)(*.csv);;Excel 工作簿(*.xlsx)"));
+        QCOMPARE(dialogs->lastSaveSuffix, QStringLiteral("txt"));
+        const QByteArray bytes = readAll(path);
+        if (format == ExportFormat::Xlsx)
+            QVERIFY(bytes.startsWith(start));
+        else
+            QCOMPARE(bytes, start);
+    }
+
+    void theMenuWinnersExportWritesAWorkbook()
+    {
+        store({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("00123")});
+        QVERIFY(ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
+        QVERIFY(ExecuteSql("update tb_Name set PrizeID = (select max(id) from tb_Prize) where Title <> '李四'",
+                           kDatabaseFile));
+        const QString path = folder->file(QStringLiteral("中奖名单.xlsx"));
+        dialogs->queueSaveFile(path, kXlsxExportFilter);
+        list->ExportWinners();
+        QVERIFY(dialogs->lastSaveInitialPath.startsWith(QStringLiteral("中奖名单")));
+        const ParticipantFileContent content = readParticipantFile(path);
+        QCOMPARE(content.problem, FileProblem::None);
+        const TextRows expected = {{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
+                                   {"1", QStringLiteral("张三"), QStringLiteral("一等奖")},
+                                   {"2", QStringLiteral("00123"), QStringLiteral("一等奖")}};
+        QCOMPARE(content.rows, expected);
+    }
+
+    void aFailedWorkbookLeavesTheOldFileAndSaysWhy()
+    {
+        store({QString(40000, u'x')}); // longer than a worksheet cell takes
+        const QString path = folder->file(QStringLiteral("名单.xlsx"));
+        QVERIFY(folder->writeFile(QStringLiteral("名单.xlsx"), "old content"));
+        dialogs->queueSaveFile(path, kXlsxExportFilter);
+        dialogs->queueConfirm(true); // overwrite
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(Kind::Confirm), QStringList{kOverwriteQuestion});
+        QCOMPARE(readAll(path), QByteArray("old content"));
+        const QString report = dialogs->lastText(Kind::Report);
+        QVERIFY2(report.contains(QStringLiteral("名单.xlsx")) && report.contains("32767"), qPrintable(report));
+        QCOMPARE(QDir(folder->path()).entryList({"*.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"名单.xlsx"});
+    }
+
+    void anUnwritableFolderIsReported_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::newRow("csv") << ExportFormat::Csv;
+        QTest::newRow("xlsx") << ExportFormat::Xlsx;
+    }
+    void anUnwritableFolderIsReported()
+    {
+        QFETCH(ExportFormat, format);
+        store({QStringLiteral("张三")});
+        dialogs->queueSaveFile(folder->file(QStringLiteral("没有的文件夹/名单")), filterOf(format));
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QVERIFY(dialogs->lastText(Kind::Report).contains(QStringLiteral("没有的文件夹")));
+    }
+
+    // --- reading a file into the memo
+
+    void aFileOfOneColumnFillsTheMemoWithoutAQuestion()
+    {
+        readFile(QFINDTESTDATA("data/names_gbk.txt"));
+        QCOMPARE(dialogs->lastOpenFilter.section(QStringLiteral(";;"), 0, 0), QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
+        QCOMPARE(dialogs->count(Kind::Columns), 0);
+        QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂"));
+        QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
+    }
+
+    void chosenColumnsMakeTheTitles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("xlsx name and department") << "staff_libreoffice.xlsx" << QList<int>{1, 2} << true
+                                                  << QStringLiteral("李四 财务部\n李四 人事部\n王五\n张 三 市场部, 华东");
+        QTest::newRow("xlsx number and name") << "staff_libreoffice.xlsx" << QList<int>{0, 1} << true
+                                              << QStringLiteral("00123 李四\n00456 李四\n00789 王五\n13800138000 张 三");
+        QTest::newRow("gbk csv, no header") << "staff_excel_gbk.csv" << QList<int>{1} << false
+                                            << QStringLiteral("姓名\n李四\n李四\n王\"小\"五\n张 三");
+    }
+    void chosenColumnsMakeTheTitles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<int>, columns);
+        QFETCH(bool, header);
+        QFETCH(QString, memo);
+        dialogs->queueColumns(columns, header);
+        readFile(QFINDTESTDATA("data/" + file));
+        QCOMPARE(dialogs->texts(Kind::Columns), QStringList{file}); // asked, naming the file
+        QCOMPARE(dialogs->lastColumnProposal.columns, QList<int>{0});
+        QVERIFY(dialogs->lastColumnProposal.firstRowIsHeader);
+        QCOMPARE(memoText(), memo);
+    }
+
+    void readTitlesImportAsUsual()
+    {
+        store({QStringLiteral("李四 人事部")});
+        dialogs->queueColumns({1, 2}, true);
+        readFile(QFINDTESTDATA("data/staff_excel_gbk.csv"));
+        QTest::mouseClick(window->btnImport, Qt::LeftButton);
+        QCOMPARE(window->lblSaveCount->text(), QStringLiteral("3"));
+        QCOMPARE(window->lblRepeatCount->text(), QStringLiteral("1"));
+        QCOMPARE(storedTitles(), QStringLiteral("李四 人事部,李四 财务部,王\"小\"五 市场部, 华东,张 三 行政部·综合"));
+    }
+
+    void cancellingOrABadFileLeavesTheMemo_data()
+    {
+        QTest::addColumn<QString>("file"); // "" cancels the open dialog
+        QTest::addColumn<bool>("cancelColumns");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("open cancelled") << QString() << false << QString();
+        QTest::newRow("columns cancelled") << "staff_libreoffice.xlsx" << true << QString();
+        QTest::newRow("text named .xlsx") << "text_named.xlsx" << false
+                                          << QStringLiteral("无法读取文件“text_named.xlsx”：\n这不是 Excel 工作簿（.xlsx）文件。");
+        QTest::newRow("old .xls") << "staff_libreoffice.xls" << false
+                                  << QStringLiteral("无法读取文件“staff_libreoffice.xls”：\n这是旧版 Excel 97-2003 格式（.xls）的文件。"
+                                                    "请在 Excel 中另存为 .xlsx 或 CSV 后再读取。");
+        QTest::newRow("empty") << "empty.csv" << false << QStringLiteral("无法读取文件“empty.csv”：\n文件是空的。");
+    }
+    void cancellingOrABadFileLeavesTheMemo()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, cancelColumns);
+        QFETCH(QString, error);
+        window->mmName->setPlainText(QStringLiteral("已有的名单"));
+        if (cancelColumns)
+            dialogs->queueColumnsCancel();
+        readFile(file.isEmpty() ? QString() : QFINDTESTDATA("data/" + file));
+        QCOMPARE(memoText(), QStringLiteral("已有的名单"));
+        QCOMPARE(dialogs->lastText(Kind::Error), error);
+        QCOMPARE(dialogs->unansweredQuestions(), 0);
+    }
+
+    // --- the column question itself
+
+    void theColumnDialogShowsAndGivesTheChoice()
+    {
+        const TextRows rows = {{"工号", "姓名", "部门"}, {"001", "<b>李四</b>", "财务部"}, {"002", "王五"}};
+        ColumnChoiceDialog dialog(QStringLiteral("<i>名单</i>.xlsx"), rows, {{0}, true});
+        QCOMPARE(dialog.lblFile->textFormat(), Qt::PlainText);
+        QVERIFY(dialog.lblFile->text().contains(QStringLiteral("<i>名单</i>.xlsx")));
+        QCOMPARE(dialog.lstColumns->count(), 3);
+        QCOMPARE(dialog.lstColumns->item(1)->text(), QStringLiteral("B 列：姓名"));
+        QCOMPARE(dialog.tblPreview->rowCount(), 3);
+        QCOMPARE(dialog.lblTitles->text(), QStringLiteral("导入后的名单如：001 / 002"));
+
+        dialog.lstColumns->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(!dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled()); // nothing chosen
+        dialog.lstColumns->item(2)->setCheckState(Qt::Checked);
+        dialog.lstColumns->item(1)->setCheckState(Qt::Checked);
+        QVERIFY(dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QCOMPARE(dialog.lblTitles->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.lblTitles->text(), QStringLiteral("导入后的名单如：<b>李四</b> 财务部 / 王五"));
+        dialog.chkHeader->setChecked(false);
+        QCOMPARE(dialog.lstColumns->item(1)->text(), QStringLiteral("B 列（如：姓名）"));
+        const Dialogs::ColumnChoice choice = dialog.choice();
+        QCOMPARE(choice.columns, QList<int>({1, 2})); // left to right
+        QVERIFY(!choice.firstRowIsHeader);
+    }
+};
+
+QTEST_MAIN(TestFileImportExport)
+#include "tst_fileimportexport.moc"
