@@ -3,6 +3,7 @@
 // same candidates' existence test, exclusion and insert on one raw SQLCipher connection
 // in one transaction, on a fresh copy of the same store.
 #include "AppFolder.h"
+#include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "LuckyHelper.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kParticipants = 100000;
 constexpr int kRangeEnd = 100000;
-constexpr qint64 kGoalMs = 2000;
+constexpr double kGoalMs = 2000;
 
 sqlite3 *openRaw(const QString &path)
 {
@@ -138,30 +139,29 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     window.btnOK->click();
-    const qint64 oursMs = timer.elapsed();
+    const double oursMs = timer.nsecsElapsed() / 1e6;
     const QString ourCounts = window.lblSaveCount->text() + QLatin1Char('/') + window.lblRepeatCount->text()
         + QLatin1Char('/') + window.lblRemoveCount->text();
     const int gridRows = list.Adapter()->RowCount();
 
     timer.start();
     list.LoadNames(false);
-    const qint64 reloadMs = timer.elapsed();
+    const double reloadMs = timer.nsecsElapsed() / 1e6;
     CloseDatabases();
 
     const int width = window.edtFixLong->text().toInt();
     sqlite3 *raw = openRaw(rawPath);
     timer.start();
     const RawCounts rawCounts = rawGenerate(raw, width);
-    const qint64 rawMs = timer.elapsed();
+    const double rawMs = timer.nsecsElapsed() / 1e6;
     sqlite3_close(raw);
     const QString rawText = QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
 
-    std::printf("BENCH generate_100k ours_ms=%lld raw_ms=%lld goal_ms=%lld\n", oursMs, rawMs, kGoalMs);
-    std::printf("generate 1..%d at width %d: ours %lld ms (saved/repeats/excluded %s, list reloaded to %d rows; "
-                "the reload alone %lld ms), raw %lld ms (%s), ratio %.1fx; goal under %lld ms and within 10x: %s\n",
+    std::printf("generate 1..%d at width %d: ours %.0f ms (saved/repeats/excluded %s, list reloaded to %d rows; "
+                "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms and within 10x: %s\n",
                 kRangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
-                rawMs > 0 ? double(oursMs) / double(rawMs) : 0.0, kGoalMs,
-                oursMs < kGoalMs && oursMs <= 10 * qMax<qint64>(rawMs, 1) ? "met" : "MISSED");
+                oursMs / rawMs, kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
+    PrintBenchLine("generate_100k", oursMs, rawMs, kGoalMs);
     if (ourCounts != rawText) {
         std::fprintf(stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));
         return 1;
