@@ -74,7 +74,7 @@ NumberSpinner *SpinnerBeside(QLineEdit *field, const QString &name, int minimum,
 class ControlsLock
 {
 public:
-    ControlsLock(QWidget *window, std::initializer_list<QWidget *> controls) : window(window)
+    ControlsLock(QWidget *lockedWindow, std::initializer_list<QWidget *> controls) : window(lockedWindow)
     {
         focused = window->focusWidget();
         for (QWidget *control : controls) {
