@@ -74,9 +74,10 @@ bool SettingColor(const ColorSetting &setting, QColor *color)
 }
 
 // One of the two titles from its settings: text, bold font and colour, then centred on the
-// screen's width at its design top, moved by the four margins. False when its colour
-// stopped it (already reported).
-bool ApplyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int screenWidth)
+// screen's width at its design top, moved by the four margins; shown unless the results
+// board is up, which the titles would cover. False when its colour stopped it (already
+// reported).
+bool ApplyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int screenWidth, bool show)
 {
     title->setText(look.text);
     QFont font(look.font);
@@ -89,7 +90,8 @@ bool ApplyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int
     SetLabelColor(title, color);
     title->adjustSize();
     title->move((screenWidth - title->width()) / 2 + look.left - look.right, look.top + designTop - look.bottom);
-    title->show();
+    if (show)
+        title->show();
     return true;
 }
 // The style of the window's menu: its icons are drawn at their own 28 x 28, not at the
@@ -383,9 +385,12 @@ bool TFrmMain::ApplyDisplaySettings()
         imgBg->setPixmap(background);
     }
 
-    if (!ApplyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth()))
+    // A change saved while the board scrolls restyles the board in place (centred again for
+    // its new width); the titles come back when the operator returns from the board.
+    const bool boardShown = state == DrawState::ShowingResults;
+    if (!ApplyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth(), !boardShown))
         return false;
-    if (!ApplyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth()))
+    if (!ApplyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth(), !boardShown))
         return false;
 
     QFont luckyFont(look.luckyFont);
@@ -395,6 +400,8 @@ bool TFrmMain::ApplyDisplaySettings()
     if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
     lblLucky->setTextColor(luckyColor);
+    if (boardShown)
+        lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblLucky->show();
 
     NotAllowRepeat = ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat;
