@@ -1,0 +1,85 @@
+#include "StoredChoiceLists.h"
+
+#include "ScreenColor.h"
+#include "Settings.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace {
+const QSize kSwatchSize(24, 12);
+
+// No entry selected, the stored text shown in its place.
+void ShowUnofferedValue(QComboBox *list, const QString &text)
+{
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(-1);
+    list->setPlaceholderText(text);
+}
+
+QIcon Swatch(const QColor &color)
+{
+    QPixmap swatch(kSwatchSize);
+    swatch.fill(color);
+    QPainter painter(&swatch);
+    painter.setPen(Qt::black);
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return QIcon(swatch);
+}
+} // namespace
+
+FontListBox::FontListBox(QWidget *parent) : QFontComboBox(parent)
+{
+    setEditable(false);
+}
+
+void FontListBox::SetFontName(const QString &name)
+{
+    const int index = findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        ShowUnofferedValue(this, name);
+        return;
+    }
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
+}
+
+QString FontListBox::FontName() const
+{
+    return currentIndex() >= 0 ? currentText() : placeholderText();
+}
+
+ColorListBox::ColorListBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setIconSize(kSwatchSize);
+    for (const QString &name : ColorNames()) {
+        TColor color = clBlack;
+        StringToColor(name, &color);
+        if (color == clNone || color == clDefault)
+            continue;
+        addItem(Swatch(ToQColor(color)), name, int(color));
+    }
+    setCurrentIndex(-1);
+}
+
+bool ColorListBox::SetColorText(const QString &text)
+{
+    const ColorSetting setting = ParseColorSetting(text);
+    if (!setting.valid)
+        return false;
+    const int index = findData(int(setting.color));
+    if (index < 0) {
+        ShowUnofferedValue(this, text);
+        return true;
+    }
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
+    return true;
+}
+
+QString ColorListBox::ColorText() const
+{
+    return currentIndex() >= 0 ? ColorToString(TColor(currentData().toInt())) : placeholderText();
+}

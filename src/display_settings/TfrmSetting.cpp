@@ -1,0 +1,438 @@
+#include "TfrmSetting.h"
+
+#include "AppFolder.h"
+#include "Clock.h"
+#include "DbError.h"
+#include "DigitKeyFilter.h"
+#include "Dialogs.h"
+#include "DisplaySettingsRules.h"
+#include "DrawLogic.h"
+#include "NumberSpinner.h"
+#include "PictureFile.h"
+#include "SearchFileHelper.h"
+#include "Settings.h"
+#include "SharedIcons.h"
+#include "ShellHelper.h"
+#include "StoredChoiceLists.h"
+#include "UserAction.h"
+#include "WindowPlacement.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+constexpr int kSaveIcon = 11;  // floppy disk
+constexpr int kCloseIcon = 2;  // red cross
+constexpr int kMarginMinimum = 0;
+constexpr int kMarginMaximum = 70;
+constexpr int kSpinnerWidth = 17;
+const QSize kSmallButton(80, 25);
+
+QString PictureFolder()
+{
+    return GetAppFile(QStringLiteral("Data\\背景图片\\"));
+}
+
+QLabel *Caption(QWidget *parent, const QString &text, const QRect &rect)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text, int pixelSize = 0)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    if (pixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QPoint &at)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(at, kSmallButton));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *TitleEdit(QWidget *parent, const QString &name, const QRect &rect, int pixelSize)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(rect);
+    QFont font = edit->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    edit->setFont(font);
+    return edit;
+}
+
+// The C++ name of an error's class, as the save's error box names the kind of error.
+QString ErrorKind(const std::exception &error)
+{
+    const char *mangled = typeid(error).name();
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString kind = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    return kind;
+}
+
+QString ErrorMessage(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const DbError *>(&error))
+        return dbError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+} // namespace
+
+TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mainWindow(mainWindowToCentreOn)
+{
+    setObjectName(QStringLiteral("frmSetting"));
+    setWindowTitle(QStringLiteral("系统设置"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+    setFixedSize(527, 445);
+
+    auto *backgroundGroup = new QGroupBox(QStringLiteral("背景图片"), this);
+    backgroundGroup->setGeometry(14, 6, 497, 69);
+    Caption(backgroundGroup, QStringLiteral("背景图片:"), {4, 22, 64, 22});
+    cbbBackgroundPicList = new QComboBox(backgroundGroup);
+    cbbBackgroundPicList->setObjectName(QStringLiteral("cbbBackgroundPicList"));
+    cbbBackgroundPicList->setGeometry(72, 22, 180, 22);
+    cbbBackgroundPicList->setEditable(false);
+    lblFileSize = RedLabel(backgroundGroup, QStringLiteral("lblFileSize"), QStringLiteral("0 KB"));
+    lblFileSize->setGeometry(255, 26, 76, 15);
+    btnRefreshBackgroundPicList = Button(backgroundGroup, QStringLiteral("btnRefreshBackgroundPicList"),
+                                         QStringLiteral("刷新图片列表"), {333, 21});
+    btnOpenBackgroundFolder = Button(backgroundGroup, QStringLiteral("btnOpenBackgroundFolder"),
+                                     QStringLiteral("打开图片夹"), {414, 21});
+    lblBglMsg = RedLabel(backgroundGroup, QStringLiteral("lblBglMsg"),
+                         QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
+    lblBglMsg->move(16, 48);
+    lblBglMsg->adjustSize();
+
+    auto *mainTitleGroup = new QGroupBox(QStringLiteral("主标题区"), this);
+    mainTitleGroup->setGeometry(14, 81, 497, 108);
+    mainTitle = createTitleGroup(mainTitleGroup, QStringLiteral("主标题:"), QStringLiteral("MainTitle"), {24, 13}, 78);
+    edtMainTitle = mainTitle.text;
+
+    auto *subTitleGroup = new QGroupBox(QStringLiteral("副标题区"), this);
+    subTitleGroup->setGeometry(14, 195, 497, 108);
+    subTitle = createTitleGroup(subTitleGroup, QStringLiteral("副标题:"), QStringLiteral("SubTitle"), {22, 12}, 77);
+    edtSubTitle = subTitle.text;
+
+    cbbMainTitleFont = mainTitle.font;
+    cbbMainTitleFontSize = mainTitle.fontSize;
+    clrbxMainTitleFontColor = mainTitle.fontColor;
+    edtMainTitleTop = mainTitle.margins[0];
+    edtMainTitleBottom = mainTitle.margins[1];
+    edtMainTitleLeft = mainTitle.margins[2];
+    edtMainTitleRight = mainTitle.margins[3];
+    cbbSubTitleFont = subTitle.font;
+    cbbSubTitleFontSize = subTitle.fontSize;
+    clrbxSubTitleFontColor = subTitle.fontColor;
+    edtSubTitleTop = subTitle.margins[0];
+    edtSubTitleBottom = subTitle.margins[1];
+    edtSubTitleLeft = subTitle.margins[2];
+    edtSubTitleRight = subTitle.margins[3];
+
+    auto *luckyGroup = new QGroupBox(QStringLiteral("抽奖显示区"), this);
+    luckyGroup->setGeometry(14, 309, 497, 69);
+    createFontRow(luckyGroup, 28, &cbbLuckyFont, &cbbLuckyFontSize, &clrbxLuckyFontColor, QStringLiteral("Lucky"));
+
+    lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);
+    lblMsg->setGeometry(13, 412, 320, 17);
+    btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("应用"), {342, 407});
+    btnSave->setIcon(ButtonIcon(kSaveIcon));
+    btnSave->setDefault(true); // Enter anywhere in the window applies (keyPressEvent)
+    btnCancel = Button(this, QStringLiteral("btnCancel"), QStringLiteral("关闭"), {431, 407});
+    btnCancel->setIcon(ButtonIcon(kCloseIcon));
+
+    // Every edit and list of the three title and name groups saves on change, once loaded.
+    for (QLineEdit *edit : {edtMainTitle, edtSubTitle})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
+    for (QLineEdit *edit : std::as_const(marginEdits))
+        connect(edit, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
+    for (QComboBox *list : std::initializer_list<QComboBox *>{
+             cbbMainTitleFont, cbbMainTitleFontSize, clrbxMainTitleFontColor, cbbSubTitleFont, cbbSubTitleFontSize,
+             clrbxSubTitleFontColor, cbbLuckyFont, cbbLuckyFontSize, clrbxLuckyFontColor})
+        connect(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
+    connect(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmSetting::btnSaveClick);
+    connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::btnRefreshBackgroundPicListClick);
+    connect(btnOpenBackgroundFolder, &QPushButton::clicked, this, &TfrmSetting::btnOpenBackgroundFolderClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmSetting::btnCancelClick);
+}
+
+TfrmSetting::~TfrmSetting() = default;
+
+TfrmSetting::TitleControls TfrmSetting::createTitleGroup(QGroupBox *group, const QString &caption,
+                                                         const QString &prefix, TitleEditLook look, int marginRow)
+{
+    TitleControls controls{};
+    Caption(group, caption, {4, 21, 54, look.height});
+    controls.text = TitleEdit(group, QStringLiteral("edt") + prefix, {62, 21, 418, look.height}, look.pixelSize);
+    createFontRow(group, 50, &controls.font, &controls.fontSize, &controls.fontColor, prefix);
+    Caption(group, QStringLiteral("区域内边距:"), {4, marginRow, 80, 22});
+    controls.margins[0] = createMarginEdit(group, QStringLiteral("edt%1Top").arg(prefix), QStringLiteral("上"), 104, marginRow);
+    controls.margins[1] = createMarginEdit(group, QStringLiteral("edt%1Bottom").arg(prefix), QStringLiteral("下"), 208, marginRow);
+    controls.margins[2] = createMarginEdit(group, QStringLiteral("edt%1Left").arg(prefix), QStringLiteral("左"), 313, marginRow);
+    controls.margins[3] = createMarginEdit(group, QStringLiteral("edt%1Right").arg(prefix), QStringLiteral("右"), 417, marginRow);
+    return controls;
+}
+
+void TfrmSetting::createFontRow(QGroupBox *group, int y, FontListBox **font, QComboBox **fontSize,
+                                ColorListBox **fontColor, const QString &prefix)
+{
+    Caption(group, QStringLiteral("字体:"), {4, y, 54, 22});
+    *font = new FontListBox(group);
+    (*font)->setObjectName(QStringLiteral("cbb%1Font").arg(prefix));
+    (*font)->setGeometry(62, y, 150, 22);
+    Caption(group, QStringLiteral("字号:"), {213, y, 38, 22});
+    *fontSize = new QComboBox(group);
+    (*fontSize)->setObjectName(QStringLiteral("cbb%1FontSize").arg(prefix));
+    (*fontSize)->setGeometry(255, y, 50, 22);
+    (*fontSize)->setEditable(false);
+    Caption(group, QStringLiteral("颜色:"), {308, y, 38, 22});
+    *fontColor = new ColorListBox(group);
+    (*fontColor)->setObjectName(QStringLiteral("clrbx%1FontColor").arg(prefix));
+    (*fontColor)->setGeometry(350, y, 130, 22);
+}
+
+QLineEdit *TfrmSetting::createMarginEdit(QGroupBox *group, const QString &name, const QString &caption, int x, int y)
+{
+    Caption(group, caption, {x - 18, y, 14, 22});
+    auto *edit = new QLineEdit(QStringLiteral("0"), group);
+    edit->setObjectName(name);
+    edit->setGeometry(x, y, 50, 22);
+    // Only the key filter decides what is typed; an input method would go around it.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->installEventFilter(this);
+    auto *spinner = new NumberSpinner(edit, kMarginMinimum, kMarginMaximum, group);
+    spinner->setObjectName(QStringLiteral("ud") + name.mid(3));
+    spinner->setGeometry(x + edit->width(), y, kSpinnerWidth, 22);
+    marginEdits << edit;
+    return edit;
+}
+
+void TfrmSetting::SetApplyAction(std::function<void()> action)
+{
+    applyAction = std::move(action);
+}
+
+// ---- showing and loading ------------------------------------------------------------------
+
+void TfrmSetting::showEvent(QShowEvent *event)
+{
+    if (!placed && mainWindow) {
+        CentreOnWindow(this, mainWindow);
+        placed = true;
+    }
+    QWidget::showEvent(event);
+    // Only a showing of the hidden window reloads; the system's own re-showings do not.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmSetting::FormShow()
+{
+    ListPictures();
+    RunUserAction([this] { LoadSettings(); });
+}
+
+void TfrmSetting::ListPictures()
+{
+    ListFolderFiles(PictureFolder(), cbbBackgroundPicList);
+}
+
+void TfrmSetting::LoadSettings()
+{
+    loading = true;
+    struct EndOfLoad
+    {
+        bool &flag;
+        ~EndOfLoad() { flag = false; }
+    } endOfLoad{loading};
+
+    const QStringList sizes = FontSizeEntries();
+    for (QComboBox *list : {cbbMainTitleFontSize, cbbSubTitleFontSize, cbbLuckyFontSize}) {
+        list->clear();
+        list->addItems(sizes);
+        list->setCurrentIndex(0);
+    }
+
+    // Shown in the order read, so a colour that stops the load leaves the controls after it
+    // as they were.
+    const DisplaySettings settings = ReadDisplaySettings(kSettingsWindowDisplayDefaults);
+    SelectComboItem(cbbBackgroundPicList, settings.backgroundPic);
+    lblFileSize->setText(FileSizeText(FileSizeKb(PictureFolder() + settings.backgroundPic)));
+    LoadTitle(mainTitle, settings.mainTitle);
+    LoadTitle(subTitle, settings.subTitle);
+    cbbLuckyFont->SetFontName(settings.luckyFont);
+    SelectComboItem(cbbLuckyFontSize, settings.luckyFontSize);
+    ShowColor(clrbxLuckyFontColor, settings.luckyFontColor);
+    firstLoadDone = true;
+}
+
+void TfrmSetting::LoadTitle(const TitleControls &controls, const TitleSettings &values)
+{
+    controls.text->setText(values.text);
+    controls.font->SetFontName(values.font);
+    SelectComboItem(controls.fontSize, values.fontSize);
+    ShowColor(controls.fontColor, values.fontColor);
+    controls.margins[0]->setText(values.top);
+    controls.margins[1]->setText(values.bottom);
+    controls.margins[2]->setText(values.left);
+    controls.margins[3]->setText(values.right);
+}
+
+void TfrmSetting::ShowColor(ColorListBox *list, const QString &text)
+{
+    if (!list->SetColorText(text))
+        throw DbError(ParseColorSetting(text).errorMessage());
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+DisplaySettings TfrmSetting::CurrentSettings() const
+{
+    auto title = [](const TitleControls &controls) {
+        TitleSettings values;
+        values.text = TrimControl(controls.text->text());
+        values.font = controls.font->FontName();
+        values.fontSize = controls.fontSize->currentText();
+        values.fontColor = controls.fontColor->ColorText();
+        values.top = TrimControl(controls.margins[0]->text());
+        values.bottom = TrimControl(controls.margins[1]->text());
+        values.left = TrimControl(controls.margins[2]->text());
+        values.right = TrimControl(controls.margins[3]->text());
+        return values;
+    };
+    DisplaySettings settings;
+    settings.backgroundPic = cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
+    settings.mainTitle = title(mainTitle);
+    settings.subTitle = title(subTitle);
+    settings.luckyFont = cbbLuckyFont->FontName();
+    settings.luckyFontSize = cbbLuckyFontSize->currentText();
+    settings.luckyFontColor = clrbxLuckyFontColor->ColorText();
+    return settings;
+}
+
+bool TfrmSetting::CheckBackgroundPicture(const QString &pictureName)
+{
+    const QString path = PictureFolder() + pictureName;
+    const qint64 sizeKb = FileSizeKb(path);
+    lblFileSize->setText(FileSizeText(sizeKb));
+    if (PictureTooLarge(sizeKb)) {
+        Dialogs::ShowError(kPictureTooLargeMessage);
+        return false;
+    }
+    // A file that is no picture would stop the ceremony screen's settings at every start.
+    if (!pictureName.isEmpty() && QFileInfo(path).isFile()) {
+        QPixmap picture;
+        QString error;
+        if (!LoadPictureFile(path, &picture, &error)) {
+            Dialogs::ShowError(QStringLiteral("背景图片无法打开，请换一张图片！\n") + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmSetting::SaveAndApply()
+{
+    try {
+        const DisplaySettings settings = CurrentSettings();
+        if (!CheckBackgroundPicture(settings.backgroundPic))
+            return;
+        WriteDisplaySettings(settings);
+        lblMsg->setText(SavedStatusText(CurrentDateTime()));
+        if (applyAction)
+            applyAction();
+    } catch (const std::exception &error) {
+        Dialogs::ShowError(SaveErrorText(ErrorKind(error), ErrorMessage(error)));
+    }
+}
+
+// ---- events -------------------------------------------------------------------------------
+
+void TfrmSetting::ContentChange()
+{
+    if (firstLoadDone && !loading)
+        SaveAndApply();
+}
+
+void TfrmSetting::cbbBackgroundPicListSelect(int index)
+{
+    if (!CheckBackgroundPicture(cbbBackgroundPicList->itemText(index)))
+        return;
+    if (firstLoadDone)
+        SaveAndApply();
+}
+
+bool TfrmSetting::edtMainTitleTopKeyPress(const QKeyEvent *event) const
+{
+    return IsNonDigitKey(event);
+}
+
+bool TfrmSetting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && marginEdits.contains(qobject_cast<QLineEdit *>(watched)))
+        return edtMainTitleTopKeyPress(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSetting::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took is the default button's: "应用".
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnSave->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmSetting::btnSaveClick()
+{
+    SaveAndApply();
+}
+
+void TfrmSetting::btnRefreshBackgroundPicListClick()
+{
+    ListPictures();
+}
+
+void TfrmSetting::btnOpenBackgroundFolderClick()
+{
+    ShellOpen(PictureFolder());
+}
+
+void TfrmSetting::btnCancelClick()
+{
+    close();
+}
