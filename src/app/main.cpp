@@ -12,6 +12,7 @@
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "TfrmPrizeEdit.h"
+#include "TfrmSetting.h"
 #include "UserAction.h"
 
 #include <QDir>
@@ -53,12 +54,12 @@ int main(int argc, char *argv[])
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 
-    // The windows, in the order of creation; each lives for the whole run. The display
-    // settings window joins this list when it lands; until then its menu item stays disabled.
+    // The windows, in the order of creation; each lives for the whole run.
     TFrmMain mainWindow(new QMediaCuePlayer);
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
     TfrmNameImport nameImport(&mainWindow);
     TfrmName nameList(&mainWindow);
+    TfrmSetting settings(&mainWindow);
     TFrmPrize prizeList(&mainWindow);
     TfrmPrizeEdit prizeEditor(&mainWindow);
     TfrmCreateNum numberGenerator(&mainWindow);
@@ -70,6 +71,8 @@ int main(int argc, char *argv[])
     nameList.SetNumberGenerator(&numberGenerator);
     mainWindow.SetPrizeListWindow(&prizeList);
     mainWindow.SetNameListWindow(&nameList);
+    mainWindow.SetSettingsWindow(&settings);
+    settings.SetApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
     // The winners go out through the participant list's grid, shown or not.
     mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });
 
