@@ -171,8 +171,8 @@ int columnOfReference(QStringView reference)
 class SheetReader
 {
 public:
-    SheetReader(const QStringList &sharedStrings, const QStringList &styleFormats)
-        : sharedStrings(sharedStrings), styleFormats(styleFormats)
+    SheetReader(const QStringList &strings, const QStringList &formats)
+        : sharedStrings(strings), styleFormats(formats)
     {
     }
 

@@ -68,8 +68,10 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
 class ControlsLockedForImport
 {
 public:
-    ControlsLockedForImport(QWidget *window, QPushButton *import, QPushButton *clean, QPlainTextEdit *memo)
-        : window(window), import(import), clean(clean), memo(memo), focused(window->focusWidget())
+    ControlsLockedForImport(QWidget *lockedWindow, QPushButton *importButton, QPushButton *cleanButton,
+                            QPlainTextEdit *lockedMemo)
+        : window(lockedWindow), import(importButton), clean(cleanButton), memo(lockedMemo),
+          focused(lockedWindow->focusWidget())
     {
         import->setEnabled(false);
         clean->setEnabled(false);
