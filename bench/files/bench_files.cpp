@@ -1,0 +1,235 @@
+// Participant files at event size, each beside a raw baseline measured in the same run:
+// reading a 100,000-row, 3-column workbook and a 100,000-line CSV into the bulk import's memo
+// through "从文件读取…" (two columns chosen), and writing a 100,000-row list grid to a
+// workbook and to CSV through the export.
+// Goals: workbook read < 2 s, CSV read < 1 s, workbook write < 2 s, CSV write < 0.5 s.
+#include "BenchLine.h"
+#include "CsvFormat.h"
+#include "ImportLines.h"
+#include "ScriptedDialogs.h"
+#include "TextExport.h"
+#include "TfrmNameImport.h"
+#include "VirtualTreeHelper.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
+#include "ZipArchive.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QXmlStreamReader>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+double ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Staff list rows: employee number, name, department.
+TextRows staffRows()
+{
+    TextRows rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        rows.append({QStringLiteral("E%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i),
+                     QStringLiteral("部门%1").arg(i % 50)});
+    }
+    return rows;
+}
+
+int xmlElements(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    int elements = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            ++elements;
+    }
+    return elements;
+}
+
+// The floor under any workbook reader: the file read, the two parts unpacked and every
+// element of them tokenised, nothing kept.
+double rawXlsxRead(const QString &path, int *elements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray bytes = readFile(path);
+    const ZipArchive archive(bytes);
+    QByteArray part;
+    *elements = 0;
+    for (const char *name : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        archive.read(QString::fromLatin1(name), kMaxXlsxPartBytes, &part);
+        *elements += xmlElements(part);
+    }
+    return ms(timer);
+}
+
+// The file read, decoded and its lines counted.
+double rawCsvRead(const QString &path, int *lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = QString::fromUtf8(readFile(path));
+    *lines = int(text.count(u'\n'));
+    return ms(timer);
+}
+
+// libxlsxwriter called directly with cells already in UTF-8: no grid, no checks.
+double rawXlsxWrite(const QString &path, const QList<QList<QByteArray>> &cells)
+{
+    QElapsedTimer timer;
+    timer.start();
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    for (qsizetype row = 0; row < cells.size(); ++row) {
+        for (qsizetype column = 0; column < cells[row].size(); ++column)
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cells[row][column].constData(), nullptr);
+    }
+    workbook_close(workbook);
+    return ms(timer);
+}
+
+// Cells already in UTF-8 joined with commas and written in one go.
+double rawCsvWrite(const QString &path, const QList<QList<QByteArray>> &cells)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QList<QByteArray> &row : cells) {
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (column > 0)
+                bytes += ',';
+            bytes += row[column];
+        }
+        bytes += "\r\n";
+    }
+    writeFile(path, bytes);
+    return ms(timer);
+}
+
+void report(const char *name, const char *what, double ours, double raw, double goal, bool correct)
+{
+    std::printf("%-40s %8.1f ms   raw %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, raw, goal,
+                ours < goal ? "met" : "MISSED", correct ? "" : "  <-- WRONG RESULT");
+    PrintBenchLine(name, ours, raw, goal);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QStringList header = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("部门")};
+    const TextRows rows = staffRows();
+    const QString xlsxIn = dir.filePath(QStringLiteral("staff.xlsx"));
+    const QString csvIn = dir.filePath(QStringLiteral("staff.csv"));
+    QByteArray workbook;
+    QString error;
+    if (!xlsxBytes(header, rows, &workbook, &error) || !writeFile(xlsxIn, workbook)
+        || !writeFile(csvIn, csvBytes(header, rows))) {
+        std::fprintf(stderr, "cannot make the input files: %s\n", qPrintable(error));
+        return 1;
+    }
+    int exitCode = 0;
+    ScriptedDialogs dialogs;
+
+    // Reading into the memo.
+    TfrmNameImport window;
+    window.show();
+    QCoreApplication::processEvents();
+    const QString firstTitle = QStringLiteral("员工0 部门0");
+    const auto readIntoMemo = [&](const QString &path) {
+        dialogs.queueOpenFile(path);
+        dialogs.queueColumns({1, 2}, true);
+        QElapsedTimer timer;
+        timer.start();
+        window.btnReadFile->click();
+        const double elapsed = ms(timer);
+        const QString text = window.mmName->toPlainText();
+        const bool correct = window.lblRowCount->text().toInt() == kRows && text.startsWith(firstTitle + u'\n');
+        window.mmName->clear();
+        return std::make_pair(elapsed, correct);
+    };
+    int elements = 0;
+    const auto xlsxRead = readIntoMemo(xlsxIn);
+    const double xlsxReadRaw = rawXlsxRead(xlsxIn, &elements);
+    report("xlsx_read_100k", "workbook 100,000 x 3 into the memo", xlsxRead.first, xlsxReadRaw, 2000,
+           xlsxRead.second && elements > 3 * kRows);
+    int lines = 0;
+    const auto csvRead = readIntoMemo(csvIn);
+    const double csvReadRaw = rawCsvRead(csvIn, &lines);
+    report("csv_read_100k", "CSV 100,000 lines into the memo", csvRead.first, csvReadRaw, 1000,
+           csvRead.second && lines == kRows + 1);
+    exitCode |= !xlsxRead.second || !csvRead.second;
+
+    // Writing the list's grid: 序号, hidden id, title, prize.
+    QTreeView grid;
+    TVirtualTreeAdapter adapter(&grid, true);
+    adapter.BeginUpdate();
+    adapter.AddColumn(QStringLiteral("序号"), 70, true);
+    adapter.AddColumn(QStringLiteral("id"), 30, false);
+    adapter.AddColumn(QStringLiteral("抽奖显示内容(不能重复)"), 300, true);
+    adapter.AddColumn(QStringLiteral("中奖奖项"), 150, true);
+    adapter.AddRows(kRows);
+    QList<QList<QByteArray>> cells;
+    cells.reserve(kRows + 1);
+    cells.append({"序号", "抽奖显示内容(不能重复)", "中奖奖项"});
+    for (int row = 0; row < kRows; ++row) {
+        const QString prize = row % 7 == 0 ? QStringLiteral("一等奖") : QString();
+        adapter.SetCell(0, row, QString::number(row + 1));
+        adapter.SetCell(1, row, QString::number(row + 1000));
+        adapter.SetCell(2, row, rows[row][1] + u' ' + rows[row][2]);
+        adapter.SetCell(3, row, prize);
+        cells.append({QByteArray::number(row + 1), (rows[row][1] + u' ' + rows[row][2]).toUtf8(), prize.toUtf8()});
+    }
+    adapter.EndUpdate();
+    const auto exportAs = [&](const QString &filter, const QString &path) {
+        dialogs.queueSaveFile(path, filter);
+        QElapsedTimer timer;
+        timer.start();
+        ExportGridToText(&grid, QStringLiteral("全部名单"));
+        return ms(timer);
+    };
+    const QString xlsxOut = dir.filePath(QStringLiteral("out.xlsx"));
+    const QString csvOut = dir.filePath(QStringLiteral("out.csv"));
+    const double xlsxWrite = exportAs(kXlsxExportFilter, xlsxOut);
+    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), cells);
+    TextRows written;
+    FileProblem problem = FileProblem::None;
+    const bool xlsxCorrect = readXlsx(readFile(xlsxOut), &written, &problem) && written.size() == kRows + 1;
+    report("xlsx_write_100k", "grid 100,000 rows to a workbook", xlsxWrite, xlsxWriteRaw, 2000, xlsxCorrect);
+    const double csvWrite = exportAs(kCsvExportFilter, csvOut);
+    const double csvWriteRaw = rawCsvWrite(dir.filePath(QStringLiteral("raw.csv")), cells);
+    const bool csvCorrect = readFile(csvOut).count("\r\n") == kRows + 1;
+    report("csv_write_100k", "grid 100,000 rows to CSV", csvWrite, csvWriteRaw, 500, csvCorrect);
+    exitCode |= !xlsxCorrect || !csvCorrect || !dialogs.texts(ScriptedDialogs::Kind::Report).isEmpty();
+    return exitCode;
+}
