@@ -38,6 +38,25 @@ QLabel *CaptionLabel(QWidget *parent, const QString &text, int left, int top, in
     return label;
 }
 
+// The figures sit in fixed gaps between their captions; a figure wider than its gap (a
+// six-digit count, a long prefix) is drawn smaller rather than cut off.
+constexpr int kFigurePixelSize = 19;
+constexpr int kSmallestFigurePixelSize = 8;
+
+void ShowFigure(QLabel *label, const QString &text)
+{
+    QFont font = label->font();
+    int size = kFigurePixelSize;
+    for (; size > kSmallestFigurePixelSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= label->width())
+            break;
+    }
+    font.setPixelSize(size);
+    label->setFont(font);
+    label->setText(text);
+}
+
 QLabel *FigureLabel(QWidget *parent, const QString &name, const QString &text, int left, int width)
 {
     auto *label = new QLabel(text, parent);
@@ -45,7 +64,7 @@ QLabel *FigureLabel(QWidget *parent, const QString &name, const QString &text, i
     label->setGeometry(left, kResultRowTop, width, kResultRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font = label->font();
-    font.setPixelSize(19);
+    font.setPixelSize(kFigurePixelSize);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -210,8 +229,8 @@ void TfrmCreateNum::UpdatePreview()
     }
     const int start = parseWholeNumber(startText);
     const int end = parseWholeNumber(endText);
-    lblPreviewData->setText(numberCandidate(prefix, start, width.width, suffix) + QStringLiteral(" - ")
-                            + numberCandidate(prefix, end, width.width, suffix));
+    ShowFigure(lblPreviewData, numberCandidate(prefix, start, width.width, suffix) + QStringLiteral(" - ")
+                                   + numberCandidate(prefix, end, width.width, suffix));
 }
 
 bool TfrmCreateNum::edtStartNumKeyPress(const QKeyEvent *event) const
@@ -301,9 +320,9 @@ void TfrmCreateNum::generate()
 
 void TfrmCreateNum::showCounts(qint64 saved, qint64 repeats, qint64 excluded)
 {
-    lblSaveCount->setText(QString::number(saved));
-    lblRepeatCount->setText(QString::number(repeats));
-    lblRemoveCount->setText(QString::number(excluded));
+    ShowFigure(lblSaveCount, QString::number(saved));
+    ShowFigure(lblRepeatCount, QString::number(repeats));
+    ShowFigure(lblRemoveCount, QString::number(excluded));
 }
 
 void TfrmCreateNum::btnCancelClick()

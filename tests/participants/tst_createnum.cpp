@@ -393,6 +393,21 @@ private slots:
         QCOMPARE(storedTitles(), first);
     }
 
+    // Counts of six digits and a long preview stay readable in their fixed gaps: drawn
+    // smaller, never cut off.
+    void largeFiguresFitTheirGaps()
+    {
+        window->chkRemoveStr->click();
+        window->edtPrefix->setText(QStringLiteral("第一分会场-"));
+        setFields("1", "100000", "6");
+        save();
+        QCOMPARE(window->lblSaveCount->text(), QStringLiteral("100000"));
+        for (QLabel *label : {window->lblPreviewData, window->lblSaveCount, window->lblRepeatCount, window->lblRemoveCount})
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+        QVERIFY(window->lblSaveCount->font().pixelSize() < 19);
+        QCOMPARE(window->lblRepeatCount->font().pixelSize(), 19); // "0" keeps the full size
+    }
+
     void repeatsIgnoreLetterCaseAndComeBeforeTheExclusion()
     {
         store({"ab001x", "AB002X", "aB004x"});
