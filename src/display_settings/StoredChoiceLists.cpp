@@ -32,6 +32,11 @@ QIcon Swatch(const QColor &color)
 FontListBox::FontListBox(QWidget *parent) : QFontComboBox(parent)
 {
     setEditable(false);
+    // Fonts for East Asian scripts show a sample in the script the titles are written in,
+    // rather than the Korean or Japanese sample Qt picks for them.
+    for (const auto system : {QFontDatabase::SimplifiedChinese, QFontDatabase::TraditionalChinese,
+                              QFontDatabase::Japanese, QFontDatabase::Korean})
+        setSampleTextForSystem(system, QStringLiteral("抽奖仪式"));
 }
 
 void FontListBox::SetFontName(const QString &name)
