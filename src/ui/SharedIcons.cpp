@@ -22,11 +22,3 @@ QIcon MenuIcon(int position)
 {
     return iconAt("menu", position);
 }
-
-int ButtonIconCount()
-{
-    int count = 0;
-    while (QFile::exists(QStringLiteral(":/builtin/buttons/%1.png").arg(count, 2, 10, QLatin1Char('0'))))
-        ++count;
-    return count;
-}

@@ -5,4 +5,3 @@
 // position, and the 28 x 28 icons of the ceremony screen's popup menu.
 QIcon ButtonIcon(int position);
 QIcon MenuIcon(int position);
-int ButtonIconCount();

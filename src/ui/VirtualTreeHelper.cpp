@@ -44,15 +44,6 @@ const TGridData *TGridModel::Row(int row) const
     return row >= 0 && row < RowCount() ? rows[size_t(row)].get() : nullptr;
 }
 
-int TGridModel::RowNumberOf(const TGridData *data) const
-{
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].get() == data)
-            return int(i);
-    }
-    return -1;
-}
-
 void TGridModel::ClearRows()
 {
     beginResetModel();
@@ -115,20 +106,20 @@ void TGridModel::SortRows(int column, bool descending)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void TGridModel::AppendColumn(const QString &caption, int width, bool shown)
+void TGridModel::AppendColumn(const QString &caption)
 {
     const int column = columnCount();
     beginInsertColumns(QModelIndex(), column, column);
-    columns.push_back({caption, width, shown});
+    columnCaptions.push_back(caption);
     endInsertColumns();
 }
 
 void TGridModel::ClearColumns()
 {
-    if (columns.empty())
+    if (columnCaptions.empty())
         return;
     beginRemoveColumns(QModelIndex(), 0, columnCount() - 1);
-    columns.clear();
+    columnCaptions.clear();
     endRemoveColumns();
 }
 
@@ -153,7 +144,7 @@ int TGridModel::rowCount(const QModelIndex &parent) const
 
 int TGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(columns.size());
+    return parent.isValid() ? 0 : int(columnCaptions.size());
 }
 
 QVariant TGridModel::data(const QModelIndex &index, int role) const
@@ -171,7 +162,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return columns[size_t(section)].caption;
+        return columnCaptions[size_t(section)];
     return QVariant();
 }
 
@@ -583,7 +574,7 @@ void TVirtualTreeAdapter::ClearColumns()
 
 void TVirtualTreeAdapter::AddColumn(const QString &caption, int width, bool shown)
 {
-    model->AppendColumn(caption, width, shown);
+    model->AppendColumn(caption);
     if (!grid)
         return;
     const int column = model->columnCount() - 1;

@@ -59,13 +59,6 @@ class TGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    struct Column
-    {
-        QString caption;
-        int width = 0;
-        bool shown = true;
-    };
-
     explicit TGridModel(QObject *parent = nullptr);
     ~TGridModel() override;
 
@@ -73,7 +66,6 @@ public:
     int RowCount() const { return int(rows.size()); }
     TGridData *Row(int row);             // nullptr when there is no such row
     const TGridData *Row(int row) const; // nullptr when there is no such row
-    int RowNumberOf(const TGridData *data) const; // -1 when the row is not in this grid
     void ClearRows();
     void AppendRows(int count);
     // Stores a cell; emits dataChanged unless updates are held back (see HoldChanges).
@@ -82,8 +74,8 @@ public:
     void SortRows(int column, bool descending);
 
     // Columns
-    const std::vector<Column> &Columns() const { return columns; }
-    void AppendColumn(const QString &caption, int width, bool shown);
+    // Captions only: the view keeps each column's width and whether it is shown.
+    void AppendColumn(const QString &caption);
     void ClearColumns();
 
     // While held, cell changes are only noted; the release reports them as one change.
@@ -99,7 +91,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TGridData>> rows;
-    std::vector<Column> columns;
+    std::vector<QString> columnCaptions;
     int holdLevel = 0;
     bool changedWhileHeld = false;
 };
