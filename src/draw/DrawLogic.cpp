@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan)
@@ -18,6 +19,42 @@ bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan)
     plan->TotalRounds = int(std::ceil(double(allNum) / double(perNum)));
     plan->CurrentRound = int(double(hadNum) / double(perNum) + 1.0);
     return true;
+}
+
+namespace {
+// A stored number as a 32-bit integer; false when it is none or does not fit.
+bool storedInt(const QString &text, int *value)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return false;
+    *value = int(number);
+    return true;
+}
+} // namespace
+
+bool PlanStoredRound(const QString &allNum, const QString &hadNum, const QString &perNum, RoundPlan *plan)
+{
+    int all = 0;
+    int had = 0;
+    int per = 0;
+    if (!storedInt(allNum, &all) || !storedInt(hadNum, &had) || !storedInt(perNum, &per))
+        return false;
+    return PlanRound(all, had, per, plan);
+}
+
+QString UnplannablePrizeMessage(const QString &title, const QString &allNum, const QString &perNum)
+{
+    int per = 0;
+    if (storedInt(perNum, &per) && per < 1)
+        return QStringLiteral("奖项“") + title + QStringLiteral("”的每次抽取名额为 ") + perNum
+            + QStringLiteral("，无法抽取，已跳过。请在奖项设置中修改每次抽取名额。");
+    if (!storedInt(perNum, &per))
+        return QStringLiteral("奖项“") + title + QStringLiteral("”的每次抽取名额为 ") + perNum
+            + QStringLiteral("，超出可抽取的范围，已跳过。请在奖项设置中修改每次抽取名额。");
+    return QStringLiteral("奖项“") + title + QStringLiteral("”的中奖名额为 ") + allNum
+        + QStringLiteral("，超出可抽取的范围，已跳过。请在奖项设置中修改中奖名额。");
 }
 
 QString AnnouncementText(const RoundPlan &plan)

@@ -31,6 +31,14 @@ struct RoundPlan
 // round cannot be planned (its round count would divide by zero): false, plan untouched.
 bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan);
 
+// PlanRound from a prize's numbers as the store gives them. A total or per-round number that
+// does not fit 32 bits (set outside the program) cannot be planned either: false, plan untouched.
+bool PlanStoredRound(const QString &allNum, const QString &hadNum, const QString &perNum, RoundPlan *plan);
+
+// What the operator is told, once, about a prize that cannot be planned. Built by joining,
+// not by arg(), so a title holding "%1" shows as it is.
+QString UnplannablePrizeMessage(const QString &title, const QString &allNum, const QString &perNum);
+
 // "准备抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"
 QString AnnouncementText(const RoundPlan &plan);
 // The announcement once its round rolls: the first "准备" becomes "正在".

@@ -156,6 +156,7 @@ void TFrmMain::createControls()
     auto label = [this](const char *name, const QFont &font, const QColor &color, const QString &text) {
         auto *caption = new QLabel(text, this);
         caption->setObjectName(QLatin1String(name));
+        caption->setTextFormat(Qt::PlainText); // titles and settings are shown as typed, never as markup
         caption->setFont(font);
         SetLabelColor(caption, color);
         return caption;
@@ -540,9 +541,9 @@ void TFrmMain::PrepareNextDraw()
     RoundPlan next = plan;
     for (; !prizes.AtEnd(); prizes.Next()) {
         const QString title = prizes.FieldText(QStringLiteral("Title"));
-        const int perNum = prizes.FieldText(QStringLiteral("PerNum")).toInt();
-        if (PlanRound(prizes.FieldText(QStringLiteral("AllNum")).toInt(),
-                      prizes.FieldText(QStringLiteral("HadNum")).toInt(), perNum, &next)) {
+        const QString allNum = prizes.FieldText(QStringLiteral("AllNum"));
+        const QString perNum = prizes.FieldText(QStringLiteral("PerNum"));
+        if (PlanStoredRound(allNum, prizes.FieldText(QStringLiteral("HadNum")), perNum, &next)) {
             next.PrizeId = RequireInteger(prizes.FieldText(QStringLiteral("id")));
             next.Title = title;
             next.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
@@ -554,9 +555,7 @@ void TFrmMain::PrepareNextDraw()
         const QString id = prizes.FieldText(QStringLiteral("id"));
         if (!unplannableReported.contains(id)) {
             unplannableReported.insert(id);
-            Dialogs::ShowError(QStringLiteral("奖项“%1”的每次抽取名额为 %2，无法抽取，已跳过。请在奖项设置中修改每次抽取名额。")
-                                   .arg(title)
-                                   .arg(perNum));
+            Dialogs::ShowError(UnplannablePrizeMessage(title, allNum, perNum));
         }
     }
 

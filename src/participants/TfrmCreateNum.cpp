@@ -61,6 +61,7 @@ QLabel *FigureLabel(QWidget *parent, const QString &name, const QString &text, i
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // the preview shows the typed prefix and suffix as they are
     label->setGeometry(left, kResultRowTop, width, kResultRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font = label->font();

@@ -62,6 +62,7 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
 
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setTextFormat(Qt::PlainText);
     QFont noticeFont = lblMsg->font();
     noticeFont.setPixelSize(13);
     lblMsg->setFont(noticeFont);

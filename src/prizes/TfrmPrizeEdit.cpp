@@ -36,6 +36,7 @@ QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(13);
     label->setFont(font);

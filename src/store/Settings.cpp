@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "IniHelper.h"
 
+#include <algorithm>
+
 namespace {
 
 // The keys of one title area, in the order the window writes them.
@@ -80,17 +82,30 @@ int toInteger(const QString &text, const QString &defaultText)
     return 0;
 }
 
+// A size as the screen can show it: 1 to 500 points, or a character height of 1 to 500
+// pixels when negative; 0 keeps the font's own size.
+int toFontSize(const QString &text, const QString &defaultText)
+{
+    return std::clamp(toInteger(text, defaultText), -kLargestFontSize, kLargestFontSize);
+}
+
+// A margin no screen exceeds, so placing a title by its margins cannot overflow.
+int toMargin(const QString &text, const QString &defaultText)
+{
+    return std::clamp(toInteger(text, defaultText), -kLargestMargin, kLargestMargin);
+}
+
 TitleLook toTitleLook(const TitleSettings &stored, const TitleSettings &defaults)
 {
     TitleLook look;
     look.text = stored.text;
     look.font = stored.font;
-    look.fontSize = toInteger(stored.fontSize, defaults.fontSize);
+    look.fontSize = toFontSize(stored.fontSize, defaults.fontSize);
     look.fontColor = ParseColorSetting(stored.fontColor);
-    look.top = toInteger(stored.top, defaults.top);
-    look.bottom = toInteger(stored.bottom, defaults.bottom);
-    look.left = toInteger(stored.left, defaults.left);
-    look.right = toInteger(stored.right, defaults.right);
+    look.top = toMargin(stored.top, defaults.top);
+    look.bottom = toMargin(stored.bottom, defaults.bottom);
+    look.left = toMargin(stored.left, defaults.left);
+    look.right = toMargin(stored.right, defaults.right);
     return look;
 }
 
@@ -166,7 +181,7 @@ DisplayLook ToDisplayLook(const DisplaySettings &stored, const DisplaySettings &
     look.mainTitle = toTitleLook(stored.mainTitle, defaults.mainTitle);
     look.subTitle = toTitleLook(stored.subTitle, defaults.subTitle);
     look.luckyFont = stored.luckyFont;
-    look.luckyFontSize = toInteger(stored.luckyFontSize, defaults.luckyFontSize);
+    look.luckyFontSize = toFontSize(stored.luckyFontSize, defaults.luckyFontSize);
     look.luckyFontColor = ParseColorSetting(stored.luckyFontColor);
     return look;
 }

@@ -89,7 +89,10 @@ struct ColorSetting
 ColorSetting ParseColorSetting(const QString &text);
 
 // The display settings with their numbers and colours converted, as the ceremony screen
-// takes them. A size or margin that is not an integer counts as the reader's default.
+// takes them. A size or margin that is not an integer counts as the reader's default; sizes
+// are held to -500..500 and margins to -10000..10000 pixels.
+constexpr int kLargestFontSize = 500;
+constexpr int kLargestMargin = 10000;
 struct TitleLook
 {
     QString text;

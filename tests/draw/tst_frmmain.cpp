@@ -485,6 +485,69 @@ private slots:
         QCOMPARE(dialogs->count(Kind::Error), 1);
     }
 
+    // Numbers set outside the program that do not fit 32 bits: the prize is reported once
+    // and skipped, and the later prize is drawn, never "本轮抽取 0 名".
+    void prizeNumbersBeyond32BitsAreSkipped_data()
+    {
+        QTest::addColumn<QString>("allNum");
+        QTest::addColumn<QString>("perNum");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("total") << "3000000000" << "1" << "中奖名额为 3000000000";
+        QTest::newRow("per round") << "5" << "3000000000" << "每次抽取名额为 3000000000";
+        QTest::newRow("per round below 32 bits") << "5" << "-3000000000" << "每次抽取名额为 -3000000000";
+    }
+    void prizeNumbersBeyond32BitsAreSkipped()
+    {
+        QFETCH(QString, allNum);
+        QFETCH(QString, perNum);
+        QFETCH(QString, told);
+        AddPrize(QStringLiteral("超大奖"), 1, 1, 1);
+        ExecuteSql(QStringLiteral("update tb_Prize set AllNum = ") + allNum + QStringLiteral(", PerNum = ") + perNum,
+                   kDatabaseFile);
+        AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
+        AddNames(Numbered(3));
+        openWindow();
+        space();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY2(announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
+        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QVERIFY2(dialogs->lastText(Kind::Error).contains(told), qPrintable(dialogs->lastText(Kind::Error)));
+    }
+
+    void aPrizeTitleHoldingPercentSignsIsToldAsItIs()
+    {
+        // Stored directly: the test's own AddPrize formats with arg() too.
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(")
+                               + SqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
+                           kDatabaseFile));
+        AddNames(Numbered(1));
+        openWindow();
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QVERIFY2(dialogs->lastText(Kind::Error).contains(QStringLiteral("奖项“零%2奖%1”的每次抽取名额为 0")),
+                 qPrintable(dialogs->lastText(Kind::Error)));
+    }
+
+    // Titles and settings are shown as typed: markup in them is text, not formatting or pictures.
+    void markupInTitlesIsShownAsText()
+    {
+        const QString markup = QStringLiteral("<u>特</u>等奖 3&lt;4 <img src=x width=400>");
+        writeSettings(("MainTitle=" + markup + "\nSubTitle=" + markup + "\n").toUtf8());
+        AddPrize(markup, 1, 1, 1);
+        AddNames(Numbered(2));
+        openWindow();
+        space();
+        for (const char *name : {"lblMainTitle", "lblSubTitle", "lblCurrentPrize"}) {
+            QLabel *label = control(name);
+            QVERIFY(label->text().contains(markup));
+            // Drawn as plain text, the label is as wide as the literal characters.
+            const int plainWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            QVERIFY2(label->sizeHint().width() >= plainWidth, name);
+            QVERIFY2(label->sizeHint().width() < plainWidth + 40, name);
+        }
+    }
+
     void failingCueDoesNotStopTheDraw()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 4, 2, 1);

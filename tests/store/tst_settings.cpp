@@ -141,6 +141,10 @@ private slots:
         QTest::newRow("negative") << "-5" << -5 << -5;
         QTest::newRow("not a number") << "abc" << 35 << 0;
         QTest::newRow("empty") << "" << 35 << 0;
+        // Extremes are held to what a screen can show, so no arithmetic on them overflows.
+        QTest::newRow("largest integer") << "2147483647" << 500 << 10000;
+        QTest::newRow("smallest integer") << "-2147483648" << -500 << -10000;
+        QTest::newRow("just inside") << "500" << 500 << 500;
     }
     void ceremonyNumbers()
     {
