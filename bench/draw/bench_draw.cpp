@@ -37,8 +37,8 @@ constexpr int kBoardWinners = 10000;
 class SilentPlayer : public CuePlayer
 {
 public:
-    void play(const QString &) override {}
-    void stop() override {}
+    void play(const QString &) override { }
+    void stop() override { }
 };
 
 double cpuMilliseconds()
@@ -94,10 +94,12 @@ int main(int argc, char *argv[])
     ExecuteSql(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < %1) "
                               "insert into tb_Name(Title) select '参与者' || substr('0000000' || x, -7) from n")
                    .arg(kParticipants),
-               kDatabaseFile);
-    ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 1000, %1, '电脑', 1)")
-                   .arg(kRoundCount),
-               kDatabaseFile);
+        kDatabaseFile);
+    ExecuteSql(
+        QStringLiteral(
+            "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 1000, %1, '电脑', 1)")
+            .arg(kRoundCount),
+        kDatabaseFile);
     std::printf("set-up: %d participants in %.0f ms\n\n", kParticipants, clock.nsecsElapsed() / 1e6);
 
     TFrmMain window(new SilentPlayer);
@@ -115,14 +117,15 @@ int main(int argc, char *argv[])
     window.LoadCandidates();
     const double load = clock.nsecsElapsed() / 1e6;
     std::printf("LoadCandidates, %lld candidates (query into the list): %.0f ms   (target < 1500 ms, <= 1.3x raw)\n",
-                qlonglong(window.candidates().size()), load);
+        qlonglong(window.candidates().size()), load);
     std::printf("  raw step of the same %d titles: %.0f ms (x%.2f); raw step + copy into a list: %.0f ms (x%.2f)\n",
-                rows, rawStep, load / rawStep, rawCopy, load / rawCopy);
+        rows, rawStep, load / rawStep, rawCopy, load / rawCopy);
     QStringList shuffled = window.candidates();
     clock.restart();
     std::shuffle(shuffled.begin(), shuffled.end(), RandomGenerator());
     PrintBenchLine("load_candidates_1m", load, rawCopy, 1500);
-    std::printf("  a shuffle in memory, which the loading leaves out, would add: %.0f ms\n\n", clock.nsecsElapsed() / 1e6);
+    std::printf(
+        "  a shuffle in memory, which the loading leaves out, would add: %.0f ms\n\n", clock.nsecsElapsed() / 1e6);
     shuffled.clear();
 
     // One rolling tick: the round is planned and started as the Space keys do.
@@ -144,7 +147,7 @@ int main(int argc, char *argv[])
     }
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
     std::printf("rolling tick, %lld candidates, %d names (pick + label + place): %.3f ms   (target < 2 ms)\n",
-                qlonglong(window.candidates().size()), int(window.picks().size()), tick);
+        qlonglong(window.candidates().size()), int(window.picks().size()), tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
     PrintBenchLine("rolling_tick_100", tick, rawTick, 2);
 
@@ -153,11 +156,13 @@ int main(int argc, char *argv[])
     clock.restart();
     window.FormKeyDown(Qt::Key_Space);
     const double stop = clock.nsecsElapsed() / 1e6;
-    const int recorded = int(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
+    const int recorded = int(
+        QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
     clock.restart();
     sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1, &update, nullptr);
+    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1,
+        &update, nullptr);
     for (const QString &title : winners) {
         sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
         sqlite3_step(update);
@@ -166,28 +171,32 @@ int main(int argc, char *argv[])
     sqlite3_finalize(update);
     sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
     const double rawStop = clock.nsecsElapsed() / 1e6;
-    std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   (target < 100 ms)\n",
-                int(winners.size()), stop, recorded);
+    std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   "
+                "(target < 100 ms)\n",
+        int(winners.size()), stop, recorded);
     std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
     PrintBenchLine("stop_100_winners", stop, rawStop, 100);
     // Why the recording names the lower(Title) index: the same update by Title alone scans the table.
     clock.restart();
     sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
-    const QByteArray byTitleOnly = QStringLiteral("update tb_Name set PrizeID = 1 where Title = %1").arg(SqlQuote(winners.value(0))).toUtf8();
+    const QByteArray byTitleOnly =
+        QStringLiteral("update tb_Name set PrizeID = 1 where Title = %1").arg(SqlQuote(winners.value(0))).toUtf8();
     sqlite3_exec(connection(), byTitleOnly.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(connection(), "rollback", nullptr, nullptr, nullptr);
     std::printf("  one update by Title alone (no index can serve it): %.1f ms\n\n", clock.nsecsElapsed() / 1e6);
 
     // The results board with 10,000 winners over four prizes.
     for (int prize = 2; prize <= 4; ++prize)
-        ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('%1等奖', 5000, 100, '', %2)")
-                       .arg(prize)
-                       .arg(prize),
-                   kDatabaseFile);
+        ExecuteSql(
+            QStringLiteral(
+                "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('%1等奖', 5000, 100, '', %2)")
+                .arg(prize)
+                .arg(prize),
+            kDatabaseFile);
     ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 2 + (id % 3) where id in "
                               "(select id from tb_Name where PrizeID is null limit %1)")
                    .arg(kBoardWinners - recorded),
-               kDatabaseFile);
+        kDatabaseFile);
     clock.restart();
     window.ShowResults();
     const double board = clock.nsecsElapsed() / 1e6;
@@ -196,12 +205,13 @@ int main(int argc, char *argv[])
     double rawBoard = 0;
     for (int prize = 1; prize <= 4; ++prize) {
         int prizeRows = 0;
-        rawBoard += rawFetchMilliseconds(QStringLiteral("select Title from tb_Name where PrizeID = %1").arg(prize).toUtf8().constData(),
-                                         true, &prizeRows);
+        rawBoard += rawFetchMilliseconds(
+            QStringLiteral("select Title from tb_Name where PrizeID = %1").arg(prize).toUtf8().constData(), true,
+            &prizeRows);
         boardRows += prizeRows;
     }
     std::printf("results board, %d winners (queries + text + measuring the lines): %.0f ms   (target < 1000 ms)\n",
-                boardRows, board);
+        boardRows, board);
     std::printf("  raw: the same titles fetched into lists: %.1f ms\n\n", rawBoard);
     PrintBenchLine("results_board_10k", board, rawBoard, 1000);
 
@@ -219,7 +229,7 @@ int main(int argc, char *argv[])
         window.repaint();
     const double rawRepaint = (cpuMilliseconds() - start) / scrolls;
     std::printf("scroll tick of the board (%dx%d window), move + repaint: %.2f ms CPU   (target < 5 ms)\n",
-                window.width(), window.height(), scroll);
+        window.width(), window.height(), scroll);
     std::printf("  raw: repainting the window without moving anything: %.2f ms CPU\n", rawRepaint);
     PrintBenchLine("board_scroll_tick", scroll, rawRepaint, 5);
 

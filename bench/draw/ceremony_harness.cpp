@@ -37,17 +37,17 @@ int main(int argc, char *argv[])
         QTimer::singleShot(3000, &app, [&] { space("roll"); });
     if (!menuOnly)
         QTimer::singleShot(7000, &app, [&] {
-        // Stop and run the remaining rounds at once, up to the board.
-        for (int i = 0; i < 400 && window.drawState() != DrawState::ShowingResults; ++i) {
-            window.FormKeyDown(Qt::Key_Space);
-            if (window.drawState() == DrawState::Rolling)
-                window.tmrPreviewTimer();
-        }
-        std::printf("board: state %d\n", int(window.drawState()));
-        for (const QString &text : dialogs.texts(ScriptedDialogs::Kind::Error))
-            std::printf("error shown: %s\n", qPrintable(text));
-        std::fflush(stdout);
-    });
+            // Stop and run the remaining rounds at once, up to the board.
+            for (int i = 0; i < 400 && window.drawState() != DrawState::ShowingResults; ++i) {
+                window.FormKeyDown(Qt::Key_Space);
+                if (window.drawState() == DrawState::Rolling)
+                    window.tmrPreviewTimer();
+            }
+            std::printf("board: state %d\n", int(window.drawState()));
+            for (const QString &text : dialogs.texts(ScriptedDialogs::Kind::Error))
+                std::printf("error shown: %s\n", qPrintable(text));
+            std::fflush(stdout);
+        });
     if (argc > 2 && QByteArray(argv[2]) == "menu") {
         // Opens the right-button menu over the ready announcement instead of drawing on.
         QTimer::singleShot(2500, &app, [&] {

@@ -56,7 +56,7 @@ TextRows staffRows()
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
         rows.append({QStringLiteral("E%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i),
-                     QStringLiteral("部门%1").arg(i % 50)});
+            QStringLiteral("部门%1").arg(i % 50)});
     }
     return rows;
 }
@@ -135,7 +135,7 @@ double rawCsvWrite(const QString &path, const QList<QList<QByteArray>> &cells)
 void report(const char *name, const char *what, double ours, double raw, double goal, bool correct)
 {
     std::printf("%-40s %8.1f ms   raw %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, raw, goal,
-                ours < goal ? "met" : "MISSED", correct ? "" : "  <-- WRONG RESULT");
+        ours < goal ? "met" : "MISSED", correct ? "" : "  <-- WRONG RESULT");
     PrintBenchLine(name, ours, raw, goal);
 }
 
@@ -182,12 +182,12 @@ int main(int argc, char *argv[])
     const auto xlsxRead = readIntoMemo(xlsxIn);
     const double xlsxReadRaw = rawXlsxRead(xlsxIn, &elements);
     report("xlsx_read_100k", "workbook 100,000 x 3 into the memo", xlsxRead.first, xlsxReadRaw, 2000,
-           xlsxRead.second && elements > 3 * kRows);
+        xlsxRead.second && elements > 3 * kRows);
     int lines = 0;
     const auto csvRead = readIntoMemo(csvIn);
     const double csvReadRaw = rawCsvRead(csvIn, &lines);
     report("csv_read_100k", "CSV 100,000 lines into the memo", csvRead.first, csvReadRaw, 1000,
-           csvRead.second && lines == kRows + 1);
+        csvRead.second && lines == kRows + 1);
     exitCode |= !xlsxRead.second || !csvRead.second;
 
     // Writing the list's grid: 序号, hidden id, title, prize.

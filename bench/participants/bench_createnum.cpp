@@ -155,15 +155,17 @@ int main(int argc, char *argv[])
     const RawCounts rawCounts = rawGenerate(raw, width);
     const double rawMs = timer.nsecsElapsed() / 1e6;
     sqlite3_close(raw);
-    const QString rawText = QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
+    const QString rawText =
+        QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
 
     std::printf("generate 1..%d at width %d: ours %.0f ms (saved/repeats/excluded %s, list reloaded to %d rows; "
                 "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms and within 10x: %s\n",
-                kRangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
-                oursMs / rawMs, kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
+        kRangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText), oursMs / rawMs,
+        kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
     PrintBenchLine("generate_100k", oursMs, rawMs, kGoalMs);
     if (ourCounts != rawText) {
-        std::fprintf(stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));
+        std::fprintf(
+            stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));
         return 1;
     }
     return 0;

@@ -148,12 +148,11 @@ int main(int argc, char *argv[])
     const bool correct = saved == kLines && rawStored == kLines && listed == kStored + kLines
         && window.lblRepeatCount->text() == QLatin1String("0") && dialogs.shown().isEmpty();
     std::printf("participants before: %d, lines: %d, saved: %d (raw %d), list rows after: %d%s\n", kStored, kLines,
-                saved, rawStored, listed, correct ? "" : "  <-- WRONG");
+        saved, rawStored, listed, correct ? "" : "  <-- WRONG");
     std::printf("setting the memo text (not timed): %.0f ms\n", pasteMs);
     std::printf("import through the window: %.0f ms (of which about %.0f ms the list reload)   raw in one transaction: "
                 "%.0f ms   ratio %.1f   goal < %.0f ms and ratio < 10: %s\n",
-                oursMs, reloadMs, rawMs, oursMs / rawMs, kGoalMs,
-                oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
+        oursMs, reloadMs, rawMs, oursMs / rawMs, kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
     PrintBenchLine("import_100k", oursMs, rawMs, kGoalMs);
     return correct ? 0 : 1;
 }

@@ -32,7 +32,7 @@ double Ms(const QElapsedTimer &timer)
 void Bench(const char *name, double ours, double raw, double goal)
 {
     std::printf("%-16s ours %9.1f ms   raw %9.1f ms   ratio %5.1f   goal < %.0f ms: %s\n", name, ours, raw,
-                raw > 0 ? ours / raw : 0.0, goal, ours < goal ? "met" : "MISSED");
+        raw > 0 ? ours / raw : 0.0, goal, ours < goal ? "met" : "MISSED");
     PrintBenchLine(name, ours, raw, goal);
 }
 
@@ -56,8 +56,9 @@ sqlite3 *OpenRaw(const QString &path)
 void FillTo(sqlite3 *db, int from, int total)
 {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "insert or ignore into tb_Prize(id, Title, AllNum, PerNum, Sort) values(1, '一等奖', 1000000, 10, 1)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+        "insert or ignore into tb_Prize(id, Title, AllNum, PerNum, Sort) values(1, '一等奖', 1000000, 10, 1)", nullptr,
+        nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "insert into tb_Name(Title, PrizeID) values(?, ?)", -1, &insert, nullptr);
     for (int i = from; i < total; ++i) {
@@ -86,7 +87,7 @@ double RawLoad(sqlite3 *db)
     while (sqlite3_step(query) == SQLITE_ROW) {
         for (int column : {0, 1, 3})
             cells.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
-                                              sqlite3_column_bytes(query, column)));
+                sqlite3_column_bytes(query, column)));
     }
     sqlite3_finalize(query);
     return Ms(timer);
@@ -128,7 +129,7 @@ int main(int argc, char **argv)
     const size_t after = HeapInUse();
     Bench("loadnames_1m", load1m, raw1m, 3000);
     std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 400 MB)\n", list.Adapter()->RowCount(),
-                double(after - before) / (1024.0 * 1024.0));
+        double(after - before) / (1024.0 * 1024.0));
 
     // A keyword found nowhere: the search walks every row.
     const QString keyword = QStringLiteral("没有这个人");

@@ -139,10 +139,10 @@ int main(int argc, char *argv[])
     PrintBenchLine("exists_insert_autocommit_100k", storeAutocommit, rawInsert, -1);
     PrintBenchLine("exists_insert_transaction_100k", storeTransaction, rawInsert, -1);
     std::printf("NameExists:                         store %.4f ms   raw %.4f ms   ratio %.1f   (target < 0.1 ms)\n",
-                storeLookup, rawLookup, storeLookup / rawLookup);
+        storeLookup, rawLookup, storeLookup / rawLookup);
     std::printf("NameExists + InsertName, autocommit: store %.4f ms   raw in one transaction %.4f ms   ratio %.1f\n",
-                storeAutocommit, rawInsert, storeAutocommit / rawInsert);
+        storeAutocommit, rawInsert, storeAutocommit / rawInsert);
     std::printf("NameExists + InsertName, in one SqlTransaction: store %.4f ms   ratio %.1f\n", storeTransaction,
-                storeTransaction / rawInsert);
+        storeTransaction / rawInsert);
     return 0;
 }

@@ -32,8 +32,8 @@ std::vector<Record> MakeRecords()
     records.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
         records.push_back({QString::number(i + 1), QString::number(random() % 1000000),
-                           QStringLiteral("参加者%1").arg(random() % 100000, 6, 10, QLatin1Char('0')),
-                           i % 7 == 0 ? QStringLiteral("一等奖") : QString()});
+            QStringLiteral("参加者%1").arg(random() % 100000, 6, 10, QLatin1Char('0')),
+            i % 7 == 0 ? QStringLiteral("一等奖") : QString()});
     }
     return records;
 }
@@ -43,8 +43,8 @@ double Ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void Report(const char *benchName, const char *what, double ours, double baseline, const char *baselineName,
-            double goal = -1)
+void Report(
+    const char *benchName, const char *what, double ours, double baseline, const char *baselineName, double goal = -1)
 {
     std::printf("%-34s %9.1f ms   | baseline %-34s %9.1f ms", what, ours, baselineName, baseline);
     if (goal > 0)
@@ -107,8 +107,9 @@ int main(int argc, char **argv)
             plain.setItem(r, 3, new QStandardItem(record.prize));
         }
         app.processEvents();
-        Report(round == 0 ? "grid_fill_100k" : "grid_refill_100k", round == 0 ? "fill 100k x 4 (empty grid)" : "fill 100k x 4 (over 100k rows)", ours, Ms(timer),
-               "QStandardItemModel + QTreeView", 300);
+        Report(round == 0 ? "grid_fill_100k" : "grid_refill_100k",
+            round == 0 ? "fill 100k x 4 (empty grid)" : "fill 100k x 4 (over 100k rows)", ours, Ms(timer),
+            "QStandardItemModel + QTreeView", 300);
     }
 
     // --- header sort by the numeric id column ---
@@ -134,15 +135,16 @@ int main(int argc, char **argv)
         for (int r = 0; r < kRows; ++r)
             parsed.emplace_back(records[size_t(r)].id.toDouble(), r);
         if (adapter.SortDescending())
-            std::stable_sort(parsed.begin(), parsed.end(),
-                             [](const auto &a, const auto &b) { return a.first > b.first; });
+            std::stable_sort(
+                parsed.begin(), parsed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         else
-            std::stable_sort(parsed.begin(), parsed.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-        Report(click == 0 ? "grid_sort_numeric_desc_100k" : "grid_sort_numeric_asc_100k", click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours,
-               Ms(timer), "parse once + std::stable_sort", 500);
-        std::printf("  (the row ordering step alone: %.1f ms; the rest moves the rows and lays out the view)\n",
-                    orderingOnly);
+            std::stable_sort(
+                parsed.begin(), parsed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        Report(click == 0 ? "grid_sort_numeric_desc_100k" : "grid_sort_numeric_asc_100k",
+            click == 0 ? "header sort numeric (descending)" : "header sort numeric (ascending)", ours, Ms(timer),
+            "parse once + std::stable_sort", 500);
+        std::printf(
+            "  (the row ordering step alone: %.1f ms; the rest moves the rows and lays out the view)\n", orderingOnly);
         if (order.size() != size_t(kRows))
             return 1;
     }
@@ -156,8 +158,8 @@ int main(int argc, char **argv)
         for (const Record &record : records)
             texts.push_back(&record.title);
         timer.restart();
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const QString *a, const QString *b) { return a->compare(*b) < 0; });
+        std::stable_sort(
+            texts.begin(), texts.end(), [](const QString *a, const QString *b) { return a->compare(*b) < 0; });
         Report("grid_sort_text_100k", "header sort text", ours, Ms(timer), "std::stable_sort, QString::compare", 500);
     }
 
@@ -171,7 +173,7 @@ int main(int argc, char **argv)
         app.processEvents();
         const double ours = Ms(timer);
         std::printf("%-34s %9.1f ms   (%lld rows still selected)\n", "header sort, all rows selected", ours,
-                    qlonglong(grid.selectionModel()->selectedRows().size()));
+            qlonglong(grid.selectionModel()->selectedRows().size()));
         PrintBenchLine("grid_sort_selected_100k", ours, -1, -1);
         grid.clearSelection();
     }

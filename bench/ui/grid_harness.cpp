@@ -34,9 +34,9 @@ int main(int argc, char **argv)
     adapter.EndUpdate();
 
     const QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
-                               QStringLiteral("赵六"), "Alice Smith", QStringLiteral("钱七"),
-                               QStringLiteral("孙八 - 市场部 - 一个很长很长的部门名称用来看截断"),
-                               QStringLiteral("周九"), "bob", QStringLiteral("吴十")};
+        QStringLiteral("赵六"), "Alice Smith", QStringLiteral("钱七"),
+        QStringLiteral("孙八 - 市场部 - 一个很长很长的部门名称用来看截断"), QStringLiteral("周九"), "bob",
+        QStringLiteral("吴十")};
     adapter.Clear();
     adapter.BeginUpdate();
     adapter.AddRows(int(names.size()) * 3);

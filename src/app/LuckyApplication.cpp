@@ -2,7 +2,8 @@
 
 #include "UserAction.h"
 
-LuckyApplication::LuckyApplication(int &argc, char **argv) : QApplication(argc, argv)
+LuckyApplication::LuckyApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     // The name titles the program's own message boxes. It is not set as the display name:
     // Qt would append that to every window's title bar ("… — 澄岚抽奖软件").

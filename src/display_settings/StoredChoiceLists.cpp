@@ -29,13 +29,14 @@ QIcon Swatch(const QColor &color)
 }
 } // namespace
 
-FontListBox::FontListBox(QWidget *parent) : QFontComboBox(parent)
+FontListBox::FontListBox(QWidget *parent)
+    : QFontComboBox(parent)
 {
     setEditable(false);
     // Fonts for East Asian scripts show a sample in the script the titles are written in,
     // rather than the Korean or Japanese sample Qt picks for them.
     for (const auto system : {QFontDatabase::SimplifiedChinese, QFontDatabase::TraditionalChinese,
-                              QFontDatabase::Japanese, QFontDatabase::Korean})
+             QFontDatabase::Japanese, QFontDatabase::Korean})
         setSampleTextForSystem(system, QStringLiteral("抽奖仪式"));
 }
 
@@ -55,7 +56,8 @@ QString FontListBox::FontName() const
     return currentIndex() >= 0 ? currentText() : placeholderText();
 }
 
-ColorListBox::ColorListBox(QWidget *parent) : QComboBox(parent)
+ColorListBox::ColorListBox(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
     setIconSize(kSwatchSize);

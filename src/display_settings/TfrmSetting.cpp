@@ -3,8 +3,8 @@
 #include "AppFolder.h"
 #include "Clock.h"
 #include "DbError.h"
-#include "DigitKeyFilter.h"
 #include "Dialogs.h"
+#include "DigitKeyFilter.h"
 #include "DisplaySettingsRules.h"
 #include "DrawLogic.h"
 #include "NumberSpinner.h"
@@ -25,13 +25,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace {
-constexpr int kSaveIcon = 11;  // floppy disk
-constexpr int kCloseIcon = 2;  // red cross
+constexpr int kSaveIcon = 11; // floppy disk
+constexpr int kCloseIcon = 2; // red cross
 constexpr int kMarginMinimum = 0;
 constexpr int kMarginMaximum = 70;
 constexpr int kSpinnerWidth = 17;
@@ -107,9 +107,10 @@ QString ErrorMessage(const std::exception &error)
 } // namespace
 
 TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn,
+        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmSetting"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -127,12 +128,12 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     cbbBackgroundPicList->setEditable(false);
     lblFileSize = RedLabel(backgroundGroup, QStringLiteral("lblFileSize"), QStringLiteral("0 KB"));
     lblFileSize->setGeometry(255, 26, 76, 15);
-    btnRefreshBackgroundPicList = Button(backgroundGroup, QStringLiteral("btnRefreshBackgroundPicList"),
-                                         QStringLiteral("刷新图片列表"), {333, 21});
-    btnOpenBackgroundFolder = Button(backgroundGroup, QStringLiteral("btnOpenBackgroundFolder"),
-                                     QStringLiteral("打开图片夹"), {414, 21});
+    btnRefreshBackgroundPicList = Button(
+        backgroundGroup, QStringLiteral("btnRefreshBackgroundPicList"), QStringLiteral("刷新图片列表"), {333, 21});
+    btnOpenBackgroundFolder =
+        Button(backgroundGroup, QStringLiteral("btnOpenBackgroundFolder"), QStringLiteral("打开图片夹"), {414, 21});
     lblBglMsg = RedLabel(backgroundGroup, QStringLiteral("lblBglMsg"),
-                         QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
+        QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
     lblBglMsg->move(16, 48);
     lblBglMsg->adjustSize();
 
@@ -178,9 +179,9 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
         connect(edit, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
     for (QLineEdit *edit : std::as_const(marginEdits))
         connect(edit, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
-    for (QComboBox *list : std::initializer_list<QComboBox *>{
-             cbbMainTitleFont, cbbMainTitleFontSize, clrbxMainTitleFontColor, cbbSubTitleFont, cbbSubTitleFontSize,
-             clrbxSubTitleFontColor, cbbLuckyFont, cbbLuckyFontSize, clrbxLuckyFontColor})
+    for (QComboBox *list : std::initializer_list<QComboBox *>{cbbMainTitleFont, cbbMainTitleFontSize,
+             clrbxMainTitleFontColor, cbbSubTitleFont, cbbSubTitleFontSize, clrbxSubTitleFontColor, cbbLuckyFont,
+             cbbLuckyFontSize, clrbxLuckyFontColor})
         connect(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
     connect(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     connect(btnSave, &QPushButton::clicked, this, &TfrmSetting::btnSaveClick);
@@ -191,23 +192,27 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
 
 TfrmSetting::~TfrmSetting() = default;
 
-TfrmSetting::TitleControls TfrmSetting::createTitleGroup(QGroupBox *group, const QString &caption,
-                                                         const QString &prefix, TitleEditLook look, int marginRow)
+TfrmSetting::TitleControls TfrmSetting::createTitleGroup(
+    QGroupBox *group, const QString &caption, const QString &prefix, TitleEditLook look, int marginRow)
 {
     TitleControls controls{};
     Caption(group, caption, {4, 21, 54, look.height});
     controls.text = TitleEdit(group, QStringLiteral("edt") + prefix, {62, 21, 418, look.height}, look.pixelSize);
     createFontRow(group, 50, &controls.font, &controls.fontSize, &controls.fontColor, prefix);
     Caption(group, QStringLiteral("区域内边距:"), {4, marginRow, 80, 22});
-    controls.margins[0] = createMarginEdit(group, QStringLiteral("edt%1Top").arg(prefix), QStringLiteral("上"), 104, marginRow);
-    controls.margins[1] = createMarginEdit(group, QStringLiteral("edt%1Bottom").arg(prefix), QStringLiteral("下"), 208, marginRow);
-    controls.margins[2] = createMarginEdit(group, QStringLiteral("edt%1Left").arg(prefix), QStringLiteral("左"), 313, marginRow);
-    controls.margins[3] = createMarginEdit(group, QStringLiteral("edt%1Right").arg(prefix), QStringLiteral("右"), 417, marginRow);
+    controls.margins[0] =
+        createMarginEdit(group, QStringLiteral("edt%1Top").arg(prefix), QStringLiteral("上"), 104, marginRow);
+    controls.margins[1] =
+        createMarginEdit(group, QStringLiteral("edt%1Bottom").arg(prefix), QStringLiteral("下"), 208, marginRow);
+    controls.margins[2] =
+        createMarginEdit(group, QStringLiteral("edt%1Left").arg(prefix), QStringLiteral("左"), 313, marginRow);
+    controls.margins[3] =
+        createMarginEdit(group, QStringLiteral("edt%1Right").arg(prefix), QStringLiteral("右"), 417, marginRow);
     return controls;
 }
 
-void TfrmSetting::createFontRow(QGroupBox *group, int y, FontListBox **font, QComboBox **fontSize,
-                                ColorListBox **fontColor, const QString &prefix)
+void TfrmSetting::createFontRow(
+    QGroupBox *group, int y, FontListBox **font, QComboBox **fontSize, ColorListBox **fontColor, const QString &prefix)
 {
     Caption(group, QStringLiteral("字体:"), {4, y, 54, 22});
     *font = new FontListBox(group);
@@ -334,7 +339,8 @@ DisplaySettings TfrmSetting::CurrentSettings() const
         return values;
     };
     DisplaySettings settings;
-    settings.backgroundPic = cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
+    settings.backgroundPic =
+        cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
     settings.mainTitle = title(mainTitle);
     settings.subTitle = title(subTitle);
     settings.luckyFont = cbbLuckyFont->FontName();

@@ -81,11 +81,11 @@ private:
         int height;
         int pixelSize; // bold
     };
-    TitleControls createTitleGroup(QGroupBox *group, const QString &caption, const QString &prefix,
-                                   TitleEditLook look, int marginRow);
+    TitleControls createTitleGroup(
+        QGroupBox *group, const QString &caption, const QString &prefix, TitleEditLook look, int marginRow);
     QLineEdit *createMarginEdit(QGroupBox *group, const QString &name, const QString &caption, int x, int y);
     void createFontRow(QGroupBox *group, int y, FontListBox **font, QComboBox **fontSize, ColorListBox **fontColor,
-                       const QString &prefix);
+        const QString &prefix);
 
     void FormShow();
     void ListPictures();

@@ -60,10 +60,10 @@ QString UnplannablePrizeMessage(const QString &title, const QString &allNum, con
 QString AnnouncementText(const RoundPlan &plan)
 {
     return QStringLiteral("准备抽取 ") + plan.Title + QStringLiteral("，") + QStringLiteral("本轮抽取 ")
-           + QString::number(plan.RoundCount) + QStringLiteral(" 名") + QStringLiteral("（第")
-           + QString::number(plan.CurrentRound) + QStringLiteral("轮 / 总") + QString::number(plan.TotalRounds)
-           + QStringLiteral("轮，") + QStringLiteral("已抽") + QString::number(plan.HadNum)
-           + QStringLiteral("名 / 共 ") + QString::number(plan.AllNum) + QStringLiteral("名）");
+        + QString::number(plan.RoundCount) + QStringLiteral(" 名") + QStringLiteral("（第")
+        + QString::number(plan.CurrentRound) + QStringLiteral("轮 / 总") + QString::number(plan.TotalRounds)
+        + QStringLiteral("轮，") + QStringLiteral("已抽") + QString::number(plan.HadNum) + QStringLiteral("名 / 共 ")
+        + QString::number(plan.AllNum) + QStringLiteral("名）");
 }
 
 QString RollingAnnouncement(const QString &announcement)
@@ -111,13 +111,13 @@ std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &genera
 QString PrizeSortDirection(const QString &storedText)
 {
     return storedText.trimmed().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ? QStringLiteral("desc")
-                                                                                          : QStringLiteral("asc");
+                                                                                         : QStringLiteral("asc");
 }
 
 QStringList NextDrawQueryLines(const QString &prizeSort)
 {
     return {QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
-            QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + PrizeSortDirection(prizeSort)};
+        QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + PrizeSortDirection(prizeSort)};
 }
 
 QStringList CandidateQueryLines(bool notAllowRepeat)
@@ -133,8 +133,8 @@ QStringList RecordWinnerLines(const QString &prizeId, const QString &title)
     // The second condition says the same as the first for every row it keeps; it is there so
     // the engine finds the rows through the lower(Title) index instead of scanning the table.
     return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
-            QStringLiteral(" where Title =") + SqlQuote(title),
-            QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' ')};
+        QStringLiteral(" where Title =") + SqlQuote(title),
+        QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' ')};
 }
 
 QString TrimControl(const QString &text)

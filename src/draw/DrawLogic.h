@@ -10,14 +10,13 @@
 // The draw's bookkeeping with no window in it: states, round arithmetic, the texts the
 // ceremony screen shows and the statements it runs. The ceremony window only wires these up.
 
-
 // The round announced by the last successful planning.
 struct RoundPlan
 {
-    QString PrizeId;    // the prize's id, checked to be an integer
-    QString Title;      // the award ("一等奖")
+    QString PrizeId; // the prize's id, checked to be an integer
+    QString Title; // the award ("一等奖")
     QString PrizeTitle; // the article won; may be empty
-    QString PicName;    // picture file in the prize picture folder; may be empty
+    QString PicName; // picture file in the prize picture folder; may be empty
     int AllNum = 0;
     int HadNum = 0;
     int Remaining = 0;

@@ -5,7 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-MultiLineLabel::MultiLineLabel(QWidget *parent) : QWidget(parent)
+MultiLineLabel::MultiLineLabel(QWidget *parent)
+    : QWidget(parent)
 {
     relayout();
 }

@@ -10,7 +10,9 @@
 #include <QMetaObject>
 #include <QUrl>
 
-QMediaCuePlayer::QMediaCuePlayer(QObject *parent) : CuePlayer(parent) {}
+QMediaCuePlayer::QMediaCuePlayer(QObject *parent)
+    : CuePlayer(parent)
+{ }
 
 QMediaPlayer *QMediaCuePlayer::mediaPlayer()
 {
@@ -26,9 +28,8 @@ QMediaPlayer *QMediaCuePlayer::mediaPlayer()
         else if (status == QMediaPlayer::InvalidMedia)
             emit failed(current, player->errorString());
     });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        emit failed(current, text);
-    });
+    connect(player, &QMediaPlayer::errorOccurred, this,
+        [this](QMediaPlayer::Error, const QString &text) { emit failed(current, text); });
     return player;
 }
 
@@ -64,7 +65,9 @@ bool QMediaCuePlayer::mediaSystemStarted() const
 }
 
 SoundCues::SoundCues(CuePlayer *player, std::function<DrawState()> drawState, QObject *parent)
-    : QObject(parent), cuePlayer(player), state(std::move(drawState))
+    : QObject(parent)
+    , cuePlayer(player)
+    , state(std::move(drawState))
 {
     connect(cuePlayer, &CuePlayer::endOfMedia, this, &SoundCues::MediaPlayer1Notify);
     connect(cuePlayer, &CuePlayer::failed, this, &SoundCues::reportFailure);
@@ -74,24 +77,31 @@ QString SoundCues::CuePath(Cue cue)
 {
     const QString folder = QStringLiteral("Data\\抽奖音乐");
     switch (cue) {
-    case Cue::Startup:
-        return GetAppFile(folder + QStringLiteral("\\Start\\ExeRun.mp3"));
-    case Cue::Rolling:
-        return GetAppFile(folder + QStringLiteral("\\Start\\worldcup.mp3"));
-    case Cue::End:
-        return GetAppFile(folder + QStringLiteral("\\end\\end.mp3"));
-    case Cue::Results:
-        return GetAppFile(folder + QStringLiteral("\\背景音乐1.mp3"));
-    case Cue::None:
-        break;
+    case Cue::Startup: return GetAppFile(folder + QStringLiteral("\\Start\\ExeRun.mp3"));
+    case Cue::Rolling: return GetAppFile(folder + QStringLiteral("\\Start\\worldcup.mp3"));
+    case Cue::End: return GetAppFile(folder + QStringLiteral("\\end\\end.mp3"));
+    case Cue::Results: return GetAppFile(folder + QStringLiteral("\\背景音乐1.mp3"));
+    case Cue::None: break;
     }
     return QString();
 }
 
-void SoundCues::PlayStartupMusic() { play(Cue::Startup); }
-void SoundCues::PlayRollingMusic() { play(Cue::Rolling); }
-void SoundCues::PlayEndCue() { play(Cue::End); }
-void SoundCues::PlayResultsMusic() { play(Cue::Results); }
+void SoundCues::PlayStartupMusic()
+{
+    play(Cue::Startup);
+}
+void SoundCues::PlayRollingMusic()
+{
+    play(Cue::Rolling);
+}
+void SoundCues::PlayEndCue()
+{
+    play(Cue::End);
+}
+void SoundCues::PlayResultsMusic()
+{
+    play(Cue::Results);
+}
 
 void SoundCues::Stop()
 {
@@ -124,5 +134,6 @@ void SoundCues::reportFailure(const QString &path, const QString &message)
     reported.insert(path);
     const QString text = QStringLiteral("无法播放声音文件：%1\n%2").arg(QDir::toNativeSeparators(path), message);
     // Shown after the handler that asked for the cue has finished its steps.
-    QMetaObject::invokeMethod(this, [text] { Dialogs::ShowError(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [text] { Dialogs::ShowError(text); }, Qt::QueuedConnection);
 }

@@ -108,7 +108,8 @@ public:
 };
 } // namespace
 
-TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent) : QWidget(parent)
+TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(kCaption);
@@ -129,7 +130,8 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent) : QWidget(parent)
 
     player->setParent(this);
     player->setObjectName(QStringLiteral("MediaPlayer1"));
-    sound = new SoundCues(player, [this] { return state; }, this);
+    sound = new SoundCues(
+        player, [this] { return state; }, this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -189,7 +191,8 @@ void TFrmMain::createControls()
     place(lblCurrentPrize, QRect(QPoint(375, 436), lblCurrentPrize->size()), AnchorBottom);
     lblTime = label("lblTime", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("00:00:00"));
     place(lblTime, {6, 435, 66, 19}, AnchorLeft | AnchorBottom);
-    lblTips = label("lblTips", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
+    lblTips =
+        label("lblTips", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
     place(lblTips, {673, 435, 176, 19}, AnchorRight | AnchorBottom);
     // The fonts found here may run wider than the design's: grow to the text, keeping the
     // edge each label is anchored to.
@@ -208,9 +211,9 @@ void TFrmMain::createControls()
     imgPrizePic = picture("imgPrizePic");
     place(imgPrizePic, {592, 139, 253, 209}, AnchorRight);
 
-    for (QWidget *control : {static_cast<QWidget *>(imgBg), static_cast<QWidget *>(lblLucky),
-                             static_cast<QWidget *>(lblMainTitle), static_cast<QWidget *>(lblSubTitle),
-                             static_cast<QWidget *>(imgPrizePic)})
+    for (QWidget *control :
+        {static_cast<QWidget *>(imgBg), static_cast<QWidget *>(lblLucky), static_cast<QWidget *>(lblMainTitle),
+            static_cast<QWidget *>(lblSubTitle), static_cast<QWidget *>(imgPrizePic)})
         control->installEventFilter(this);
 }
 
@@ -423,8 +426,8 @@ void TFrmMain::ToggleFullScreen()
         NFullWindow->setText(QStringLiteral("退出全屏显示(&ESC)"));
     } else {
         // An ordinary window whose frame offers no resizing, maximized.
-        setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         frame = FrameForm::Fixed;
         showMaximized();
         NFullWindow->setText(QStringLiteral("进入全屏显示(&ESC)"));
@@ -462,21 +465,15 @@ void TFrmMain::FormKeyDown(int key)
     if (key == Qt::Key_Space) {
         runTransition([this] {
             switch (state) {
-            case DrawState::Ready:
-                StartRound();
-                break;
-            case DrawState::Rolling:
-                StopRound();
-                break;
+            case DrawState::Ready: StartRound(); break;
+            case DrawState::Rolling: StopRound(); break;
             case DrawState::ShowingResults:
                 tmrPreview->stop();
                 if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示抽奖结果？")))
                     ShowResults();
                 break;
             case DrawState::Idle:
-            case DrawState::AllDrawn:
-                PrepareNextDraw();
-                break;
+            case DrawState::AllDrawn: PrepareNextDraw(); break;
             }
         });
     } else if (key == Qt::Key_Escape) {
@@ -651,8 +648,8 @@ void TFrmMain::LoadCandidates()
     // arrive meanwhile are dropped by the running transition. The list stays in table order:
     // every pick draws a uniformly random index, so no order of the list can ever show, and
     // shuffling a million titles would add a tenth of the loading time for nothing.
-    Candidates = QueryTextColumn(SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile,
-                                 [] { QCoreApplication::processEvents(); });
+    Candidates = QueryTextColumn(
+        SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile, [] { QCoreApplication::processEvents(); });
 }
 
 void TFrmMain::tmrPreviewTimer()
@@ -677,7 +674,7 @@ void TFrmMain::tmrPreviewTimer()
 void TFrmMain::PlaceRollingTitles()
 {
     lblLucky->move((width() - lblLucky->width()) / 2,
-                   (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
+        (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
 }
 
 void TFrmMain::ShowPrizePanel()
@@ -713,10 +710,10 @@ void TFrmMain::ShowPrizePanel()
 
 void TFrmMain::ShowResults()
 {
-    ResultTable prizes = QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
-                                             QStringLiteral(" from vb_Prize_HadNum "),
-                                             QStringLiteral(" order by Sort asc ")}),
-                                    kDatabaseFile);
+    ResultTable prizes =
+        QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
+                       QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
+            kDatabaseFile);
     QVector<PrizeWinners> board;
     for (; !prizes.AtEnd(); prizes.Next()) {
         QCoreApplication::processEvents();
@@ -726,8 +723,8 @@ void TFrmMain::ShowResults()
         prize.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
         const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
         prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
-                                                 QStringLiteral(" where PrizeID =") + id}),
-                                        kDatabaseFile, [] { QCoreApplication::processEvents(); });
+                                            QStringLiteral(" where PrizeID =") + id}),
+            kDatabaseFile, [] { QCoreApplication::processEvents(); });
         board.append(prize);
     }
 

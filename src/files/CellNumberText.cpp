@@ -54,13 +54,9 @@ QString cellNumberText(double value, const QString &formatCode)
 QString builtInFormatCode(int id)
 {
     switch (id) {
-    case 1:
-        return QStringLiteral("0");
-    case 2:
-        return QStringLiteral("0.00");
-    case 49:
-        return QStringLiteral("@");
-    default:
-        return QString();
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 49: return QStringLiteral("@");
+    default: return QString();
     }
 }

@@ -81,24 +81,18 @@ QString problemReason(FileProblem problem)
 {
     switch (problem) {
     case FileProblem::None:
-    case FileProblem::CannotOpen:
-        break;
-    case FileProblem::Empty:
-        return QStringLiteral("文件是空的。");
-    case FileProblem::TooLarge:
-        return QStringLiteral("文件太大，不像是一份名单。");
-    case FileProblem::NotWorkbook:
-        return QStringLiteral("这不是 Excel 工作簿（.xlsx）文件。");
-    case FileProblem::Damaged:
-        return QStringLiteral("文件已损坏或不完整，无法读取。");
+    case FileProblem::CannotOpen: break;
+    case FileProblem::Empty: return QStringLiteral("文件是空的。");
+    case FileProblem::TooLarge: return QStringLiteral("文件太大，不像是一份名单。");
+    case FileProblem::NotWorkbook: return QStringLiteral("这不是 Excel 工作簿（.xlsx）文件。");
+    case FileProblem::Damaged: return QStringLiteral("文件已损坏或不完整，无法读取。");
     case FileProblem::PasswordProtected:
         return QStringLiteral("工作簿设有打开密码。请在 Excel 中取消密码后另存，再读取。");
     case FileProblem::OldExcelFormat:
         return QStringLiteral("这是旧版 Excel 97-2003 格式（.xls）的文件。请在 Excel 中另存为 .xlsx 或 CSV 后再读取。");
     case FileProblem::UnknownEncoding:
         return QStringLiteral("无法识别文件的编码（支持 UTF-8、带字节顺序标记的 UTF-16 和 GBK），或这不是文本文件。");
-    case FileProblem::NoRows:
-        return QStringLiteral("文件中没有任何内容可以导入。");
+    case FileProblem::NoRows: return QStringLiteral("文件中没有任何内容可以导入。");
     }
     return QString();
 }
@@ -168,7 +162,7 @@ ParticipantFileContent readParticipantFile(const QString &path)
 QString participantFileMessage(const QString &path, const ParticipantFileContent &content)
 {
     const QString reason = content.problem == FileProblem::CannotOpen
-                               ? QStringLiteral("无法打开文件：") + content.systemReason
-                               : problemReason(content.problem);
+        ? QStringLiteral("无法打开文件：") + content.systemReason
+        : problemReason(content.problem);
     return QStringLiteral("无法读取文件“%1”：\n%2").arg(QFileInfo(path).fileName(), reason);
 }

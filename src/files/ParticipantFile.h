@@ -20,7 +20,7 @@ inline constexpr qint64 kMaxParticipantFileBytes = 256 * 1024 * 1024;
 struct ParticipantFileContent
 {
     FileProblem problem = FileProblem::None; // None: rows hold the file
-    QString systemReason;                    // for CannotOpen: what the system said
+    QString systemReason; // for CannotOpen: what the system said
     TextRows rows;
 };
 

@@ -15,15 +15,11 @@ namespace {
 FileProblem entryProblem(ZipArchive::Entry entry)
 {
     switch (entry) {
-    case ZipArchive::Entry::Read:
-        return FileProblem::None;
-    case ZipArchive::Entry::TooLarge:
-        return FileProblem::TooLarge;
-    case ZipArchive::Entry::Encrypted:
-        return FileProblem::PasswordProtected;
+    case ZipArchive::Entry::Read: return FileProblem::None;
+    case ZipArchive::Entry::TooLarge: return FileProblem::TooLarge;
+    case ZipArchive::Entry::Encrypted: return FileProblem::PasswordProtected;
     case ZipArchive::Entry::Missing:
-    case ZipArchive::Entry::Damaged:
-        break;
+    case ZipArchive::Entry::Damaged: break;
     }
     return FileProblem::Damaged;
 }
@@ -43,7 +39,8 @@ QHash<QString, Relationship> readRelationships(const QByteArray &xmlBytes)
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
             const QXmlStreamAttributes attributes = xml.attributes();
             relationships.insert(attributes.value(QLatin1String("Id")).toString(),
-                                 {attributes.value(QLatin1String("Type")).toString(), attributes.value(QLatin1String("Target")).toString()});
+                {attributes.value(QLatin1String("Type")).toString(),
+                    attributes.value(QLatin1String("Target")).toString()});
         }
     }
     return relationships;
@@ -139,7 +136,8 @@ QStringList readStyleFormats(const QByteArray &xmlBytes)
         if (token == QXmlStreamReader::StartElement) {
             const QXmlStreamAttributes attributes = xml.attributes();
             if (xml.name() == u"numFmt") {
-                customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(), attributes.value(QLatin1String("formatCode")).toString());
+                customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                    attributes.value(QLatin1String("formatCode")).toString());
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == u"xf") {
@@ -172,9 +170,9 @@ class SheetReader
 {
 public:
     SheetReader(const QStringList &strings, const QStringList &formats)
-        : sharedStrings(strings), styleFormats(formats)
-    {
-    }
+        : sharedStrings(strings)
+        , styleFormats(formats)
+    { }
 
     bool read(const QByteArray &xmlBytes, TextRows *rows)
     {

@@ -7,8 +7,7 @@ bool isBreak(QChar c)
 }
 
 // Calls take(start, length) for each line of the text; see splitImportLines.
-template <typename Take>
-void forEachLine(const QString &text, Take take)
+template <typename Take> void forEachLine(const QString &text, Take take)
 {
     const qsizetype size = text.size();
     qsizetype start = 0;

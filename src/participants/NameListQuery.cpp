@@ -5,8 +5,7 @@
 QString NameListSql(bool winnersOnly)
 {
     QStringList lines{QStringLiteral(" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle "),
-                      QStringLiteral(" from tb_Name n "),
-                      QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id ")};
+        QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id ")};
     if (winnersOnly)
         lines << QStringLiteral(" where n.PrizeID is not null ") << QStringLiteral(" order by p.id asc ");
     else

@@ -1,8 +1,8 @@
 #include "TfrmCreateNum.h"
 
 #include "BulkNameWriter.h"
-#include "DigitKeyFilter.h"
 #include "Dialogs.h"
+#include "DigitKeyFilter.h"
 #include "NumberCandidates.h"
 #include "NumberSpinner.h"
 #include "SharedIcons.h"
@@ -94,7 +94,8 @@ NumberSpinner *SpinnerBeside(QLineEdit *field, const QString &name, int minimum,
 class ControlsLock
 {
 public:
-    ControlsLock(QWidget *lockedWindow, std::initializer_list<QWidget *> controls) : window(lockedWindow)
+    ControlsLock(QWidget *lockedWindow, std::initializer_list<QWidget *> controls)
+        : window(lockedWindow)
     {
         focused = window->focusWidget();
         for (QWidget *control : controls) {
@@ -120,8 +121,9 @@ private:
 } // namespace
 
 TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
-    : QDialog(mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QDialog(
+        mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmCreateNum"));
     setWindowTitle(QStringLiteral("自动生成号码"));
@@ -230,8 +232,9 @@ void TfrmCreateNum::UpdatePreview()
     }
     const int start = parseWholeNumber(startText);
     const int end = parseWholeNumber(endText);
-    ShowFigure(lblPreviewData, numberCandidate(prefix, start, width.width, suffix) + QStringLiteral(" - ")
-                                   + numberCandidate(prefix, end, width.width, suffix));
+    ShowFigure(lblPreviewData,
+        numberCandidate(prefix, start, width.width, suffix) + QStringLiteral(" - ")
+            + numberCandidate(prefix, end, width.width, suffix));
 }
 
 bool TfrmCreateNum::edtStartNumKeyPress(const QKeyEvent *event) const
@@ -257,8 +260,9 @@ void TfrmCreateNum::btnOKClick()
     saving.Run([this] {
         // While the save lets window messages through, nothing may change what it works on
         // or start a second save.
-        ControlsLock locked(this, {edtStartNum, edtEndNum, edtPrefix, edtSuffix, chkRemoveStr, edtRemoveStr,
-                                   edtFixLong, udStartNum, udEndNum, udFixLong, btnOK, btnCancel});
+        ControlsLock locked(this,
+            {edtStartNum, edtEndNum, edtPrefix, edtSuffix, chkRemoveStr, edtRemoveStr, edtFixLong, udStartNum, udEndNum,
+                udFixLong, btnOK, btnCancel});
         generate();
     });
 }

@@ -45,9 +45,10 @@ QString GroupCaption(int rows)
 } // namespace
 
 TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmName"));
     setWindowTitle(QStringLiteral("设置名单"));

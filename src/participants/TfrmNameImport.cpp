@@ -9,8 +9,8 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -68,10 +68,13 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
 class ControlsLockedForImport
 {
 public:
-    ControlsLockedForImport(QWidget *lockedWindow, QPushButton *importButton, QPushButton *cleanButton,
-                            QPlainTextEdit *lockedMemo)
-        : window(lockedWindow), import(importButton), clean(cleanButton), memo(lockedMemo),
-          focused(lockedWindow->focusWidget())
+    ControlsLockedForImport(
+        QWidget *lockedWindow, QPushButton *importButton, QPushButton *cleanButton, QPlainTextEdit *lockedMemo)
+        : window(lockedWindow)
+        , import(importButton)
+        , clean(cleanButton)
+        , memo(lockedMemo)
+        , focused(lockedWindow->focusWidget())
     {
         import->setEnabled(false);
         clean->setEnabled(false);
@@ -99,9 +102,10 @@ private:
 } // namespace
 
 TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+            | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmNameImport"));
     setWindowTitle(QStringLiteral("导入名单"));
@@ -121,7 +125,8 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     lblNote->setWordWrap(true);
     lblRowCount = makeLabel(pnlTop, QStringLiteral("lblRowCount"), QStringLiteral("0"), 19, true);
     auto *rowCountRow = new QHBoxLayout;
-    rowCountRow->addWidget(makeLabel(pnlTop, QStringLiteral("lblRowCountCaption"), QStringLiteral("当前总行数:"), 0, false));
+    rowCountRow->addWidget(
+        makeLabel(pnlTop, QStringLiteral("lblRowCountCaption"), QStringLiteral("当前总行数:"), 0, false));
     rowCountRow->addWidget(lblRowCount);
     rowCountRow->addStretch();
     auto *topLayout = new QVBoxLayout(pnlTop);
@@ -168,7 +173,8 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
         {"lblEmptyCaption", QStringLiteral("排除空行记录:"), lblEmptyCount},
     };
     for (int row = 0; row < 3; ++row) {
-        counters->addWidget(makeLabel(gbImportNames, QString::fromLatin1(rows[row].name), rows[row].caption, 0, false), row, 0);
+        counters->addWidget(
+            makeLabel(gbImportNames, QString::fromLatin1(rows[row].name), rows[row].caption, 0, false), row, 0);
         counters->addWidget(rows[row].counter, row, 1);
     }
     counters->setColumnStretch(1, 1);

@@ -7,7 +7,7 @@
 // The text the editor shows under the picture and the complaint beside its save button.
 struct DrawPlan
 {
-    QString message;  // what is wrong with the two numbers; empty when nothing is
+    QString message; // what is wrong with the two numbers; empty when nothing is
     QString planText; // how the draw splits the prize into rounds, or "设置有误"
 };
 

@@ -13,8 +13,8 @@ const QString kSortField = QStringLiteral("Sort");
 QString StoredSort(const QString &prizeId)
 {
     ResultTable result = QueryTable(SqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "),
-                                             QStringLiteral(" where id =") + RequireInteger(prizeId)}),
-                                    kDatabaseFile);
+                                        QStringLiteral(" where id =") + RequireInteger(prizeId)}),
+        kDatabaseFile);
     return result.AtEnd() ? QString() : result.FieldText(kSortField);
 }
 
@@ -43,11 +43,10 @@ QString InsertPrize(const PrizeFields &prize)
     SqlTransaction transaction;
     const bool stored = ExecuteSql(
         SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
-                 QStringLiteral(" values(") + SqlQuote(prize.title) + QStringLiteral(", ")
-                     + QString::number(prize.allNum) + QStringLiteral(", ") + QString::number(prize.perNum)
-                     + QStringLiteral(", ") + SqlQuote(prize.prizeTitle) + QStringLiteral(", ")
-                     + SqlQuote(prize.picName) + QStringLiteral(", "),
-                 QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
+            QStringLiteral(" values(") + SqlQuote(prize.title) + QStringLiteral(", ") + QString::number(prize.allNum)
+                + QStringLiteral(", ") + QString::number(prize.perNum) + QStringLiteral(", ")
+                + SqlQuote(prize.prizeTitle) + QStringLiteral(", ") + SqlQuote(prize.picName) + QStringLiteral(", "),
+            QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
         kDatabaseFile);
     if (!stored)
         return QString();
@@ -60,14 +59,14 @@ QString InsertPrize(const PrizeFields &prize)
 bool UpdatePrize(const QString &prizeId, const PrizeFields &prize)
 {
     const QString id = RequireInteger(prizeId);
-    return ExecuteSql(SqlText({QStringLiteral(" update tb_Prize "),
-                               QStringLiteral(" set    Title =") + SqlQuote(prize.title) + QLatin1Char(','),
-                               QStringLiteral("        AllNum =") + QString::number(prize.allNum) + QLatin1Char(','),
-                               QStringLiteral("        PerNum =") + QString::number(prize.perNum) + QLatin1Char(','),
-                               QStringLiteral("        PrizeTitle =") + SqlQuote(prize.prizeTitle) + QLatin1Char(','),
-                               QStringLiteral("        PicName =") + SqlQuote(prize.picName),
-                               QStringLiteral(" where  id =") + id}),
-                      kDatabaseFile);
+    return ExecuteSql(
+        SqlText({QStringLiteral(" update tb_Prize "),
+            QStringLiteral(" set    Title =") + SqlQuote(prize.title) + QLatin1Char(','),
+            QStringLiteral("        AllNum =") + QString::number(prize.allNum) + QLatin1Char(','),
+            QStringLiteral("        PerNum =") + QString::number(prize.perNum) + QLatin1Char(','),
+            QStringLiteral("        PrizeTitle =") + SqlQuote(prize.prizeTitle) + QLatin1Char(','),
+            QStringLiteral("        PicName =") + SqlQuote(prize.picName), QStringLiteral(" where  id =") + id}),
+        kDatabaseFile);
 }
 
 bool DeletePrizeAndWinners(const QString &prizeId)
@@ -93,17 +92,16 @@ bool MovePrizeDown(const QString &prizeId)
 bool RenumberPrizeSort()
 {
     ResultTable rows = QueryTable(SqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
-                                           QStringLiteral(" order by Sort asc, id asc ")}),
-                                  kDatabaseFile);
+                                      QStringLiteral(" order by Sort asc, id asc ")}),
+        kDatabaseFile);
     qint64 position = 1;
     for (; !rows.AtEnd(); rows.Next(), ++position) {
         if (rows.FieldText(kSortField) == QString::number(position))
             continue;
-        const bool stored = ExecuteSql(SqlText({QStringLiteral(" update tb_Prize "),
-                                                QStringLiteral(" set    Sort =") + QString::number(position),
-                                                QStringLiteral(" where  id =") + RequireInteger(rows.FieldText(
-                                                                                     QStringLiteral("id")))}),
-                                       kDatabaseFile);
+        const bool stored = ExecuteSql(
+            SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort =") + QString::number(position),
+                QStringLiteral(" where  id =") + RequireInteger(rows.FieldText(QStringLiteral("id")))}),
+            kDatabaseFile);
         if (!stored)
             return false;
     }

@@ -33,9 +33,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 } // namespace
 
 TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
-    : QWidget(mainWindowToCentreOn, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QWidget(mainWindowToCentreOn,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("FrmPrize"));
     setWindowTitle(QStringLiteral("设置奖项"));
@@ -46,15 +47,17 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
     cbbPrizeSort = new QComboBox(this);
     cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
     cbbPrizeSort->setFixedWidth(277);
-    cbbPrizeSort->addItems({QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"),
-                            QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
+    cbbPrizeSort->addItems(
+        {QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
     chkHidePrizeNameAndPic = new QCheckBox(QStringLiteral("抽奖界面不显示奖品名称和奖品图片"), this);
     chkHidePrizeNameAndPic->setObjectName(QStringLiteral("chkHidePrizeNameAndPic"));
     chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
     chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
 
-    btnCleanLucky = MakeButton(this, QStringLiteral("btnCleanLucky"), QStringLiteral("只清空全部中奖记录"), 4, {183, 35});
-    btnCleanAll = MakeButton(this, QStringLiteral("btnCleanAll"), QStringLiteral("清空全部奖项和中奖记录"), 4, {183, 35});
+    btnCleanLucky =
+        MakeButton(this, QStringLiteral("btnCleanLucky"), QStringLiteral("只清空全部中奖记录"), 4, {183, 35});
+    btnCleanAll =
+        MakeButton(this, QStringLiteral("btnCleanAll"), QStringLiteral("清空全部奖项和中奖记录"), 4, {183, 35});
 
     vst = new QTreeView(this);
     vst->setObjectName(QStringLiteral("vst"));
@@ -188,8 +191,8 @@ void TFrmPrize::SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
 void TFrmPrize::FillPrizeGrid()
 {
     ResultTable result = QueryTable(SqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
-                                             QStringLiteral(" order by sort asc ")}),
-                                    kDatabaseFile);
+                                        QStringLiteral(" order by sort asc ")}),
+        kDatabaseFile);
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
@@ -270,7 +273,7 @@ void TFrmPrize::btnDeleteClick()
     const QString id = row->Cell(1);
     const QString title = row->Cell(2);
     if (!Dialogs::AskConfirm(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + title
-                             + QStringLiteral(" ？")))
+            + QStringLiteral(" ？")))
         return;
     RunUserAction([&] {
         // The delete notices start no countdown of their own.

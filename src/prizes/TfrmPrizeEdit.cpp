@@ -48,8 +48,9 @@ QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
 } // namespace
 
 TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
-    : QDialog(mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mainWindow(mainWindowToCentreOn)
+    : QDialog(
+        mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , mainWindow(mainWindowToCentreOn)
 {
     setObjectName(QStringLiteral("frmPrizeEdit"));
     setWindowTitle(QStringLiteral("编辑奖项"));
@@ -79,8 +80,10 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
     constexpr int kFieldWidth = 178;
     constexpr int kSpinnerWidth = 17;
     edtTitle = addEdit(QStringLiteral("edtTitle"), fieldRow(0, QStringLiteral("奖项名称:")), kFieldWidth);
-    edtAllNum = addEdit(QStringLiteral("edtAllNum"), fieldRow(1, QStringLiteral("中奖名额:")), kFieldWidth - kSpinnerWidth);
-    edtPerNum = addEdit(QStringLiteral("edtPerNum"), fieldRow(2, QStringLiteral("每次抽取:")), kFieldWidth - kSpinnerWidth);
+    edtAllNum =
+        addEdit(QStringLiteral("edtAllNum"), fieldRow(1, QStringLiteral("中奖名额:")), kFieldWidth - kSpinnerWidth);
+    edtPerNum =
+        addEdit(QStringLiteral("edtPerNum"), fieldRow(2, QStringLiteral("每次抽取:")), kFieldWidth - kSpinnerWidth);
     edtPrizeTitle = addEdit(QStringLiteral("edtPrizeTitle"), fieldRow(3, QStringLiteral("奖品名称:")), kFieldWidth);
     ud1 = new NumberSpinner(edtAllNum, 1, 100, this);
     ud1->setObjectName(QStringLiteral("ud1"));

@@ -9,14 +9,15 @@
 namespace {
 // The lines of NameExists and InsertName, with the title bound instead of spliced in: the
 // whole title reaches the engine, whatever characters it holds.
-const QString kExistsSql = SqlText({QStringLiteral(" select Title"), QStringLiteral(" from tb_Name"),
-                                    QStringLiteral(" where Lower(Title) = ?1")});
+const QString kExistsSql = SqlText(
+    {QStringLiteral(" select Title"), QStringLiteral(" from tb_Name"), QStringLiteral(" where Lower(Title) = ?1")});
 const QString kInsertSql = SqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(?1)")});
 
 // The statement as InsertName would have sent it, for the operator's report.
 QString insertTextFor(const QString &title)
 {
-    return SqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(") + SqlQuote(title) + QLatin1Char(')')});
+    return SqlText({QStringLiteral(" insert into tb_Name(Title) "),
+        QStringLiteral(" values(") + SqlQuote(title) + QLatin1Char(')')});
 }
 
 sqlite3_stmt *prepare(sqlite3 *db, const QString &path, const QString &sql)
@@ -39,7 +40,8 @@ void bindTitle(sqlite3_stmt *stmt, const QString &title)
 }
 } // namespace
 
-BulkNameWriter::BulkNameWriter(const QString &databaseFile) : path(GetAppFile(databaseFile))
+BulkNameWriter::BulkNameWriter(const QString &databaseFile)
+    : path(GetAppFile(databaseFile))
 {
     db = DatabaseConnection::Acquire(path);
     existsStatement = prepare(db, path, kExistsSql);
@@ -63,7 +65,8 @@ void BulkNameWriter::beginChunkIfNeeded()
     if (inChunk && !sqlite3_get_autocommit(db))
         return;
     if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
+        throw DbError(
+            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
     if (!inChunk) {
         inChunk = true;
         rowsInChunk = 0;
@@ -97,7 +100,8 @@ bool BulkNameWriter::Insert(const QString &title)
     }
     const QString key = QString::number(sqlite3_extended_errcode(db)) + QLatin1Char(' ')
         + QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
-    const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
+    const QString message =
+        ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
     sqlite3_reset(insertStatement);
     recordFailure(key, message);
     // Some failures (a full disk, RAISE(ROLLBACK)) take the whole open transaction with them:
@@ -118,7 +122,8 @@ bool BulkNameWriter::EndChunk()
     if (inChunk && !sqlite3_get_autocommit(db)) {
         if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const QString key = QStringLiteral("commit ") + QString::number(sqlite3_extended_errcode(db));
-            recordFailure(key, ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit")));
+            recordFailure(
+                key, ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit")));
             if (!sqlite3_get_autocommit(db))
                 sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
             chunk.saved = 0;

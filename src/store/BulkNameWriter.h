@@ -57,8 +57,16 @@ public:
     bool Exists(const QString &title);
     // Stores a participant with this title exactly (no trimming). False when it failed.
     bool Insert(const QString &title);
-    void CountRepeat() { ++chunk.repeats; ++rowsInChunk; }
-    void CountSkipped() { ++chunk.skipped; ++rowsInChunk; }
+    void CountRepeat()
+    {
+        ++chunk.repeats;
+        ++rowsInChunk;
+    }
+    void CountSkipped()
+    {
+        ++chunk.skipped;
+        ++rowsInChunk;
+    }
 
     bool ChunkDue() const;
     // Commits the open chunk and adds its counts to Committed(); false when the commit failed

@@ -13,8 +13,8 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clYellow = 0x00FFFF;
 
-bool IsSystemColor(TColor color);      // 0xFF0000NN
-int SystemColorNumber(TColor color);   // NN of a system colour
+bool IsSystemColor(TColor color); // 0xFF0000NN
+int SystemColorNumber(TColor color); // NN of a system colour
 
 // The name of a colour when the table has one, else "$" followed by eight hex digits.
 QString ColorToString(TColor color);

@@ -119,5 +119,5 @@ QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
     return lead
         + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
               .arg(QString::number(code), SqliteCodeDescription(code), sql,
-                   QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))));
+                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))));
 }

@@ -8,7 +8,9 @@ class DbError : public std::runtime_error
 {
 public:
     explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), text(message) {}
+        : std::runtime_error(message.toStdString())
+        , text(message)
+    { }
     const QString &message() const { return text; }
 
 private:

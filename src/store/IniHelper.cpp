@@ -142,8 +142,8 @@ Location locate(const QStringList &lines, const QString &section, const QString 
 QString formatValue(const QString &value)
 {
     // Surrounding blanks and quotes would be lost on reading: keep them inside quotes.
-    const bool needsQuotes = !value.isEmpty()
-        && (value.front().isSpace() || value.back().isSpace() || value.startsWith(QLatin1Char('"')));
+    const bool needsQuotes =
+        !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.startsWith(QLatin1Char('"')));
     return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
 }
 
@@ -185,7 +185,8 @@ bool ParseSettingsInteger(const QString &text, qint32 *value)
         return false;
     for (const QChar c : digits) {
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const bool hexLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        const bool hexLetter =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
         if (!digit && !(base == 16 && hexLetter))
             return false;
     }

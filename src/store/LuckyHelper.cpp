@@ -18,16 +18,16 @@ const QString &RequireQuotedLiteral(const QString &literal)
 bool DeletePrize(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
-    return ExecuteSql(SqlText({QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id}),
-                      kDatabaseFile);
+    return ExecuteSql(
+        SqlText({QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id}), kDatabaseFile);
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
     return ExecuteSql(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
-                               QStringLiteral(" where PrizeID =") + id}),
-                      kDatabaseFile);
+                          QStringLiteral(" where PrizeID =") + id}),
+        kDatabaseFile);
 }
 
 bool DeleteAllPrizes()
@@ -37,8 +37,8 @@ bool DeleteAllPrizes()
 
 bool ClearAllWinners()
 {
-    return ExecuteSql(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}),
-                      kDatabaseFile);
+    return ExecuteSql(
+        SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}), kDatabaseFile);
 }
 
 bool NameExists(const QString &title)
@@ -49,23 +49,24 @@ bool NameExists(const QString &title)
 bool InsertName(const QString &quotedTitle)
 {
     return ExecuteSql(SqlText({QStringLiteral(" insert into tb_Name(Title) "),
-                               QStringLiteral(" values(") + RequireQuotedLiteral(quotedTitle) + QLatin1Char(')')}),
-                      kDatabaseFile);
+                          QStringLiteral(" values(") + RequireQuotedLiteral(quotedTitle) + QLatin1Char(')')}),
+        kDatabaseFile);
 }
 
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
     const QString id = RequireInteger(nameId);
-    return ExecuteSql(SqlText({QStringLiteral(" update tb_Name set "), QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle),
-                               QStringLiteral(" where id =") + id}),
-                      kDatabaseFile);
+    return ExecuteSql(
+        SqlText({QStringLiteral(" update tb_Name set "), QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle),
+            QStringLiteral(" where id =") + id}),
+        kDatabaseFile);
 }
 
 bool DeleteName(const QString &nameId)
 {
     const QString id = RequireInteger(nameId);
-    return ExecuteSql(SqlText({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}),
-                      kDatabaseFile);
+    return ExecuteSql(
+        SqlText({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}), kDatabaseFile);
 }
 
 bool DeleteAllNames()

@@ -84,17 +84,13 @@ QString ResultTable::textOf(int column) const
 {
     const QVariant &value = rows[size_t(cursor)][size_t(column)];
     switch (kinds[size_t(column)]) {
-    case Kind::Null:
-        return QString();
-    case Kind::Integer:
-        return value.isNull() ? QStringLiteral("0") : QString::number(value.toLongLong());
+    case Kind::Null: return QString();
+    case Kind::Integer: return value.isNull() ? QStringLiteral("0") : QString::number(value.toLongLong());
     case Kind::Real:
         return value.isNull() ? QStringLiteral("0")
                               : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case Kind::Blob:
-        return QString::fromUtf8(value.toByteArray());
-    case Kind::Text:
-        return value.toString();
+    case Kind::Blob: return QString::fromUtf8(value.toByteArray());
+    case Kind::Text: return value.toString();
     }
     return QString();
 }
@@ -109,12 +105,9 @@ qint64 ResultTable::FieldInteger(int columnIndex) const
     if (value.isNull())
         return 0;
     switch (kinds[size_t(columnIndex)]) {
-    case Kind::Null:
-        return 0;
-    case Kind::Integer:
-        return value.toLongLong();
-    case Kind::Real:
-        return qint64(value.toDouble());
+    case Kind::Null: return 0;
+    case Kind::Integer: return value.toLongLong();
+    case Kind::Real: return qint64(value.toDouble());
     case Kind::Text:
     case Kind::Blob: {
         const QString text = textOf(columnIndex);

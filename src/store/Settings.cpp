@@ -24,16 +24,16 @@ struct TitleKeys
 const TitleKeys &mainTitleKeys()
 {
     using namespace SettingKey;
-    static const TitleKeys keys{MainTitle,    MainTitleFont,   MainTitleFontSize, MainTitleFontColor, MainTitleTop,
-                                MainTitleBottom, MainTitleBottom, MainTitleLeft,  MainTitleRight};
+    static const TitleKeys keys{MainTitle, MainTitleFont, MainTitleFontSize, MainTitleFontColor, MainTitleTop,
+        MainTitleBottom, MainTitleBottom, MainTitleLeft, MainTitleRight};
     return keys;
 }
 
 const TitleKeys &subTitleKeys()
 {
     using namespace SettingKey;
-    static const TitleKeys keys{SubTitle,       SubTitleFont,            SubTitleFontSize, SubTitleFontColor, SubTitleTop,
-                                SubTitleBottom, SubTitleBottomAsWritten, SubTitleLeft,     SubTitleRight};
+    static const TitleKeys keys{SubTitle, SubTitleFont, SubTitleFontSize, SubTitleFontColor, SubTitleTop,
+        SubTitleBottom, SubTitleBottomAsWritten, SubTitleLeft, SubTitleRight};
     return keys;
 }
 
@@ -120,15 +120,18 @@ TitleSettings titleDefaults(const QString &text, const QString &font, const QStr
 // The defaults of the two readers of the display keys, side by side.
 const DisplaySettings kCeremonyDisplayDefaults{
     QString(),
-    titleDefaults(QStringLiteral("澄岚抽奖软件"), QStringLiteral("Tahoma"), QStringLiteral("35"), QStringLiteral("clWhite")),
-    titleDefaults(QStringLiteral("抽奖仪式"), QStringLiteral("Tahoma"), QStringLiteral("25"), QStringLiteral("clYellow")),
+    titleDefaults(
+        QStringLiteral("澄岚抽奖软件"), QStringLiteral("Tahoma"), QStringLiteral("35"), QStringLiteral("clWhite")),
+    titleDefaults(
+        QStringLiteral("抽奖仪式"), QStringLiteral("Tahoma"), QStringLiteral("25"), QStringLiteral("clYellow")),
     QStringLiteral("Tahoma"),
     QStringLiteral("35"),
     QStringLiteral("clYellow"),
 };
 const DisplaySettings kSettingsWindowDisplayDefaults{
     QString(),
-    titleDefaults(QStringLiteral("澄岚抽奖软件"), QStringLiteral("宋体"), QStringLiteral("30"), QStringLiteral("clWhite")),
+    titleDefaults(
+        QStringLiteral("澄岚抽奖软件"), QStringLiteral("宋体"), QStringLiteral("30"), QStringLiteral("clWhite")),
     titleDefaults(QStringLiteral("抽奖仪式"), QStringLiteral("宋体"), QStringLiteral("25"), QStringLiteral("clYellow")),
     QStringLiteral("宋体"),
     QStringLiteral("30"),
@@ -195,7 +198,8 @@ DrawOptions ReadDrawOptions(const DrawOptions &defaults)
 {
     DrawOptions options;
     options.prizeSort = readText(SettingKey::PrizeSort, defaults.prizeSort);
-    options.notAllowRepeat = IniReadBool(kMainSection, SettingKey::NotAllowRepeat, defaults.notAllowRepeat, kConfigFile);
+    options.notAllowRepeat =
+        IniReadBool(kMainSection, SettingKey::NotAllowRepeat, defaults.notAllowRepeat, kConfigFile);
     options.hidePrizeNameAndPic =
         IniReadBool(kMainSection, SettingKey::HidePrizeNameAndPic, defaults.hidePrizeNameAndPic, kConfigFile);
     return options;

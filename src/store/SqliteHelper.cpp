@@ -23,10 +23,8 @@ bool leavesConnectionUnusable(int code)
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-    case SQLITE_NOMEM:
-        return true;
-    default:
-        return false;
+    case SQLITE_NOMEM: return true;
+    default: return false;
     }
 }
 
@@ -43,7 +41,9 @@ class Statement
 {
 public:
     Statement(const QString &filePath, sqlite3 *connection, const QString &statementText)
-        : path(filePath), db(connection), sql(statementText)
+        : path(filePath)
+        , db(connection)
+        , sql(statementText)
     {
         const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
         // The whole text, NUL characters included: the engine reports one rather than
@@ -138,8 +138,8 @@ ResultTable runQuery(const QString &path, const QString &sql)
                     QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c))));
                 const void *declared = sqlite3_column_decltype16(stmt, c);
                 if (declared) {
-                    kinds.push_back(ResultTable::KindOfDeclaredType(
-                        QString::fromUtf16(static_cast<const char16_t *>(declared))));
+                    kinds.push_back(
+                        ResultTable::KindOfDeclaredType(QString::fromUtf16(static_cast<const char16_t *>(declared))));
                 } else {
                     switch (sqlite3_column_type(stmt, c)) {
                     case SQLITE_INTEGER: kinds.push_back(ResultTable::Kind::Integer); break;
@@ -160,19 +160,13 @@ ResultTable runQuery(const QString &path, const QString &sql)
                 continue;
             }
             switch (kinds[size_t(c)]) {
-            case ResultTable::Kind::Integer:
-                row.emplace_back(qint64(sqlite3_column_int64(stmt, c)));
-                break;
-            case ResultTable::Kind::Real:
-                row.emplace_back(sqlite3_column_double(stmt, c));
-                break;
+            case ResultTable::Kind::Integer: row.emplace_back(qint64(sqlite3_column_int64(stmt, c))); break;
+            case ResultTable::Kind::Real: row.emplace_back(sqlite3_column_double(stmt, c)); break;
             case ResultTable::Kind::Blob:
-                row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
-                                            sqlite3_column_bytes(stmt, c)));
+                row.emplace_back(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
                 break;
-            default:
-                row.emplace_back(columnText16(stmt, c));
-                break;
+            default: row.emplace_back(columnText16(stmt, c)); break;
             }
         }
         table.appendRow(std::move(row));
@@ -340,12 +334,12 @@ void MoveSortUp(const QString &table, const QString &field, const QString &id, c
         return;
     const QString rowId = RequireInteger(id);
     ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                        QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
-               kDatabaseFile);
+                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
+        kDatabaseFile);
     ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                        QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
-                        QStringLiteral(" where id =") + rowId}),
-               kDatabaseFile);
+                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
+                   QStringLiteral(" where id =") + rowId}),
+        kDatabaseFile);
 }
 
 void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
@@ -355,12 +349,12 @@ void MoveSortDown(const QString &table, const QString &field, const QString &id,
         return;
     const QString rowId = RequireInteger(id);
     ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                        QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
-               kDatabaseFile);
+                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
+        kDatabaseFile);
     ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                        QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
-                        QStringLiteral(" where id =") + rowId}),
-               kDatabaseFile);
+                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
+                   QStringLiteral(" where id =") + rowId}),
+        kDatabaseFile);
 }
 
 bool DatabaseWritable(const QString &databaseFile, QString *reason)
@@ -392,7 +386,8 @@ void CloseDatabases()
     DatabaseConnection::CloseAll();
 }
 
-SqlTransaction::SqlTransaction(const QString &databaseFile) : path(GetAppFile(databaseFile))
+SqlTransaction::SqlTransaction(const QString &databaseFile)
+    : path(GetAppFile(databaseFile))
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
     if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -417,8 +412,8 @@ void SqlTransaction::Commit()
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
     if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"),
-                                                    QStringLiteral("commit"));
+        const QString message =
+            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
         open = false;

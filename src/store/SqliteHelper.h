@@ -36,8 +36,8 @@ void SetSqlMessageHandler(std::function<void(const QString &)> handler);
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the
 // window repaint. Failures are raised as for QueryTable.
-QStringList QueryTextColumn(const QString &sql, const QString &databaseFile,
-                            const std::function<void()> &onProgress = {});
+QStringList QueryTextColumn(
+    const QString &sql, const QString &databaseFile, const std::function<void()> &onProgress = {});
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);

@@ -31,14 +31,16 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
 }
 } // namespace
 
-ColumnChoiceDialog::ColumnChoiceDialog(const QString &fileName, const QList<QStringList> &fileRows,
-                                       const Dialogs::ColumnChoice &proposal, QWidget *parent)
-    : QDialog(parent), rows(fileRows)
+ColumnChoiceDialog::ColumnChoiceDialog(
+    const QString &fileName, const QList<QStringList> &fileRows, const Dialogs::ColumnChoice &proposal, QWidget *parent)
+    : QDialog(parent)
+    , rows(fileRows)
 {
     setObjectName(QStringLiteral("dlgColumnChoice"));
     setWindowTitle(QStringLiteral("选择名单的列"));
     lblFile = plainLabel(QStringLiteral("lblFile"), this);
-    lblFile->setText(QStringLiteral("文件“%1”有多列。请勾选组成抽奖显示内容的列，多列按从左到右的顺序以空格连接：").arg(fileName));
+    lblFile->setText(
+        QStringLiteral("文件“%1”有多列。请勾选组成抽奖显示内容的列，多列按从左到右的顺序以空格连接：").arg(fileName));
 
     chkHeader = new QCheckBox(QStringLiteral("第一行是标题（不作为参选人导入）"), this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
@@ -115,7 +117,8 @@ void ColumnChoiceDialog::showColumnCaptions()
         const QString value = first.value(column);
         QString caption = columnLetters(column) + QStringLiteral(" 列");
         if (!value.isEmpty())
-            caption += (header ? QStringLiteral("：") : QStringLiteral("（如：")) + value + (header ? QString() : QStringLiteral("）"));
+            caption += (header ? QStringLiteral("：") : QStringLiteral("（如：")) + value
+                + (header ? QString() : QStringLiteral("）"));
         lstColumns->item(column)->setText(caption);
     }
     QFont font = tblPreview->font();

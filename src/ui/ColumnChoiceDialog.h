@@ -16,7 +16,7 @@ class ColumnChoiceDialog : public QDialog
     Q_OBJECT
 public:
     ColumnChoiceDialog(const QString &fileName, const QList<QStringList> &rows, const Dialogs::ColumnChoice &proposal,
-                       QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // The columns ticked, left to right, and the header box.
     Dialogs::ColumnChoice choice() const;

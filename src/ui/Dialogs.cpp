@@ -18,7 +18,7 @@ QWidget *dialogParent()
 
 // Texts may carry file names and participants' titles: never read them as markup.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
     QMessageBox box(icon, title, text, buttons, dialogParent());
     box.setTextFormat(Qt::PlainText);
@@ -35,38 +35,25 @@ QString filterSuffix(const QString &filter)
 class ModalDialogs : public Backend
 {
 public:
-    void showError(const QString &text) override
-    {
-        showBox(QMessageBox::Critical, QStringLiteral("错误"), text);
-    }
+    void showError(const QString &text) override { showBox(QMessageBox::Critical, QStringLiteral("错误"), text); }
     bool askConfirm(const QString &text) override
     {
         return showBox(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     }
-    void showDone(const QString &text) override
-    {
-        showBox(QMessageBox::Information, QStringLiteral("完成"), text);
-    }
-    void showPlainMessage(const QString &text) override
-    {
-        showBox(QMessageBox::NoIcon, ApplicationTitle(), text);
-    }
-    void reportError(const QString &text) override
-    {
-        showBox(QMessageBox::Critical, ApplicationTitle(), text);
-    }
+    void showDone(const QString &text) override { showBox(QMessageBox::Information, QStringLiteral("完成"), text); }
+    void showPlainMessage(const QString &text) override { showBox(QMessageBox::NoIcon, ApplicationTitle(), text); }
+    void reportError(const QString &text) override { showBox(QMessageBox::Critical, ApplicationTitle(), text); }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override
     {
         bool ok = false;
-        const QString typed =
-            QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, *value, &ok);
+        const QString typed = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, *value, &ok);
         if (ok)
             *value = typed;
         return ok;
     }
     QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                         const QString &initialPath, QString *selectedFilter) override
+        const QString &initialPath, QString *selectedFilter) override
     {
         QFileDialog dialog(dialogParent(), caption, initialPath, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -129,17 +116,32 @@ QString ApplicationTitle()
     return title.isEmpty() ? QStringLiteral("澄岚抽奖软件") : title;
 }
 
-void ShowError(const QString &text) { backend().showError(text); }
-bool AskConfirm(const QString &text) { return backend().askConfirm(text); }
-void ShowDone(const QString &text) { backend().showDone(text); }
-void ShowPlainMessage(const QString &text) { backend().showPlainMessage(text); }
-void ReportError(const QString &text) { backend().reportError(text); }
+void ShowError(const QString &text)
+{
+    backend().showError(text);
+}
+bool AskConfirm(const QString &text)
+{
+    return backend().askConfirm(text);
+}
+void ShowDone(const QString &text)
+{
+    backend().showDone(text);
+}
+void ShowPlainMessage(const QString &text)
+{
+    backend().showPlainMessage(text);
+}
+void ReportError(const QString &text)
+{
+    backend().reportError(text);
+}
 bool InputText(const QString &caption, const QString &prompt, QString *value)
 {
     return backend().inputText(caption, prompt, value);
 }
 QString SaveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                     const QString &initialPath, QString *selectedFilter)
+    const QString &initialPath, QString *selectedFilter)
 {
     return backend().saveFileName(caption, filter, defaultSuffix, initialPath, selectedFilter);
 }

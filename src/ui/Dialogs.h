@@ -8,9 +8,9 @@
 // modal dialogs over the active window.
 namespace Dialogs {
 
-void ShowError(const QString &text);     // title "错误", error icon
-bool AskConfirm(const QString &text);    // title "确认", Yes/No; true only for Yes
-void ShowDone(const QString &text);      // title "完成", information icon
+void ShowError(const QString &text); // title "错误", error icon
+bool AskConfirm(const QString &text); // title "确认", Yes/No; true only for Yes
+void ShowDone(const QString &text); // title "完成", information icon
 void ShowPlainMessage(const QString &text); // the application's title, one OK button
 // The default report of an error that ended a user action.
 void ReportError(const QString &text);
@@ -20,7 +20,7 @@ bool InputText(const QString &caption, const QString &prompt, QString *value);
 // ";;", the first one chosen at the start; the default suffix follows the chosen entry, and
 // *selectedFilter (when given) receives the entry chosen in the end.
 QString SaveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                     const QString &initialPath, QString *selectedFilter = nullptr);
+    const QString &initialPath, QString *selectedFilter = nullptr);
 // An open-file dialog for an existing file; empty when cancelled.
 QString OpenFileName(const QString &caption, const QString &filter);
 
@@ -47,7 +47,7 @@ public:
     virtual void reportError(const QString &text) = 0;
     virtual bool inputText(const QString &caption, const QString &prompt, QString *value) = 0;
     virtual QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                                 const QString &initialPath, QString *selectedFilter) = 0;
+        const QString &initialPath, QString *selectedFilter) = 0;
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
     virtual bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) = 0;
 };

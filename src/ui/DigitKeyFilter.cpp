@@ -11,10 +11,8 @@ bool IsNonDigitKey(const QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
+    case Qt::Key_Delete: return false;
+    default: break;
     }
     const QString typed = event->text();
     if (typed.isEmpty())

@@ -15,10 +15,7 @@ public:
     static bool IsCellNumber(int index) { return index >= 0 && index < kCellCount; }
 
     // The cell's text; empty for a cell never written or a number outside 0 to 50.
-    QString Cell(int index) const
-    {
-        return index >= 0 && index < int(cells.size()) ? cells[size_t(index)] : QString();
-    }
+    QString Cell(int index) const { return index >= 0 && index < int(cells.size()) ? cells[size_t(index)] : QString(); }
     // Stores a cell; a number outside 0 to 50 is ignored.
     void SetCell(int index, const QString &value)
     {

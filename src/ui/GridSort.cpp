@@ -52,7 +52,7 @@ constexpr int kHeadUnits = 8;
 
 SortKey MakeKey(const QString &text, bool numeric)
 {
-    SortKey key {{0, 0}, text.constData(), text.size(), numeric ? ParseNumber(text) : 0.0, numeric};
+    SortKey key{{0, 0}, text.constData(), text.size(), numeric ? ParseNumber(text) : 0.0, numeric};
     // Missing units count as 0, below every code unit, so a prefix still goes first; texts
     // whose heads are equal are compared in full.
     for (int i = 0; i < kHeadUnits; ++i) {

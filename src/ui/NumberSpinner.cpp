@@ -6,8 +6,13 @@
 #include <algorithm>
 
 NumberSpinner::NumberSpinner(QLineEdit *numberField, int minimumValue, int maximumValue, QWidget *parent)
-    : QWidget(parent), field(numberField), upButton(new QToolButton(this)), downButton(new QToolButton(this)),
-      minimum(minimumValue), maximum(maximumValue), position(minimumValue)
+    : QWidget(parent)
+    , field(numberField)
+    , upButton(new QToolButton(this))
+    , downButton(new QToolButton(this))
+    , minimum(minimumValue)
+    , maximum(maximumValue)
+    , position(minimumValue)
 {
     upButton->setArrowType(Qt::UpArrow);
     downButton->setArrowType(Qt::DownArrow);

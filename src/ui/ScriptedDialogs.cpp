@@ -54,7 +54,7 @@ bool ScriptedDialogs::inputText(const QString &caption, const QString &prompt, Q
 }
 
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                                      const QString &initialPath, QString *selectedFilter)
+    const QString &initialPath, QString *selectedFilter)
 {
     shownList.append({Kind::SaveFile, caption});
     lastSaveFilter = filter;
@@ -81,8 +81,8 @@ QString ScriptedDialogs::openFileName(const QString &caption, const QString &fil
     return openAnswers.dequeue();
 }
 
-bool ScriptedDialogs::chooseColumns(const QString &fileName, const QList<QStringList> &rows,
-                                    Dialogs::ColumnChoice *choice)
+bool ScriptedDialogs::chooseColumns(
+    const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice)
 {
     shownList.append({Kind::Columns, fileName});
     lastColumnProposal = *choice;

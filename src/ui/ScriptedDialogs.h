@@ -6,8 +6,8 @@
 #include <QString>
 
 // Dialogs answered from a script, for tests: queue the answers before the action, then read
-// back what was shown. Installs itself while it lives, and shows failed statements too. A question with no queued answer is
-// answered No / Cancel and recorded, so a test sees it was asked.
+// back what was shown. Installs itself while it lives, and shows failed statements too. A question with no queued
+// answer is answered No / Cancel and recorded, so a test sees it was asked.
 class ScriptedDialogs : public Dialogs::Backend
 {
 public:
@@ -47,7 +47,7 @@ public:
     void reportError(const QString &text) override { shownList.append({Kind::Report, text}); }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                         const QString &initialPath, QString *selectedFilter) override;
+        const QString &initialPath, QString *selectedFilter) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     // Shown as the file name; records the proposal and the rows offered.
     bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice) override;

@@ -6,9 +6,8 @@
 namespace {
 QIcon iconAt(const char *folder, int position)
 {
-    const QString path = QStringLiteral(":/builtin/%1/%2.png")
-                             .arg(QLatin1String(folder))
-                             .arg(position, 2, 10, QLatin1Char('0'));
+    const QString path =
+        QStringLiteral(":/builtin/%1/%2.png").arg(QLatin1String(folder)).arg(position, 2, 10, QLatin1Char('0'));
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 } // namespace

@@ -29,7 +29,8 @@ QString NoDisplayMessage()
 
 QString ReadOnlyDatabaseMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("数据库文件无法写入：%1\n原因：%2\n\n抽奖界面可以打开，但中奖结果、名单和奖项的修改都无法保存。"
-                          "请把程序放到可写的文件夹中，或取消数据文件夹的只读属性后重新启动。")
+    return QStringLiteral(
+        "数据库文件无法写入：%1\n原因：%2\n\n抽奖界面可以打开，但中奖结果、名单和奖项的修改都无法保存。"
+        "请把程序放到可写的文件夹中，或取消数据文件夹的只读属性后重新启动。")
         .arg(path, reason);
 }

@@ -129,15 +129,12 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
     return rows;
 }
 
-bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format,
-                     QByteArray *bytes, QString *errorMessage)
+bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
+    QString *errorMessage)
 {
     switch (format) {
-    case ExportFormat::Text:
-        break;
-    case ExportFormat::Csv:
-        *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns));
-        return true;
+    case ExportFormat::Text: break;
+    case ExportFormat::Csv: *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns)); return true;
     case ExportFormat::Xlsx:
         return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), bytes, errorMessage);
     }

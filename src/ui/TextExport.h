@@ -41,8 +41,8 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns);
 
 // The file content of a grid in one of the formats. False with the reason when it cannot be
 // made (a list too large for a worksheet).
-bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format,
-                     QByteArray *bytes, QString *errorMessage);
+bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
+    QString *errorMessage);
 
 // Asks for a file (default name without folder or extension) and its kind, asks before
 // overwriting an existing file and writes the grid's shown columns and every row in the order

@@ -7,7 +7,11 @@ namespace {
 class RunningFlag
 {
 public:
-    explicit RunningFlag(bool &runningFlag) : flag(runningFlag) { flag = true; }
+    explicit RunningFlag(bool &runningFlag)
+        : flag(runningFlag)
+    {
+        flag = true;
+    }
     ~RunningFlag() { flag = false; }
     RunningFlag(const RunningFlag &) = delete;
     RunningFlag &operator=(const RunningFlag &) = delete;

@@ -29,8 +29,7 @@ constexpr int kFontPointSize = 10;
 
 TGridModel::TGridModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 TGridModel::~TGridModel() = default;
 
@@ -184,8 +183,7 @@ public:
     TGridItemDelegate(TVirtualTreeAdapter *owner)
         : QStyledItemDelegate(owner)
         , adapter(owner)
-    {
-    }
+    { }
 
     mutable int openEditors = 0; // editors are made and destroyed through const calls
 
@@ -209,7 +207,7 @@ public:
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
+        const QModelIndex &index) override
     {
         if (event->type() != QEvent::ToolTip || !index.isValid())
             return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -225,8 +223,7 @@ public:
         return true;
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (!adapter->MayEdit(index.row(), index.column()))
             return nullptr;
@@ -327,7 +324,7 @@ void TVirtualTreeAdapter::HookTreeEvents()
     gridViewport->installEventFilter(this);
 
     connect(grid->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { HeaderClick(section, Qt::LeftButton); });
+        [this](int section) { HeaderClick(section, Qt::LeftButton); });
     connect(&editTimer, &QTimer::timeout, this, [this] {
         const QModelIndex target = editTarget;
         editTarget = QPersistentModelIndex();
@@ -354,8 +351,8 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QModelIndex index = grid->indexAt(mouse->position().toPoint());
-            if (pressedOnFocusedCell && mouse->button() == Qt::LeftButton && index.isValid()
-                && index == pressedIndex && index == grid->currentIndex()) {
+            if (pressedOnFocusedCell && mouse->button() == Qt::LeftButton && index.isValid() && index == pressedIndex
+                && index == grid->currentIndex()) {
                 editTarget = index;
                 editTimer.start();
             }
@@ -370,8 +367,7 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 emit DblClick();
             break;
-        default:
-            break;
+        default: break;
         }
     } else if (watched == grid && event->type() == QEvent::FocusIn && !deliveringFocusIn) {
         // Given the focus by the keyboard or the window with no focused row, the view makes its
@@ -520,8 +516,8 @@ void FocusAndSelect(QTreeView *grid, int row, bool selected)
     const QModelIndex index = model->index(row, FocusColumnFor(grid));
     QItemSelectionModel *selection = grid->selectionModel();
     selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    selection->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                 | QItemSelectionModel::Rows);
+    selection->select(
+        index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
     grid->scrollTo(index);
 }
 
@@ -558,8 +554,8 @@ int TVirtualTreeAdapter::GetSelectedRow(int index) const
     if (!grid || index < 0)
         return -1;
     QModelIndexList selected = grid->selectionModel()->selectedRows(0);
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::sort(
+        selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     return index < selected.size() ? selected[index].row() : -1;
 }
 

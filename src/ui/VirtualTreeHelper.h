@@ -64,7 +64,7 @@ public:
 
     // Rows
     int RowCount() const { return int(rows.size()); }
-    TGridData *Row(int row);             // nullptr when there is no such row
+    TGridData *Row(int row); // nullptr when there is no such row
     const TGridData *Row(int row) const; // nullptr when there is no such row
     void ClearRows();
     void AppendRows(int count);
@@ -126,11 +126,11 @@ public:
     // Rows
     void Clear();
     void BeginUpdate(); // nests; holds back repaints and cell-change notices
-    void EndUpdate();   // the outermost one repaints once
+    void EndUpdate(); // the outermost one repaints once
     void AddRows(int count);
     int RowCount() const;
     void SetCell(int acol, int arow, const QString &value); // column outside 0..50 or no row: nothing
-    QString GetCell(int acol, int arow) const;              // "" outside the grid
+    QString GetCell(int acol, int arow) const; // "" outside the grid
     void SelectLastRow();
     void SelectRow(int row, bool selected);
     // The number of the last row whose cell matches (ASCII letters folded), or -1.
@@ -140,8 +140,8 @@ public:
     TGridData *NodeAt(int row) const; // nullptr when row is outside the grid
 
     // Focus
-    int FocusedRow() const;         // -1 without a focused row
-    int FocusedColumn() const;      // -1 without a focused cell
+    int FocusedRow() const; // -1 without a focused row
+    int FocusedColumn() const; // -1 without a focused cell
     TGridData *FocusedData() const; // the focused row's cells, nullptr without one
 
     // Columns (cell number = order added)
@@ -151,7 +151,7 @@ public:
 
     // Header sort: a left click on column `column` (-1: right of the last column).
     void HeaderClick(int column, Qt::MouseButton button = Qt::LeftButton);
-    int SortColumn() const { return sortColumn; }   // -1 before the first sort
+    int SortColumn() const { return sortColumn; } // -1 before the first sort
     bool SortDescending() const { return sortDescending; }
 
     // Opens the editor on a cell at once if the owner allows it; false when it does not open.
@@ -160,7 +160,7 @@ public:
     bool IsEditing() const;
 
 signals:
-    void Click();    // a left click anywhere in the grid's rows area (after the focus moved)
+    void Click(); // a left click anywhere in the grid's rows area (after the focus moved)
     void DblClick(); // a left double click anywhere in the grid's rows area
 
 protected:
@@ -182,7 +182,7 @@ private:
     int updateLevel = 0;
     int sortColumn = -1;
     bool sortDescending = false; // the first click flips to descending
-    QTimer editTimer;            // the delayed editor after a click on the focused cell
+    QTimer editTimer; // the delayed editor after a click on the focused cell
     QPersistentModelIndex editTarget;
     QPersistentModelIndex pressedIndex;
     bool pressedOnFocusedCell = false;

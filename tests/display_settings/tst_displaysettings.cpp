@@ -92,8 +92,7 @@ class TestDisplaySettings : public QObject
         ceremony->show();
         QVERIFY(QTest::qWaitForWindowExposed(ceremony.get()));
     }
-    template <class T = QLineEdit>
-    T *control(const char *name) const
+    template <class T = QLineEdit> T *control(const char *name) const
     {
         T *found = window->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -119,7 +118,10 @@ class TestDisplaySettings : public QObject
         QFile file(folder->file(QStringLiteral("Data/Config.ini")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QString stored(const QString &key) const { return IniReadString(kMainSection, key, QStringLiteral("<none>"), kConfigFile); }
+    QString stored(const QString &key) const
+    {
+        return IniReadString(kMainSection, key, QStringLiteral("<none>"), kConfigFile);
+    }
     void addPicture(const QString &name, const QByteArray &bytes)
     {
         QVERIFY(folder->writeFile(QString::fromUtf8(kPictureFolder) + name, bytes));
@@ -192,7 +194,7 @@ private slots:
         QCOMPARE(list("clrbxSubTitleFontColor")->currentText(), QStringLiteral("clYellow"));
         QCOMPARE(list("clrbxLuckyFontColor")->currentText(), QStringLiteral("clYellow"));
         for (const char *name : {"edtMainTitleTop", "edtMainTitleBottom", "edtMainTitleLeft", "edtMainTitleRight",
-                                 "edtSubTitleTop", "edtSubTitleBottom", "edtSubTitleLeft", "edtSubTitleRight"})
+                 "edtSubTitleTop", "edtSubTitleBottom", "edtSubTitleLeft", "edtSubTitleRight"})
             QCOMPARE(control(name)->text(), QStringLiteral("0"));
         QCOMPARE(list("cbbBackgroundPicList")->currentIndex(), -1);
         QCOMPARE(label("lblFileSize"), QStringLiteral("0 KB"));
@@ -290,11 +292,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "15" << "015";
-        QTest::newRow("letters dropped") << "a7b" << "07";
-        QTest::newRow("minus dropped") << "-" << "0";
-        QTest::newRow("space dropped") << " " << "0";
-        QTest::newRow("backspace works") << "\b" << "";
+        QTest::newRow("digits") << "15"
+                                << "015";
+        QTest::newRow("letters dropped") << "a7b"
+                                         << "07";
+        QTest::newRow("minus dropped") << "-"
+                                       << "0";
+        QTest::newRow("space dropped") << " "
+                                       << "0";
+        QTest::newRow("backspace works") << "\b"
+                                         << "";
     }
     void marginEditsTakeDigitsOnly()
     {
@@ -377,10 +384,14 @@ private slots:
         QTest::addColumn<QString>("listName");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("key");
-        QTest::newRow("main size") << "cbbMainTitleFontSize" << "48" << SettingKey::MainTitleFontSize;
-        QTest::newRow("sub colour") << "clrbxSubTitleFontColor" << "clAqua" << SettingKey::SubTitleFontColor;
-        QTest::newRow("system colour") << "clrbxLuckyFontColor" << "clHighlight" << SettingKey::LuckyFontColor;
-        QTest::newRow("lucky size") << "cbbLuckyFontSize" << "70" << SettingKey::LuckyFontSize;
+        QTest::newRow("main size") << "cbbMainTitleFontSize"
+                                   << "48" << SettingKey::MainTitleFontSize;
+        QTest::newRow("sub colour") << "clrbxSubTitleFontColor"
+                                    << "clAqua" << SettingKey::SubTitleFontColor;
+        QTest::newRow("system colour") << "clrbxLuckyFontColor"
+                                       << "clHighlight" << SettingKey::LuckyFontColor;
+        QTest::newRow("lucky size") << "cbbLuckyFontSize"
+                                    << "70" << SettingKey::LuckyFontSize;
     }
     void picksOfListsSave()
     {
@@ -436,7 +447,7 @@ private slots:
         window->SetApplyAction([] { throw DbError(QStringLiteral("磁盘已满")); });
         control<QPushButton>("btnSave")->click();
         QCOMPARE(dialogs->lastText(Kind::Error),
-                 QStringLiteral("异常类名 Exception class：DbError\r异常信息 Exception Information：磁盘已满"));
+            QStringLiteral("异常类名 Exception class：DbError\r异常信息 Exception Information：磁盘已满"));
         QCOMPARE(stored(SettingKey::LuckyFontColor), QStringLiteral("clYellow"));
         QCOMPARE(label("lblMsg").startsWith(QStringLiteral("在 ")), true);
     }
@@ -488,7 +499,7 @@ private slots:
         openWindow();
         pick(list("cbbBackgroundPicList"), name);
         QVERIFY2(dialogs->lastText(Kind::Error).startsWith(QStringLiteral("背景图片无法打开，请换一张图片！")),
-                 qPrintable(dialogs->lastText(Kind::Error)));
+            qPrintable(dialogs->lastText(Kind::Error)));
         QVERIFY(!QFile::exists(folder->file(QStringLiteral("Data/Config.ini"))));
         QCOMPARE(applied, 0);
     }
@@ -521,7 +532,7 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(recorder.opened.size(), 1);
         QCOMPARE(QDir::cleanPath(recorder.opened.first().toLocalFile()),
-                 QDir::cleanPath(folder->file(QStringLiteral("Data/背景图片"))));
+            QDir::cleanPath(folder->file(QStringLiteral("Data/背景图片"))));
     }
 
     // ---- with the ceremony screen -------------------------------------------------------------
@@ -583,7 +594,7 @@ private slots:
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
                                           "values('一等奖', 2, 2, '', '', 1)"),
-                           kDatabaseFile));
+            kDatabaseFile));
         for (const QString &title : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
             QVERIFY(InsertName(SqlQuote(title)));
         openCeremony();
@@ -603,7 +614,7 @@ private slots:
         QVERIFY(ceremony->findChild<QTimer *>(QStringLiteral("tmrPreview"))->isActive());
         QCOMPARE(ceremony->picks(), picks);
         QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Name where PrizeID > 0"), "n"),
-                 QStringLiteral("0"));
+            QStringLiteral("0"));
 
         dialogs->queueConfirm(true); // show the results
         QTest::keyClick(ceremony.get(), Qt::Key_Space);

@@ -61,7 +61,8 @@ private slots:
         QVERIFY(PlanRound(10, 6, 3, &plan));
         const QString text = AnnouncementText(plan);
         QCOMPARE(text, QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
-        QCOMPARE(RollingAnnouncement(text), QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
+        QCOMPARE(RollingAnnouncement(text),
+            QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
     }
 
     void rollingReplacesOnlyTheFirst()
@@ -137,12 +138,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("direction");
-        QTest::newRow("asc") << "asc" << "asc";
-        QTest::newRow("desc") << "desc" << "desc";
-        QTest::newRow("upper case") << "DESC" << "desc";
-        QTest::newRow("spaces") << " desc " << "desc";
-        QTest::newRow("empty") << "" << "asc";
-        QTest::newRow("statement in the file") << "desc; delete from tb_Name" << "asc";
+        QTest::newRow("asc") << "asc"
+                             << "asc";
+        QTest::newRow("desc") << "desc"
+                              << "desc";
+        QTest::newRow("upper case") << "DESC"
+                                    << "desc";
+        QTest::newRow("spaces") << " desc "
+                                << "desc";
+        QTest::newRow("empty") << ""
+                               << "asc";
+        QTest::newRow("statement in the file") << "desc; delete from tb_Name"
+                                               << "asc";
     }
     void prizeSortDirection()
     {
@@ -154,13 +161,13 @@ private slots:
     void statementLines()
     {
         QCOMPARE(NextDrawQueryLines(QStringLiteral("asc")),
-                 QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
+            QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
         QCOMPARE(CandidateQueryLines(true),
-                 QStringList({" select Title ", " from tb_Name ", " where PrizeID is null or PrizeID = '' "}));
+            QStringList({" select Title ", " from tb_Name ", " where PrizeID is null or PrizeID = '' "}));
         QCOMPARE(CandidateQueryLines(false), QStringList({" select Title ", " from tb_Name "}));
         QCOMPARE(RecordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
-                 QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
-                              " and lower(Title) = 'o''neil' "}));
+            QStringList(
+                {" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'", " and lower(Title) = 'o''neil' "}));
     }
 
     void trimControl()
@@ -173,17 +180,18 @@ private slots:
     void resultsBoard()
     {
         QVector<PrizeWinners> prizes{
-            {QStringLiteral("一等奖"), QStringLiteral("2"), QStringLiteral("电脑"), {QStringLiteral("甲"), QStringLiteral("乙")}},
+            {QStringLiteral("一等奖"), QStringLiteral("2"), QStringLiteral("电脑"),
+                {QStringLiteral("甲"), QStringLiteral("乙")}},
             {QStringLiteral("二等奖"), QStringLiteral("5"), QStringLiteral("  "), {QStringLiteral("丙")}},
             {QStringLiteral("三等奖"), QStringLiteral("3"), QStringLiteral("杯子"), {}},
             {QStringLiteral("纪念奖"), QStringLiteral("9"), QStringLiteral(" 伞"), {QStringLiteral("丁")}},
         };
         const QString line = QString(26, QChar(0x00A8));
         QCOMPARE(ResultsBoardText(QStringLiteral("年会"), prizes),
-                 QStringLiteral("年会\r抽奖结果\r") + line
-                     + QStringLiteral("\r一等奖（2名）\r（奖品：电脑）\r甲\r乙\r"
-                                      "\r二等奖（5名）\r丙\r"
-                                      "\r纪念奖（9名）\r（奖品： 伞）\r丁\r"));
+            QStringLiteral("年会\r抽奖结果\r") + line
+                + QStringLiteral("\r一等奖（2名）\r（奖品：电脑）\r甲\r乙\r"
+                                 "\r二等奖（5名）\r丙\r"
+                                 "\r纪念奖（9名）\r（奖品： 伞）\r丁\r"));
         QCOMPARE(ResultsBoardText(QStringLiteral("年会"), {}), QStringLiteral("年会\r抽奖结果\r") + line);
     }
 
@@ -193,8 +201,10 @@ private slots:
         QTest::addColumn<unsigned>("anchors");
         QTest::addColumn<QRect>("expected");
         const unsigned all = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
-        QTest::newRow("left bottom") << QRect(6, 435, 66, 19) << unsigned(AnchorLeft | AnchorBottom) << QRect(6, 473, 66, 19);
-        QTest::newRow("right bottom") << QRect(673, 435, 176, 19) << unsigned(AnchorRight | AnchorBottom) << QRect(1097, 473, 176, 19);
+        QTest::newRow("left bottom") << QRect(6, 435, 66, 19) << unsigned(AnchorLeft | AnchorBottom)
+                                     << QRect(6, 473, 66, 19);
+        QTest::newRow("right bottom") << QRect(673, 435, 176, 19) << unsigned(AnchorRight | AnchorBottom)
+                                      << QRect(1097, 473, 176, 19);
         QTest::newRow("right only") << QRect(592, 110, 237, 23) << unsigned(AnchorRight) << QRect(1016, 120, 237, 23);
         QTest::newRow("all edges") << QRect(0, 0, 856, 427) << all << QRect(0, 0, 1280, 465);
         QTest::newRow("no edge keeps centre") << QRect(248, 233, 360, 48) << 0u << QRect(460, 254, 360, 48);

@@ -1,14 +1,14 @@
 // The ceremony window driven by real key presses against a temporary database.
+#include "Clock.h"
 #include "FakeCuePlayer.h"
 #include "IniHelper.h"
 #include "LuckyHelper.h"
 #include "MultiLineLabel.h"
+#include "RandomSource.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
 #include "TestAppFolder.h"
-#include "Clock.h"
-#include "RandomSource.h"
 
 #include <QAction>
 #include <QImage>
@@ -24,16 +24,16 @@ using Kind = ScriptedDialogs::Kind;
 
 namespace {
 int AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &prizeTitle = QString(),
-             const QString &picName = QString())
+    const QString &picName = QString())
 {
     ExecuteSql(SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
-                        QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
-                            .arg(SqlQuote(title))
-                            .arg(allNum)
-                            .arg(perNum)
-                            .arg(SqlQuote(prizeTitle), SqlQuote(picName))
-                            .arg(sort)}),
-               kDatabaseFile);
+                   QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
+                       .arg(SqlQuote(title))
+                       .arg(allNum)
+                       .arg(perNum)
+                       .arg(SqlQuote(prizeTitle), SqlQuote(picName))
+                       .arg(sort)}),
+        kDatabaseFile);
     return int(QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0));
 }
 
@@ -55,7 +55,8 @@ QStringList Numbered(int count)
 
 int Count(const QString &where)
 {
-    return int(QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
+    return int(
+        QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
 }
 
 int WinnersOf(int prizeId)
@@ -93,8 +94,7 @@ class FrmMainTest : public QObject
         space();
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
     }
-    template <class T = QLabel>
-    T *control(const char *name) const
+    template <class T = QLabel> T *control(const char *name) const
     {
         return window->findChild<T *>(QLatin1String(name));
     }
@@ -102,7 +102,10 @@ class FrmMainTest : public QObject
     MultiLineLabel *lucky() const { return control<MultiLineLabel>("lblLucky"); }
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
     QTimer *timer(const char *name) const { return window->findChild<QTimer *>(QLatin1String(name)); }
-    void writeSettings(const QByteArray &lines) { QVERIFY(folder->writeFile(QStringLiteral("Data/Config.ini"), "[Main]\n" + lines)); }
+    void writeSettings(const QByteArray &lines)
+    {
+        QVERIFY(folder->writeFile(QStringLiteral("Data/Config.ini"), "[Main]\n" + lines));
+    }
 
 private slots:
     void init()
@@ -131,8 +134,11 @@ private slots:
         const int sizes[] = {3, 3, 3, 1};
         for (int round = 1; round <= 4; ++round) {
             const int had = (round - 1) * 3;
-            const QString ready = QStringLiteral("准备抽取 一等奖，本轮抽取 %1 名（第%2轮 / 总4轮，已抽%3名 / 共 10名）")
-                                      .arg(sizes[round - 1]).arg(round).arg(had);
+            const QString ready =
+                QStringLiteral("准备抽取 一等奖，本轮抽取 %1 名（第%2轮 / 总4轮，已抽%3名 / 共 10名）")
+                    .arg(sizes[round - 1])
+                    .arg(round)
+                    .arg(had);
             QCOMPARE(window->drawState(), DrawState::Ready);
             QCOMPARE(announcement(), ready);
             QLabel *line = control("lblCurrentPrize");
@@ -293,7 +299,8 @@ private slots:
         space();
         QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
         QCOMPARE(WinnersOf(id), 1);
-        const ResultTable stored = QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
+        const ResultTable stored =
+            QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
         QCOMPARE(stored.FieldText(QStringLiteral("Title")), title);
     }
 
@@ -331,8 +338,8 @@ private slots:
         window->tmrPreviewTimer();
         space();
         QCOMPARE(WinnersOf(id), 3);
-        space();          // round 2 starts...
-        space();          // ...and stops before its first tick
+        space(); // round 2 starts...
+        space(); // ...and stops before its first tick
         QCOMPARE(WinnersOf(id), 3);
         QCOMPARE(window->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
@@ -365,7 +372,7 @@ private slots:
         QCOMPARE(lucky()->x(), (window->width() - lucky()->width()) / 2);
         QCOMPARE(lucky()->y(), (window->height() - lucky()->height()) / 2);
         QVERIFY(control("lblMainTitle")->isVisible() && control("lblSubTitle")->isVisible()
-                && control("lblCurrentPrize")->isVisible());
+            && control("lblCurrentPrize")->isVisible());
         QCOMPARE(player->stops, 1);
 
         ClearAllWinners(); // the data changed behind the board
@@ -386,12 +393,12 @@ private slots:
             << QStringList{"create trigger refuse before update on tb_Name when new.Title = %1 "
                            "begin select raise(abort, 'disk trouble'); end"}
             << 0;
-        QTest::newRow("commit refused")
-            << QStringList{"pragma foreign_keys = on", "create table keeper(id integer primary key)",
-                           "create table kept(keeperId integer references keeper(id) deferrable initially deferred)",
-                           "create trigger refuse after update on tb_Name when new.Title = %1 "
-                           "begin insert into kept values(1); end"}
-            << 1;
+        QTest::newRow("commit refused") << QStringList{"pragma foreign_keys = on",
+            "create table keeper(id integer primary key)",
+            "create table kept(keeperId integer references keeper(id) deferrable initially deferred)",
+            "create trigger refuse after update on tb_Name when new.Title = %1 "
+            "begin insert into kept values(1); end"}
+                                        << 1;
     }
     void failedStopKeepsTheNames()
     {
@@ -430,7 +437,8 @@ private slots:
         space();
         const auto spaceMeanwhile = [this] {
             QVERIFY(window->transitionRunning());
-            QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+            QCoreApplication::postEvent(
+                window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
             QCoreApplication::processEvents();
         };
         player->onPlay = spaceMeanwhile;
@@ -492,9 +500,15 @@ private slots:
         QTest::addColumn<QString>("allNum");
         QTest::addColumn<QString>("perNum");
         QTest::addColumn<QString>("told");
-        QTest::newRow("total") << "3000000000" << "1" << "中奖名额为 3000000000";
-        QTest::newRow("per round") << "5" << "3000000000" << "每次抽取名额为 3000000000";
-        QTest::newRow("per round below 32 bits") << "5" << "-3000000000" << "每次抽取名额为 -3000000000";
+        QTest::newRow("total") << "3000000000"
+                               << "1"
+                               << "中奖名额为 3000000000";
+        QTest::newRow("per round") << "5"
+                                   << "3000000000"
+                                   << "每次抽取名额为 3000000000";
+        QTest::newRow("per round below 32 bits") << "5"
+                                                 << "-3000000000"
+                                                 << "每次抽取名额为 -3000000000";
     }
     void prizeNumbersBeyond32BitsAreSkipped()
     {
@@ -503,13 +517,14 @@ private slots:
         QFETCH(QString, told);
         AddPrize(QStringLiteral("超大奖"), 1, 1, 1);
         ExecuteSql(QStringLiteral("update tb_Prize set AllNum = ") + allNum + QStringLiteral(", PerNum = ") + perNum,
-                   kDatabaseFile);
+            kDatabaseFile);
         AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
         AddNames(Numbered(3));
         openWindow();
         space();
         QCOMPARE(window->drawState(), DrawState::Ready);
-        QVERIFY2(announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
+        QVERIFY2(
+            announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
         QCOMPARE(dialogs->count(Kind::Error), 1);
         QVERIFY2(dialogs->lastText(Kind::Error).contains(told), qPrintable(dialogs->lastText(Kind::Error)));
     }
@@ -518,15 +533,15 @@ private slots:
     {
         // Stored directly: the test's own AddPrize formats with arg() too.
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(")
-                               + SqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
-                           kDatabaseFile));
+                + SqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
+            kDatabaseFile));
         AddNames(Numbered(1));
         openWindow();
         dialogs->queueConfirm(false);
         space();
         QCOMPARE(dialogs->count(Kind::Error), 1);
         QVERIFY2(dialogs->lastText(Kind::Error).contains(QStringLiteral("奖项“零%2奖%1”的每次抽取名额为 0")),
-                 qPrintable(dialogs->lastText(Kind::Error)));
+            qPrintable(dialogs->lastText(Kind::Error)));
     }
 
     // Titles and settings are shown as typed: markup in them is text, not formatting or pictures.
@@ -599,18 +614,19 @@ private slots:
         const int first = AddPrize(QStringLiteral("一等奖"), 3, 3, 1, QStringLiteral("电脑"));
         AddPrize(QStringLiteral("三等奖"), 1, 1, 3, QStringLiteral("杯子"));
         AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
-        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title in ('甲', '丙')").arg(first), kDatabaseFile);
+        ExecuteSql(
+            QStringLiteral("update tb_Name set PrizeID = %1 where Title in ('甲', '丙')").arg(first), kDatabaseFile);
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = '丁'").arg(second), kDatabaseFile);
         openWindow();
         const int top = lucky()->y();
         window->ShowResults();
         const QString expected = QStringLiteral("年会抽奖\r抽奖结果\r") + QString(26, QChar(0x00A8))
-                                 + QStringLiteral("\r一等奖（3名）\r（奖品：电脑）\r甲\r丙\r\r二等奖（2名）\r丁\r");
+            + QStringLiteral("\r一等奖（3名）\r（奖品：电脑）\r甲\r丙\r\r二等奖（2名）\r丁\r");
         QCOMPARE(lucky()->text(), expected);
         QCOMPARE(lucky()->y(), top);
         QCOMPARE(lucky()->x(), (window->width() - lucky()->width()) / 2);
         QVERIFY(!control("lblMainTitle")->isVisible() && !control("lblSubTitle")->isVisible()
-                && !control("lblCurrentPrize")->isVisible());
+            && !control("lblCurrentPrize")->isVisible());
         QVERIFY(timer("tmrLucky")->isActive());
         QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Results));
     }
@@ -715,7 +731,8 @@ private slots:
         dialogs->queueConfirm(true);
         window->NPrizeAgainClick();
         QCOMPARE(WinnersOf(id), 0);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
+        QCOMPARE(dialogs->lastText(Kind::Confirm),
+            QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
         QCOMPARE(dialogs->lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
         QCOMPARE(window->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总1轮，已抽0名 / 共 2名）"));
@@ -783,14 +800,18 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QPoint>("mainShift");
         QTest::addColumn<QPoint>("subShift");
-        QTest::newRow("top and bottom cancel") << QByteArray("MainTitleTop=10\nMainTitleBottom=10\n") << QPoint(0, 0) << QPoint(0, 0);
+        QTest::newRow("top and bottom cancel")
+            << QByteArray("MainTitleTop=10\nMainTitleBottom=10\n") << QPoint(0, 0) << QPoint(0, 0);
         QTest::newRow("left -20") << QByteArray("MainTitleLeft=-20\n") << QPoint(-20, 0) << QPoint(0, 0);
-        QTest::newRow("subtitle moved") << QByteArray("SubTitleTop=7\nSubTitleRight=5\nSubTitleLeft=2\n") << QPoint(0, 0) << QPoint(-3, 7);
+        QTest::newRow("subtitle moved") << QByteArray("SubTitleTop=7\nSubTitleRight=5\nSubTitleLeft=2\n")
+                                        << QPoint(0, 0) << QPoint(-3, 7);
     }
     void displaySettingsOffsets()
     {
         QFETCH(QByteArray, settings);
-        writeSettings(settings + "MainTitle=公司年会\nMainTitleFontSize=20\nSubTitleFontColor=clRed\nLuckyFontSize=50\nNotAllowRepeat=0\n");
+        writeSettings(settings
+            + "MainTitle=公司年会\nMainTitleFontSize=20\nSubTitleFontColor=clRed\nLuckyFontSize=50\nNotAllowRepeat="
+              "0\n");
         openWindow();
         const int screenWidth = window->screen()->geometry().width();
         QLabel *main = control("lblMainTitle");
@@ -883,12 +904,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("error");
-        QTest::newRow("hidden without setting") << QByteArray() << "电脑" << "a.png" << false << "" << false << false;
-        QTest::newRow("name and picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "a.png" << true << "奖项：一等奖\r奖品：电脑" << true << false;
-        QTest::newRow("blank prize name") << QByteArray("HidePrizeNameAndPic=0\n") << "   " << "a.png" << true << "奖项：一等奖" << true << false;
-        QTest::newRow("missing picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "none.png" << true << "奖项：一等奖\r奖品：电脑" << false << false;
-        QTest::newRow("no picture name") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "" << true << "奖项：一等奖\r奖品：电脑" << false << false;
-        QTest::newRow("damaged picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑" << "broken.png" << true << "奖项：一等奖\r奖品：电脑" << false << true;
+        QTest::newRow("hidden without setting") << QByteArray() << "电脑"
+                                                << "a.png" << false << "" << false << false;
+        QTest::newRow("name and picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑"
+                                          << "a.png" << true << "奖项：一等奖\r奖品：电脑" << true << false;
+        QTest::newRow("blank prize name") << QByteArray("HidePrizeNameAndPic=0\n") << "   "
+                                          << "a.png" << true << "奖项：一等奖" << true << false;
+        QTest::newRow("missing picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑"
+                                         << "none.png" << true << "奖项：一等奖\r奖品：电脑" << false << false;
+        QTest::newRow("no picture name") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑"
+                                         << "" << true << "奖项：一等奖\r奖品：电脑" << false << false;
+        QTest::newRow("damaged picture") << QByteArray("HidePrizeNameAndPic=0\n") << "电脑"
+                                         << "broken.png" << true << "奖项：一等奖\r奖品：电脑" << false << true;
     }
     void prizePanel()
     {
@@ -930,11 +957,13 @@ private slots:
         const QList<QAction *> items = control<QMenu>("pmMain")->actions();
         QStringList captions;
         for (QAction *item : items)
-            captions << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + QLatin1Char('=') + item->text());
-        QCOMPARE(captions, QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
-                                        "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
-                                        "NPrizeAgain=重新开始抽奖", "-", "NFullWindow=进入全屏显示 (&ESC)", "NSetting=系统设置", "-",
-                                        "NCloseAll=退出程序"}));
+            captions << (item->isSeparator() ? QStringLiteral("-")
+                                             : item->objectName() + QLatin1Char('=') + item->text());
+        QCOMPARE(captions,
+            QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
+                "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
+                "NPrizeAgain=重新开始抽奖", "-", "NFullWindow=进入全屏显示 (&ESC)", "NSetting=系统设置", "-",
+                "NCloseAll=退出程序"}));
         for (QAction *item : items) {
             if (!item->isSeparator())
                 QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));

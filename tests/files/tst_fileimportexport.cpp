@@ -48,12 +48,9 @@ private:
     static QString filterOf(ExportFormat format)
     {
         switch (format) {
-        case ExportFormat::Csv:
-            return kCsvExportFilter;
-        case ExportFormat::Xlsx:
-            return kXlsxExportFilter;
-        case ExportFormat::Text:
-            break;
+        case ExportFormat::Csv: return kCsvExportFilter;
+        case ExportFormat::Xlsx: return kXlsxExportFilter;
+        case ExportFormat::Text: break;
         }
         return kExportFilter;
     }
@@ -66,9 +63,9 @@ private:
     }
     static QStringList awkwardTitles()
     {
-        return {QStringLiteral("张三"),      QStringLiteral("李四,财务部"), QStringLiteral("say \"hi\""),
-                QStringLiteral("tab\there"), QStringLiteral("007"),        QStringLiteral("😀 笑脸"),
-                QString(1000, QChar(u'名')), QStringLiteral("_x0041_")};
+        return {QStringLiteral("张三"), QStringLiteral("李四,财务部"), QStringLiteral("say \"hi\""),
+            QStringLiteral("tab\there"), QStringLiteral("007"), QStringLiteral("😀 笑脸"), QString(1000, QChar(u'名')),
+            QStringLiteral("_x0041_")};
     }
 
 private slots:
@@ -103,7 +100,8 @@ private slots:
     {
         QFETCH(ExportFormat, format);
         store(awkwardTitles());
-        const QString path = folder->file(format == ExportFormat::Csv ? QStringLiteral("全部名单.csv") : QStringLiteral("全部名单.xlsx"));
+        const QString path = folder->file(
+            format == ExportFormat::Csv ? QStringLiteral("全部名单.csv") : QStringLiteral("全部名单.xlsx"));
         dialogs->queueSaveFile(path, filterOf(format));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
         QCOMPARE(dialogs->count(Kind::Report), 0);
@@ -113,7 +111,8 @@ private slots:
         readFile(path);
         QCOMPARE(dialogs->count(Kind::Error), 0);
         QCOMPARE(dialogs->lastColumnRows.value(0),
-                 QStringList({QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")}));
+            QStringList(
+                {QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")}));
         QCOMPARE(memoText().split(u'\n'), awkwardTitles());
         QCOMPARE(window->lblRowCount->text(), QString::number(awkwardTitles().size()));
     }
@@ -122,8 +121,12 @@ private slots:
     {
         QTest::addColumn<ExportFormat>("format");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("txt") << ExportFormat::Text << EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t张三\t\t\r\n"));
-        QTest::newRow("csv") << ExportFormat::Csv << QByteArray("\xEF\xBB\xBF") + QStringLiteral("序号,抽奖显示内容(不能重复),中奖奖项\r\n1,张三,\r\n").toUtf8();
+        QTest::newRow("txt") << ExportFormat::Text
+                             << EncodeGbk(
+                                    QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t张三\t\t\r\n"));
+        QTest::newRow("csv") << ExportFormat::Csv
+                             << QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("序号,抽奖显示内容(不能重复),中奖奖项\r\n1,张三,\r\n").toUtf8();
         QTest::newRow("xlsx") << ExportFormat::Xlsx << QByteArray("PK\x03\x04");
     }
     void theSaveDialogOffersTheKindsAndTheChoiceDecides()
@@ -134,7 +137,8 @@ private slots:
         const QString path = folder->file(QStringLiteral("名单"));
         dialogs->queueSaveFile(path, filterOf(format));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(dialogs->lastSaveFilter, QStringLiteral("txt文件(*.txt);;CSV 文件 (UTF-8)(*.csv);;Excel 工作簿(*.xlsx)"));
+        QCOMPARE(
+            dialogs->lastSaveFilter, QStringLiteral("txt文件(*.txt);;CSV 文件 (UTF-8)(*.csv);;Excel 工作簿(*.xlsx)"));
         QCOMPARE(dialogs->lastSaveSuffix, QStringLiteral("txt"));
         const QByteArray bytes = readAll(path);
         if (format == ExportFormat::Xlsx)
@@ -146,18 +150,20 @@ private slots:
     void theMenuWinnersExportWritesAWorkbook()
     {
         store({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("00123")});
-        QVERIFY(ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
-        QVERIFY(ExecuteSql("update tb_Name set PrizeID = (select max(id) from tb_Prize) where Title <> '李四'",
-                           kDatabaseFile));
+        QVERIFY(
+            ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "update tb_Name set PrizeID = (select max(id) from tb_Prize) where Title <> '李四'", kDatabaseFile));
         const QString path = folder->file(QStringLiteral("中奖名单.xlsx"));
         dialogs->queueSaveFile(path, kXlsxExportFilter);
         list->ExportWinners();
         QVERIFY(dialogs->lastSaveInitialPath.startsWith(QStringLiteral("中奖名单")));
         const ParticipantFileContent content = readParticipantFile(path);
         QCOMPARE(content.problem, FileProblem::None);
-        const TextRows expected = {{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
-                                   {"1", QStringLiteral("张三"), QStringLiteral("一等奖")},
-                                   {"2", QStringLiteral("00123"), QStringLiteral("一等奖")}};
+        const TextRows expected = {
+            {QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
+            {"1", QStringLiteral("张三"), QStringLiteral("一等奖")},
+            {"2", QStringLiteral("00123"), QStringLiteral("一等奖")}};
         QCOMPARE(content.rows, expected);
     }
 
@@ -197,7 +203,8 @@ private slots:
     void aFileOfOneColumnFillsTheMemoWithoutAQuestion()
     {
         readFile(QFINDTESTDATA("data/names_gbk.txt"));
-        QCOMPARE(dialogs->lastOpenFilter.section(QStringLiteral(";;"), 0, 0), QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
+        QCOMPARE(dialogs->lastOpenFilter.section(QStringLiteral(";;"), 0, 0),
+            QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
         QCOMPARE(dialogs->count(Kind::Columns), 0);
         QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂"));
         QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
@@ -209,12 +216,14 @@ private slots:
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<bool>("header");
         QTest::addColumn<QString>("memo");
-        QTest::newRow("xlsx name and department") << "staff_libreoffice.xlsx" << QList<int>{1, 2} << true
-                                                  << QStringLiteral("李四 财务部\n李四 人事部\n王五\n张 三 市场部, 华东");
-        QTest::newRow("xlsx number and name") << "staff_libreoffice.xlsx" << QList<int>{0, 1} << true
-                                              << QStringLiteral("00123 李四\n00456 李四\n00789 王五\n13800138000 张 三");
-        QTest::newRow("gbk csv, no header") << "staff_excel_gbk.csv" << QList<int>{1} << false
-                                            << QStringLiteral("姓名\n李四\n李四\n王\"小\"五\n张 三");
+        QTest::newRow("xlsx name and department")
+            << "staff_libreoffice.xlsx" << QList<int>{1, 2} << true
+            << QStringLiteral("李四 财务部\n李四 人事部\n王五\n张 三 市场部, 华东");
+        QTest::newRow("xlsx number and name")
+            << "staff_libreoffice.xlsx" << QList<int>{0, 1} << true
+            << QStringLiteral("00123 李四\n00456 李四\n00789 王五\n13800138000 张 三");
+        QTest::newRow("gbk csv, no header")
+            << "staff_excel_gbk.csv" << QList<int>{1} << false << QStringLiteral("姓名\n李四\n李四\n王\"小\"五\n张 三");
     }
     void chosenColumnsMakeTheTitles()
     {
@@ -248,11 +257,13 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("open cancelled") << QString() << false << QString();
         QTest::newRow("columns cancelled") << "staff_libreoffice.xlsx" << true << QString();
-        QTest::newRow("text named .xlsx") << "text_named.xlsx" << false
-                                          << QStringLiteral("无法读取文件“text_named.xlsx”：\n这不是 Excel 工作簿（.xlsx）文件。");
-        QTest::newRow("old .xls") << "staff_libreoffice.xls" << false
-                                  << QStringLiteral("无法读取文件“staff_libreoffice.xls”：\n这是旧版 Excel 97-2003 格式（.xls）的文件。"
-                                                    "请在 Excel 中另存为 .xlsx 或 CSV 后再读取。");
+        QTest::newRow("text named .xlsx")
+            << "text_named.xlsx" << false
+            << QStringLiteral("无法读取文件“text_named.xlsx”：\n这不是 Excel 工作簿（.xlsx）文件。");
+        QTest::newRow("old .xls")
+            << "staff_libreoffice.xls" << false
+            << QStringLiteral("无法读取文件“staff_libreoffice.xls”：\n这是旧版 Excel 97-2003 格式（.xls）的文件。"
+                              "请在 Excel 中另存为 .xlsx 或 CSV 后再读取。");
         QTest::newRow("empty") << "empty.csv" << false << QStringLiteral("无法读取文件“empty.csv”：\n文件是空的。");
     }
     void cancellingOrABadFileLeavesTheMemo()

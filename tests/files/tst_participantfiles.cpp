@@ -39,9 +39,8 @@ private:
     static QStringList awkwardTitles()
     {
         return {QStringLiteral("张三"), QStringLiteral("李四,财务部"), QStringLiteral("say \"hi\""),
-                QStringLiteral("tab\there"), QStringLiteral("007"), QStringLiteral("😀 笑脸"),
-                QString(1000, QChar(u'名')), QStringLiteral("a;b"), QStringLiteral("=1+1"),
-                QStringLiteral("_x0041_ stays")};
+            QStringLiteral("tab\there"), QStringLiteral("007"), QStringLiteral("😀 笑脸"), QString(1000, QChar(u'名')),
+            QStringLiteral("a;b"), QStringLiteral("=1+1"), QStringLiteral("_x0041_ stays")};
     }
 
 private slots:
@@ -120,9 +119,12 @@ private slots:
     void writesCsvForExcel()
     {
         const QByteArray bytes = csvBytes({QStringLiteral("序号"), QStringLiteral("名字")},
-                                          {{"1", "a,b"}, {"2", "say \"hi\""}, {"3", "x\ny"}, {"4", ""}});
-        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") + QStringLiteral("序号,名字\r\n1,\"a,b\"\r\n2,\"say \"\"hi\"\"\"\r\n"
-                                                                   "3,\"x\ny\"\r\n4,\r\n").toUtf8());
+            {{"1", "a,b"}, {"2", "say \"hi\""}, {"3", "x\ny"}, {"4", ""}});
+        QCOMPARE(bytes,
+            QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("序号,名字\r\n1,\"a,b\"\r\n2,\"say \"\"hi\"\"\"\r\n"
+                                 "3,\"x\ny\"\r\n4,\r\n")
+                      .toUtf8());
     }
 
     void csvReadsBackWhatItWrote()
@@ -143,20 +145,34 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 42.0 << "" << "42";
-        QTest::newRow("negative whole") << -7.0 << "General" << "-7";
-        QTest::newRow("fraction") << 3.5 << "" << "3.5";
-        QTest::newRow("binary noise") << 0.1 + 0.2 << "" << "0.3";
-        QTest::newRow("phone number") << 13800138000.0 << "" << "13800138000";
-        QTest::newRow("huge") << 1e20 << "" << "1E+20";
-        QTest::newRow("employee number") << 123.0 << "00000" << "00123";
-        QTest::newRow("wider than format") << 1234567.0 << "00000" << "1234567";
-        QTest::newRow("two decimals") << 7.0 << "0.00" << "7.00";
-        QTest::newRow("rounded") << 2.675 << "0" << "3";
-        QTest::newRow("negative padded") << -3.0 << "000" << "-003";
-        QTest::newRow("rounds to zero") << -0.001 << "0.00" << "0.00";
-        QTest::newRow("text format") << 12.5 << "@" << "12.5";
-        QTest::newRow("date shown as General") << 45000.0 << "yyyy-mm-dd" << "45000";
+        QTest::newRow("whole") << 42.0 << ""
+                               << "42";
+        QTest::newRow("negative whole") << -7.0 << "General"
+                                        << "-7";
+        QTest::newRow("fraction") << 3.5 << ""
+                                  << "3.5";
+        QTest::newRow("binary noise") << 0.1 + 0.2 << ""
+                                      << "0.3";
+        QTest::newRow("phone number") << 13800138000.0 << ""
+                                      << "13800138000";
+        QTest::newRow("huge") << 1e20 << ""
+                              << "1E+20";
+        QTest::newRow("employee number") << 123.0 << "00000"
+                                         << "00123";
+        QTest::newRow("wider than format") << 1234567.0 << "00000"
+                                           << "1234567";
+        QTest::newRow("two decimals") << 7.0 << "0.00"
+                                      << "7.00";
+        QTest::newRow("rounded") << 2.675 << "0"
+                                 << "3";
+        QTest::newRow("negative padded") << -3.0 << "000"
+                                         << "-003";
+        QTest::newRow("rounds to zero") << -0.001 << "0.00"
+                                        << "0.00";
+        QTest::newRow("text format") << 12.5 << "@"
+                                     << "12.5";
+        QTest::newRow("date shown as General") << 45000.0 << "yyyy-mm-dd"
+                                               << "45000";
     }
     void showsNumbersAsTheSheet()
     {
@@ -171,9 +187,12 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("text");
         QTest::newRow("control character") << "a_x0001_b" << QStringLiteral("a\u0001b");
-        QTest::newRow("escaped underscore") << "_x005F_x0041_" << "_x0041_";
-        QTest::newRow("not hex") << "_x00zz_" << "_x00zz_";
-        QTest::newRow("too short") << "_x41_" << "_x41_";
+        QTest::newRow("escaped underscore") << "_x005F_x0041_"
+                                            << "_x0041_";
+        QTest::newRow("not hex") << "_x00zz_"
+                                 << "_x00zz_";
+        QTest::newRow("too short") << "_x41_"
+                                   << "_x41_";
     }
     void decodesExcelEscapes()
     {
@@ -190,8 +209,8 @@ private slots:
         QTest::addColumn<bool>("header");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("name only, header") << QList<int>{1} << true << QStringList{"李四", "李四", "王五"};
-        QTest::newRow("name and department") << QList<int>{1, 2} << true
-                                             << QStringList{"李四 财务部", "李四 人事部", "王五"};
+        QTest::newRow("name and department")
+            << QList<int>{1, 2} << true << QStringList{"李四 财务部", "李四 人事部", "王五"};
         QTest::newRow("order as chosen") << QList<int>{2, 1} << true
                                          << QStringList{"财务部 李四", "人事部 李四", "王五"};
         QTest::newRow("first row kept") << QList<int>{1} << false << QStringList{"姓名", "李四", "李四", "王五"};
@@ -203,10 +222,8 @@ private slots:
         QFETCH(QList<int>, columns);
         QFETCH(bool, header);
         QFETCH(QStringList, titles);
-        const TextRows rows = {{"工号", "姓名", "部门"},
-                               {"001", " 李四\t", "财务部"},
-                               {"002", "李四", " 人事部 "},
-                               {"003", "王五", "  "}};
+        const TextRows rows = {
+            {"工号", "姓名", "部门"}, {"001", " 李四\t", "财务部"}, {"002", "李四", " 人事部 "}, {"003", "王五", "  "}};
         QCOMPARE(composeTitles(rows, columns, header), titles);
     }
 
@@ -217,9 +234,11 @@ private slots:
         TextRows rows;
         int number = 0;
         for (const QString &title : awkwardTitles())
-            rows.append({QString::number(++number), title, number % 2 ? QStringLiteral("一等奖") : QStringLiteral("007")});
+            rows.append(
+                {QString::number(++number), title, number % 2 ? QStringLiteral("一等奖") : QStringLiteral("007")});
         rows.append({"99", QStringLiteral("控制\u0001字符")});
-        const QStringList header = {QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")};
+        const QStringList header = {
+            QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")};
         QByteArray bytes;
         QString error;
         QVERIFY2(xlsxBytes(header, rows, &bytes, &error), qPrintable(error));
@@ -245,10 +264,10 @@ private slots:
     void columnWidthsFitTheirText()
     {
         const QStringList header = {QStringLiteral("序号"), QStringLiteral("名字")};
-        QCOMPARE(xlsxColumnWidth(header, {{"1", "abc"}}, 0), 6.0);                      // at least 6
-        QCOMPARE(xlsxColumnWidth(header, {{"1", "abcdefghijkl"}}, 1), 14.0);            // 12 + 2
+        QCOMPARE(xlsxColumnWidth(header, {{"1", "abc"}}, 0), 6.0); // at least 6
+        QCOMPARE(xlsxColumnWidth(header, {{"1", "abcdefghijkl"}}, 1), 14.0); // 12 + 2
         QCOMPARE(xlsxColumnWidth(header, {{"1", QStringLiteral("一二三四五六")}}, 1), 14.0); // wide: 2 each
-        QCOMPARE(xlsxColumnWidth(header, {{"1", QString(1000, u'x')}}, 1), 80.0);         // capped
+        QCOMPARE(xlsxColumnWidth(header, {{"1", QString(1000, u'x')}}, 1), 80.0); // capped
     }
 
     void refusesCellsLongerThanExcelTakes()
@@ -281,20 +300,15 @@ private slots:
         QTest::addColumn<TextRows>("rows");
         // The empty row is left out, the second sheet is not read, the line break in a cell
         // is a space, the rich-text cell is whole, numbers show as formatted.
-        const TextRows staff = {{"工号", "姓名", "部门", "积分"},
-                                {"00123", "李四", "财务部", "42"},
-                                {"00456", "李四", "人事部", "3.5"},
-                                {"00789", "王五", "", "7.00"},
-                                {"13800138000", "张 三", "市场部, 华东", "0.1"}};
+        const TextRows staff = {{"工号", "姓名", "部门", "积分"}, {"00123", "李四", "财务部", "42"},
+            {"00456", "李四", "人事部", "3.5"}, {"00789", "王五", "", "7.00"},
+            {"13800138000", "张 三", "市场部, 华东", "0.1"}};
         QTest::newRow("xlsx by LibreOffice") << "staff_libreoffice.xlsx" << staff;
         QTest::newRow("csv by LibreOffice") << "staff_libreoffice.csv" << staff;
         QTest::newRow("GBK csv as Excel saves it")
             << "staff_excel_gbk.csv"
-            << TextRows{{"工号", "姓名", "部门"},
-                        {"00123", "李四", "财务部"},
-                        {"00456", "李四", "人事部"},
-                        {"789", "王\"小\"五", "市场部, 华东"},
-                        {"1001", "张 三", "行政部·综合"}};
+            << TextRows{{"工号", "姓名", "部门"}, {"00123", "李四", "财务部"}, {"00456", "李四", "人事部"},
+                   {"789", "王\"小\"五", "市场部, 华东"}, {"1001", "张 三", "行政部·综合"}};
         QTest::newRow("UTF-16 text") << "names_utf16.txt" << TextRows{{"林晓雯\t财务部"}, {"陈志远\t人事部"}};
         QTest::newRow("GBK text") << "names_gbk.txt" << TextRows{{"周婉清"}, {"郭子昂"}};
     }
@@ -314,15 +328,17 @@ private slots:
         QTest::addColumn<FileProblem>("problem");
         const QByteArray workbook = fixture("staff_libreoffice.xlsx");
         QTest::newRow("text named .xlsx") << "名单.xlsx" << fixture("text_named.xlsx") << FileProblem::NotWorkbook;
-        QTest::newRow("truncated workbook") << "名单.xlsx" << workbook.left(workbook.size() / 2) << FileProblem::Damaged;
-        QTest::newRow("workbook without its end") << "名单.xlsx" << workbook.left(workbook.size() - 10)
-                                                  << FileProblem::Damaged;
+        QTest::newRow("truncated workbook")
+            << "名单.xlsx" << workbook.left(workbook.size() / 2) << FileProblem::Damaged;
+        QTest::newRow("workbook without its end")
+            << "名单.xlsx" << workbook.left(workbook.size() - 10) << FileProblem::Damaged;
         QTest::newRow("old .xls") << "名单.xls" << fixture("staff_libreoffice.xls") << FileProblem::OldExcelFormat;
-        QTest::newRow("old .xls renamed .xlsx") << "名单.xlsx" << fixture("staff_libreoffice.xls")
-                                                << FileProblem::OldExcelFormat;
+        QTest::newRow("old .xls renamed .xlsx")
+            << "名单.xlsx" << fixture("staff_libreoffice.xls") << FileProblem::OldExcelFormat;
         QTest::newRow("empty csv") << "名单.csv" << fixture("empty.csv") << FileProblem::Empty;
         QTest::newRow("empty xlsx") << "名单.xlsx" << QByteArray() << FileProblem::Empty;
-        QTest::newRow("unreadable text") << "名单.txt" << QByteArray("\x80\x80\xFF\r\n") << FileProblem::UnknownEncoding;
+        QTest::newRow("unreadable text") << "名单.txt" << QByteArray("\x80\x80\xFF\r\n")
+                                         << FileProblem::UnknownEncoding;
         QTest::newRow("binary") << "名单.csv" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
                                 << FileProblem::UnknownEncoding;
         QTest::newRow("blank lines only") << "名单.csv" << QByteArray(" ,\t\r\n,,\r\n") << FileProblem::NoRows;
@@ -348,8 +364,8 @@ private slots:
     {
         QStringList reasons;
         for (FileProblem problem : {FileProblem::Empty, FileProblem::TooLarge, FileProblem::NotWorkbook,
-                                    FileProblem::Damaged, FileProblem::PasswordProtected, FileProblem::OldExcelFormat,
-                                    FileProblem::UnknownEncoding, FileProblem::NoRows}) {
+                 FileProblem::Damaged, FileProblem::PasswordProtected, FileProblem::OldExcelFormat,
+                 FileProblem::UnknownEncoding, FileProblem::NoRows}) {
             ParticipantFileContent content;
             content.problem = problem;
             reasons << participantFileMessage(QStringLiteral("a.csv"), content);

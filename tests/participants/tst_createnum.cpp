@@ -49,7 +49,8 @@ private:
     static void store(const QStringList &titles)
     {
         for (const QString &title : titles)
-            QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
+            QVERIFY(ExecuteSql(
+                QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
     }
     QStringList gridTitles() const
     {
@@ -61,7 +62,8 @@ private:
     // saved/repeats/excluded as the three labels show them.
     QString counters() const
     {
-        return window->lblSaveCount->text() + '/' + window->lblRepeatCount->text() + '/' + window->lblRemoveCount->text();
+        return window->lblSaveCount->text() + '/' + window->lblRepeatCount->text() + '/'
+            + window->lblRemoveCount->text();
     }
     static QString counts(qint64 saved, qint64 repeats, qint64 excluded)
     {
@@ -148,14 +150,22 @@ private slots:
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("excluded");
         QTest::addColumn<bool>("skipped");
-        QTest::newRow("in the digits") << "014" << "4" << true;
-        QTest::newRow("not present") << "013" << "4" << false;
-        QTest::newRow("in the prefix") << "No4-001" << "4" << true;
-        QTest::newRow("in the suffix") << "001号4" << "4" << true;
-        QTest::newRow("two digits together") << "012" << "12" << true;
-        QTest::newRow("two digits apart") << "102" << "12" << false;
-        QTest::newRow("empty text occurs nowhere") << "001" << "" << false;
-        QTest::newRow("letter case counts") << "ab001" << "AB" << false;
+        QTest::newRow("in the digits") << "014"
+                                       << "4" << true;
+        QTest::newRow("not present") << "013"
+                                     << "4" << false;
+        QTest::newRow("in the prefix") << "No4-001"
+                                       << "4" << true;
+        QTest::newRow("in the suffix") << "001号4"
+                                       << "4" << true;
+        QTest::newRow("two digits together") << "012"
+                                             << "12" << true;
+        QTest::newRow("two digits apart") << "102"
+                                          << "12" << false;
+        QTest::newRow("empty text occurs nowhere") << "001"
+                                                   << "" << false;
+        QTest::newRow("letter case counts") << "ab001"
+                                            << "AB" << false;
     }
     void excludesByExactText()
     {
@@ -185,13 +195,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "'''' is not a valid integer value";
-        QTest::newRow("letters") << "abc" << "''abc'' is not a valid integer value";
-        QTest::newRow("above 32 bits") << "2147483648" << "''2147483648'' is not a valid integer value";
-        QTest::newRow("fraction") << "1.5" << "''1.5'' is not a valid integer value";
-        QTest::newRow("hexadecimal") << "0x10" << "''0x10'' is not a valid integer value";
-        QTest::newRow("full-width digits") << "１２" << "''１２'' is not a valid integer value";
-        QTest::newRow("blank") << " " << "'' '' is not a valid integer value";
+        QTest::newRow("empty") << ""
+                               << "'''' is not a valid integer value";
+        QTest::newRow("letters") << "abc"
+                                 << "''abc'' is not a valid integer value";
+        QTest::newRow("above 32 bits") << "2147483648"
+                                       << "''2147483648'' is not a valid integer value";
+        QTest::newRow("fraction") << "1.5"
+                                  << "''1.5'' is not a valid integer value";
+        QTest::newRow("hexadecimal") << "0x10"
+                                     << "''0x10'' is not a valid integer value";
+        QTest::newRow("full-width digits") << "１２"
+                                           << "''１２'' is not a valid integer value";
+        QTest::newRow("blank") << " "
+                               << "'' '' is not a valid integer value";
     }
     void refusesWhatIsNoWholeNumber()
     {
@@ -318,39 +335,90 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("counters");
 
-        QTest::newRow("start values") << "1" << "100" << "3" << "" << "" << true << "4" << "001 - 100"
-                                      << threeDigitsWithoutFour(1, 100) << counts(81, 0, 19);
+        QTest::newRow("start values") << "1"
+                                      << "100"
+                                      << "3"
+                                      << ""
+                                      << "" << true << "4"
+                                      << "001 - 100" << threeDigitsWithoutFour(1, 100) << counts(81, 0, 19);
         QStringList all;
         for (int n = 1; n <= 100; ++n)
             all << QString::number(n).rightJustified(3, '0');
-        QTest::newRow("exclusion off") << "1" << "100" << "3" << "" << "" << false << "4" << "001 - 100" << all
-                                       << counts(100, 0, 0);
-        QTest::newRow("prefix holds the exclusion")
-            << "1" << "100" << "3" << "No4-" << "" << true << "4" << "No4-001 - No4-100" << QStringList() << counts(0, 0, 100);
+        QTest::newRow("exclusion off") << "1"
+                                       << "100"
+                                       << "3"
+                                       << ""
+                                       << "" << false << "4"
+                                       << "001 - 100" << all << counts(100, 0, 0);
+        QTest::newRow("prefix holds the exclusion") << "1"
+                                                    << "100"
+                                                    << "3"
+                                                    << "No4-"
+                                                    << "" << true << "4"
+                                                    << "No4-001 - No4-100" << QStringList() << counts(0, 0, 100);
         QTest::newRow("prefix and suffix trimmed of low codes only")
-            << "8" << "11" << "3" << " \tA " << "\u3000B\t" << true << "4" << "A008\u3000B - A011\u3000B"
-            << QStringList{"A008\u3000B", "A009\u3000B", "A010\u3000B", "A011\u3000B"} << counts(4, 0, 0);
-        QTest::newRow("two-digit exclusion") << "10" << "14" << "3" << "" << "" << true << "12" << "010 - 014"
-                                             << QStringList{"010", "011", "013", "014"} << counts(4, 0, 1);
-        QTest::newRow("empty exclusion excludes nothing") << "3" << "5" << "3" << "" << "" << true << " " << "003 - 005"
-                                                          << QStringList{"003", "004", "005"} << counts(3, 0, 0);
-        QTest::newRow("width 16 pads") << "9" << "10" << "16" << "" << "" << true << "4"
+            << "8"
+            << "11"
+            << "3"
+            << " \tA "
+            << "\u3000B\t" << true << "4"
+            << "A008\u3000B - A011\u3000B" << QStringList{"A008\u3000B", "A009\u3000B", "A010\u3000B", "A011\u3000B"}
+            << counts(4, 0, 0);
+        QTest::newRow("two-digit exclusion")
+            << "10"
+            << "14"
+            << "3"
+            << ""
+            << "" << true << "12"
+            << "010 - 014" << QStringList{"010", "011", "013", "014"} << counts(4, 0, 1);
+        QTest::newRow("empty exclusion excludes nothing")
+            << "3"
+            << "5"
+            << "3"
+            << ""
+            << "" << true << " "
+            << "003 - 005" << QStringList{"003", "004", "005"} << counts(3, 0, 0);
+        QTest::newRow("width 16 pads") << "9"
+                                       << "10"
+                                       << "16"
+                                       << ""
+                                       << "" << true << "4"
                                        << "0000000000000009 - 0000000000000010"
                                        << QStringList{"0000000000000009", "0000000000000010"} << counts(2, 0, 0);
-        QTest::newRow("width 17 adds no zeros") << "1" << "12" << "17" << "" << "" << true << "4" << "1 - 12"
-                                                << QStringList{"1", "2", "3", "5", "6", "7", "8", "9", "10", "11", "12"}
-                                                << counts(11, 0, 1);
-        QTest::newRow("starting at zero") << "0" << "2" << "3" << "" << "" << true << "4" << "000 - 002"
-                                          << QStringList{"000", "001", "002"} << counts(3, 0, 0);
+        QTest::newRow("width 17 adds no zeros")
+            << "1"
+            << "12"
+            << "17"
+            << ""
+            << "" << true << "4"
+            << "1 - 12" << QStringList{"1", "2", "3", "5", "6", "7", "8", "9", "10", "11", "12"} << counts(11, 0, 1);
+        QTest::newRow("starting at zero") << "0"
+                                          << "2"
+                                          << "3"
+                                          << ""
+                                          << "" << true << "4"
+                                          << "000 - 002" << QStringList{"000", "001", "002"} << counts(3, 0, 0);
         QTest::newRow("negative start keeps its minus in front")
-            << "-2" << "1" << "3" << "" << "" << true << "4" << "-002 - 001"
-            << QStringList{"-002", "-001", "000", "001"} << counts(4, 0, 0);
+            << "-2"
+            << "1"
+            << "3"
+            << ""
+            << "" << true << "4"
+            << "-002 - 001" << QStringList{"-002", "-001", "000", "001"} << counts(4, 0, 0);
         // An int loop counter would wrap round after the last number and never end.
         QTest::newRow("range ends at the largest int")
-            << "2147483645" << "2147483647" << "3" << "" << "" << false << "4" << "2147483645 - 2147483647"
-            << QStringList{"2147483645", "2147483646", "2147483647"} << counts(3, 0, 0);
-        QTest::newRow("end below start") << "5" << "3" << "3" << "" << "" << true << "4" << "005 - 003" << QStringList()
-                                         << counts(0, 0, 0);
+            << "2147483645"
+            << "2147483647"
+            << "3"
+            << ""
+            << "" << false << "4"
+            << "2147483645 - 2147483647" << QStringList{"2147483645", "2147483646", "2147483647"} << counts(3, 0, 0);
+        QTest::newRow("end below start") << "5"
+                                         << "3"
+                                         << "3"
+                                         << ""
+                                         << "" << true << "4"
+                                         << "005 - 003" << QStringList() << counts(0, 0, 0);
     }
     void savesTheRange()
     {
@@ -379,7 +447,7 @@ private slots:
         QCOMPARE(storedTitles(), titles);
         QCOMPARE(this->counters(), counters);
         QCOMPARE(gridTitles(), titles); // the list was reloaded
-        QVERIFY(window->isVisible());   // the window stays open for the next range
+        QVERIFY(window->isVisible()); // the window stays open for the next range
         QVERIFY(dialogs->shown().isEmpty());
     }
 
@@ -402,8 +470,10 @@ private slots:
         setFields("1", "100000", "6");
         save();
         QCOMPARE(window->lblSaveCount->text(), QStringLiteral("100000"));
-        for (QLabel *label : {window->lblPreviewData, window->lblSaveCount, window->lblRepeatCount, window->lblRemoveCount})
-            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+        for (QLabel *label :
+            {window->lblPreviewData, window->lblSaveCount, window->lblRepeatCount, window->lblRemoveCount})
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+                qPrintable(label->objectName()));
         QVERIFY(window->lblSaveCount->font().pixelSize() < 19);
         QCOMPARE(window->lblRepeatCount->font().pixelSize(), 19); // "0" keeps the full size
     }
@@ -437,10 +507,22 @@ private slots:
         QTest::addColumn<QString>("widthBefore");
         QTest::addColumn<QString>("widthAfter");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("four digits") << "1000" << "3" << "4" << "0001 - 1000";
-        QTest::newRow("leading zeros count") << "0100" << "3" << "4" << "0001 - 0100";
-        QTest::newRow("five digits") << "99999" << "3" << "5" << "00001 - 99999";
-        QTest::newRow("never lowered") << "100" << "5" << "5" << "00001 - 00100";
+        QTest::newRow("four digits") << "1000"
+                                     << "3"
+                                     << "4"
+                                     << "0001 - 1000";
+        QTest::newRow("leading zeros count") << "0100"
+                                             << "3"
+                                             << "4"
+                                             << "0001 - 0100";
+        QTest::newRow("five digits") << "99999"
+                                     << "3"
+                                     << "5"
+                                     << "00001 - 99999";
+        QTest::newRow("never lowered") << "100"
+                                       << "5"
+                                       << "5"
+                                       << "00001 - 00100";
     }
     void endFieldRaisesTheWidth()
     {
@@ -478,11 +560,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty start") << "edtStartNum" << "" << "'''' is not a valid integer value";
-        QTest::newRow("empty end") << "edtEndNum" << "" << "'''' is not a valid integer value";
-        QTest::newRow("empty width") << "edtFixLong" << "" << "'''' is not a valid integer value";
-        QTest::newRow("start above 32 bits") << "edtStartNum" << "2147483648" << "''2147483648'' is not a valid integer value";
-        QTest::newRow("pasted letters in the end") << "edtEndNum" << "12a" << "''12a'' is not a valid integer value";
+        QTest::newRow("empty start") << "edtStartNum"
+                                     << ""
+                                     << "'''' is not a valid integer value";
+        QTest::newRow("empty end") << "edtEndNum"
+                                   << ""
+                                   << "'''' is not a valid integer value";
+        QTest::newRow("empty width") << "edtFixLong"
+                                     << ""
+                                     << "'''' is not a valid integer value";
+        QTest::newRow("start above 32 bits") << "edtStartNum"
+                                             << "2147483648"
+                                             << "''2147483648'' is not a valid integer value";
+        QTest::newRow("pasted letters in the end") << "edtEndNum"
+                                                   << "12a"
+                                                   << "''12a'' is not a valid integer value";
     }
     void fieldWithoutANumberStopsBeforeAnything()
     {
@@ -520,12 +612,24 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("start") << "edtStartNum" << "7a 8-." << "78";
-        QTest::newRow("end") << "edtEndNum" << "x12 y" << "12";
-        QTest::newRow("exclusion") << "edtRemoveStr" << "4 b4" << "44";
-        QTest::newRow("width") << "edtFixLong" << "5+e" << "5";
-        QTest::newRow("prefix takes anything") << "edtPrefix" << "A b-1" << "A b-1";
-        QTest::newRow("suffix takes anything") << "edtSuffix" << "x 2." << "x 2.";
+        QTest::newRow("start") << "edtStartNum"
+                               << "7a 8-."
+                               << "78";
+        QTest::newRow("end") << "edtEndNum"
+                             << "x12 y"
+                             << "12";
+        QTest::newRow("exclusion") << "edtRemoveStr"
+                                   << "4 b4"
+                                   << "44";
+        QTest::newRow("width") << "edtFixLong"
+                               << "5+e"
+                               << "5";
+        QTest::newRow("prefix takes anything") << "edtPrefix"
+                                               << "A b-1"
+                                               << "A b-1";
+        QTest::newRow("suffix takes anything") << "edtSuffix"
+                                               << "x 2."
+                                               << "x 2.";
     }
     void numberFieldsTakeDigitsOnly()
     {
@@ -554,11 +658,31 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("after");
-        QTest::newRow("end up") << "udEndNum" << "edtEndNum" << "100" << "up" << "101";
-        QTest::newRow("start down stops at 1") << "udStartNum" << "edtStartNum" << "1" << "down" << "1";
-        QTest::newRow("end up stops at 100000") << "udEndNum" << "edtEndNum" << "100000" << "up" << "100000";
-        QTest::newRow("width up") << "udFixLong" << "edtFixLong" << "19" << "up" << "20";
-        QTest::newRow("width up stops at 20") << "udFixLong" << "edtFixLong" << "20" << "up" << "20";
+        QTest::newRow("end up") << "udEndNum"
+                                << "edtEndNum"
+                                << "100"
+                                << "up"
+                                << "101";
+        QTest::newRow("start down stops at 1") << "udStartNum"
+                                               << "edtStartNum"
+                                               << "1"
+                                               << "down"
+                                               << "1";
+        QTest::newRow("end up stops at 100000") << "udEndNum"
+                                                << "edtEndNum"
+                                                << "100000"
+                                                << "up"
+                                                << "100000";
+        QTest::newRow("width up") << "udFixLong"
+                                  << "edtFixLong"
+                                  << "19"
+                                  << "up"
+                                  << "20";
+        QTest::newRow("width up stops at 20") << "udFixLong"
+                                              << "edtFixLong"
+                                              << "20"
+                                              << "up"
+                                              << "20";
     }
     void spinnersStepWithinTheirRanges()
     {
@@ -598,8 +722,12 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("count");
-        QTest::newRow("just above a million") << "1" << "1000001" << "1,000,001";
-        QTest::newRow("beyond 32 bits of count") << "-999999999" << "2147483647" << "3,147,483,647";
+        QTest::newRow("just above a million") << "1"
+                                              << "1000001"
+                                              << "1,000,001";
+        QTest::newRow("beyond 32 bits of count") << "-999999999"
+                                                 << "2147483647"
+                                                 << "3,147,483,647";
     }
     void largeRangeAsksFirst()
     {
@@ -632,11 +760,11 @@ private slots:
     {
         QVERIFY(ExecuteSql("create trigger noSevens before insert on tb_Name when new.Title like '%7%' "
                            "begin select raise(abort, 'no sevens here'); end",
-                           kDatabaseFile));
+            kDatabaseFile));
         QVERIFY(ExecuteSql("create trigger noNines before insert on tb_Name "
                            "when new.Title like '%9%' and new.Title not like '%7%' "
                            "begin select raise(abort, 'no nines here'); end",
-                           kDatabaseFile));
+            kDatabaseFile));
         QStringList expected;
         int sevens = 0;
         int nines = 0;
@@ -654,9 +782,9 @@ private slots:
         const QStringList reports = dialogs->texts(Kind::Plain);
         QCOMPARE(reports.size(), 2);
         QVERIFY2(reports[0].contains("no sevens here") && reports[0].contains(QStringLiteral("共 %1 行").arg(sevens)),
-                 qPrintable(reports[0]));
+            qPrintable(reports[0]));
         QVERIFY2(reports[1].contains("no nines here") && reports[1].contains(QStringLiteral("共 %1 行").arg(nines)),
-                 qPrintable(reports[1]));
+            qPrintable(reports[1]));
         QCOMPARE(gridTitles(), expected);
     }
 
@@ -680,10 +808,9 @@ private slots:
                 return;
             ran = true;
             anyEnabled = false;
-            for (QWidget *control : std::initializer_list<QWidget *>{
-                     window->edtStartNum, window->edtEndNum, window->edtPrefix, window->edtSuffix, window->chkRemoveStr,
-                     window->edtFixLong, window->udStartNum, window->udEndNum, window->udFixLong, window->btnOK,
-                     window->btnCancel})
+            for (QWidget *control : std::initializer_list<QWidget *>{window->edtStartNum, window->edtEndNum,
+                     window->edtPrefix, window->edtSuffix, window->chkRemoveStr, window->edtFixLong, window->udStartNum,
+                     window->udEndNum, window->udFixLong, window->btnOK, window->btnCancel})
                 anyEnabled = anyEnabled || control->isEnabled();
             shownMidway = window->lblSaveCount->text().toLongLong();
             QTest::keyClick(window.get(), Qt::Key_Escape);

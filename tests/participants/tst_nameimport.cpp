@@ -46,12 +46,14 @@ private:
     static void store(const QStringList &titles)
     {
         for (const QString &title : titles)
-            QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
+            QVERIFY(ExecuteSql(
+                QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
     }
     // saved/repeats/empty as the three labels show them.
     QString counters() const
     {
-        return window->lblSaveCount->text() + '/' + window->lblRepeatCount->text() + '/' + window->lblEmptyCount->text();
+        return window->lblSaveCount->text() + '/' + window->lblRepeatCount->text() + '/'
+            + window->lblEmptyCount->text();
     }
     static QString counts(int saved, int repeats, int empties)
     {
@@ -139,8 +141,10 @@ private slots:
         QTest::newRow("nothing to trim") << QStringLiteral("张三") << QStringLiteral("张三");
         QTest::newRow("spaces") << QStringLiteral("  张三  ") << QStringLiteral("张三");
         QTest::newRow("tabs and controls") << QStringLiteral("\t\x01张三\x1f\t") << QStringLiteral("张三");
-        QTest::newRow("inner space and tab stay") << QStringLiteral(" 张 三\t财务部 ") << QStringLiteral("张 三\t财务部");
-        QTest::newRow("full-width space stays") << QStringLiteral(" \u3000张三\u3000 ") << QStringLiteral("\u3000张三\u3000");
+        QTest::newRow("inner space and tab stay")
+            << QStringLiteral(" 张 三\t财务部 ") << QStringLiteral("张 三\t财务部");
+        QTest::newRow("full-width space stays")
+            << QStringLiteral(" \u3000张三\u3000 ") << QStringLiteral("\u3000张三\u3000");
         QTest::newRow("no-break space stays") << QStringLiteral("张三\u00a0 ") << QStringLiteral("张三\u00a0");
         QTest::newRow("code 33 stays") << QStringLiteral("!张三!") << QStringLiteral("!张三!");
         QTest::newRow("all blank") << QStringLiteral(" \t \r ") << QString();
@@ -163,10 +167,10 @@ private slots:
         QCOMPARE(counters(), counts(0, 0, 0));
         QVERIFY(window->btnImport->isDefault());
         QCOMPARE(window->lblNote->text(),
-                 QStringLiteral("注意: \r\n1. 把 txt 或 Excel等等 里面的名单内容复制粘贴到左下侧的输入框中；\r\n"
-                                "2. 一个参选人占一行，抽奖时是随机抽取的，非顺序滚动，可以不打乱名单；\r\n"
-                                "3. 同名同姓的参选人请务必加以区分，如：李四（财务部） 、李四（人事部）；\r\n"
-                                "4.为了抽奖滚动时整齐好看，保存名单前建议进行名单等长处理。\r\n\r\n\r\n"));
+            QStringLiteral("注意: \r\n1. 把 txt 或 Excel等等 里面的名单内容复制粘贴到左下侧的输入框中；\r\n"
+                           "2. 一个参选人占一行，抽奖时是随机抽取的，非顺序滚动，可以不打乱名单；\r\n"
+                           "3. 同名同姓的参选人请务必加以区分，如：李四（财务部） 、李四（人事部）；\r\n"
+                           "4.为了抽奖滚动时整齐好看，保存名单前建议进行名单等长处理。\r\n\r\n\r\n"));
     }
 
     void rowCounterFollowsMemo_data()
@@ -220,23 +224,27 @@ private slots:
                                                << counts(2, 0, 3) << QStringList{"张三", "李四"};
         QTest::newRow("tab inside a line kept") << QStringList() << QStringLiteral("王五\t财务部\t001\t")
                                                 << counts(1, 0, 0) << QStringList{"王五\t财务部\t001"};
-        QTest::newRow("single quote") << QStringList() << QStringLiteral("O'Neil 赵六\n'")
-                                      << counts(2, 0, 0) << QStringList{"O'Neil 赵六", "'"};
+        QTest::newRow("single quote") << QStringList() << QStringLiteral("O'Neil 赵六\n'") << counts(2, 0, 0)
+                                      << QStringList{"O'Neil 赵六", "'"};
         QTest::newRow("repeat within the paste") << QStringList{"孙八"} << QStringLiteral("钱七\n孙八\n钱七\n  钱七 ")
                                                  << counts(1, 3, 0) << QStringList{"孙八", "钱七"};
-        QTest::newRow("letter case of a stored title") << QStringList{"Alice Wang"} << QStringLiteral("ALICE WANG\nalice wang\nBob Li")
-                                                       << counts(1, 2, 0) << QStringList{"Alice Wang", "Bob Li"};
-        QTest::newRow("full-width space kept") << QStringList{"周九"} << QStringLiteral("\u3000周九\u3000\n \u3000吴十 ")
-                                               << counts(2, 0, 0) << QStringList{"周九", "\u3000周九\u3000", "\u3000吴十"};
-        QTest::newRow("no-break space kept") << QStringList{"褚三"} << QStringLiteral("褚三\u00a0")
-                                             << counts(1, 0, 0) << QStringList{"褚三", "褚三\u00a0"};
-        QTest::newRow("end spaces trimmed, inner kept") << QStringList() << QStringLiteral("  郑十一  \n郑 十一\n\t郑十一")
-                                                        << counts(2, 1, 0) << QStringList{"郑十一", "郑 十一"};
-        QTest::newRow("CR LF, CR and line separator") << QStringList() << QStringLiteral("冯一\r\n陈二\r卫三\u2028蒋四\r\n")
-                                                      << counts(4, 0, 0) << QStringList{"冯一", "陈二", "卫三", "蒋四"};
+        QTest::newRow("letter case of a stored title")
+            << QStringList{"Alice Wang"} << QStringLiteral("ALICE WANG\nalice wang\nBob Li") << counts(1, 2, 0)
+            << QStringList{"Alice Wang", "Bob Li"};
+        QTest::newRow("full-width space kept")
+            << QStringList{"周九"} << QStringLiteral("\u3000周九\u3000\n \u3000吴十 ") << counts(2, 0, 0)
+            << QStringList{"周九", "\u3000周九\u3000", "\u3000吴十"};
+        QTest::newRow("no-break space kept") << QStringList{"褚三"} << QStringLiteral("褚三\u00a0") << counts(1, 0, 0)
+                                             << QStringList{"褚三", "褚三\u00a0"};
+        QTest::newRow("end spaces trimmed, inner kept")
+            << QStringList() << QStringLiteral("  郑十一  \n郑 十一\n\t郑十一") << counts(2, 1, 0)
+            << QStringList{"郑十一", "郑 十一"};
+        QTest::newRow("CR LF, CR and line separator")
+            << QStringList() << QStringLiteral("冯一\r\n陈二\r卫三\u2028蒋四\r\n") << counts(4, 0, 0)
+            << QStringList{"冯一", "陈二", "卫三", "蒋四"};
         const QString longLine = QString(300, QChar(0x540d)) + QStringLiteral("（很长很长的部门名称）");
-        QTest::newRow("long line wrapped on screen") << QStringList() << longLine + QStringLiteral("\n沈五")
-                                                     << counts(2, 0, 0) << QStringList{longLine, "沈五"};
+        QTest::newRow("long line wrapped on screen")
+            << QStringList() << longLine + QStringLiteral("\n沈五") << counts(2, 0, 0) << QStringList{longLine, "沈五"};
         QTest::newRow("empty memo") << QStringList{"韩六"} << QString() << counts(0, 0, 0) << QStringList{"韩六"};
     }
     void importsLines()
@@ -303,10 +311,10 @@ private slots:
     {
         QVERIFY(ExecuteSql("create trigger refuse before insert on tb_Name when new.Title like 'bad%' "
                            "begin select raise(abort, 'refused'); end",
-                           kDatabaseFile));
+            kDatabaseFile));
         QVERIFY(ExecuteSql("create trigger tooLong before insert on tb_Name when new.Title like 'long%' "
                            "begin select raise(abort, 'too long'); end",
-                           kDatabaseFile));
+            kDatabaseFile));
         QStringList lines;
         for (int i = 0; i < 30; ++i) {
             lines << QStringLiteral("bad%1").arg(i);
@@ -322,9 +330,9 @@ private slots:
         const QStringList reports = dialogs->texts(Kind::Plain);
         QCOMPARE(reports.size(), 2);
         QVERIFY2(reports[0].contains("refused") && reports[0].contains("bad0") && reports[0].contains("共 30 行"),
-                 qPrintable(reports[0]));
+            qPrintable(reports[0]));
         QVERIFY2(reports[1].contains("too long") && reports[1].contains("long0") && reports[1].contains("共 10 行"),
-                 qPrintable(reports[1]));
+            qPrintable(reports[1]));
         QCOMPARE(dialogs->count(Kind::Report), 0);
         QCOMPARE(gridTitles(), (QStringList{"好人一", "好人二"}));
     }
@@ -334,7 +342,7 @@ private slots:
         // A failure that takes the whole open transaction with it.
         QVERIFY(ExecuteSql("create trigger undo before insert on tb_Name when new.Title like 'undo%' "
                            "begin select raise(rollback, 'undone'); end",
-                           kDatabaseFile));
+            kDatabaseFile));
         importText(QStringLiteral("甲一\n乙二\nundo1\n丙三\n甲一"));
         // 甲一 and 乙二 went with the rollback, so the second 甲一 is new, not a repeat.
         QCOMPARE(storedTitles(), (QStringList{"丙三", "甲一"}));
@@ -389,7 +397,8 @@ private slots:
         const QByteArray key = DatabaseConnection::DatabaseKey();
         sqlite3_key(other, key.constData(), key.size());
         int locked = -1;
-        QTimer::singleShot(0, window.get(), [&] { locked = sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr); });
+        QTimer::singleShot(
+            0, window.get(), [&] { locked = sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr); });
         list->LoadNames(false);
         window->btnImport->click();
         sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);

@@ -44,13 +44,14 @@ private:
     static QString storePrize(const QString &title)
     {
         if (!ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(" + SqlQuote(title) + ", 5, 1, 1)",
-                        kDatabaseFile))
+                kDatabaseFile))
             return QString();
         return ColumnValues("select max(id) as id from tb_Prize", "id");
     }
     static void makeWinner(const QString &title, const QString &prizeId)
     {
-        QVERIFY(ExecuteSql("update tb_Name set PrizeID = " + prizeId + " where Title = " + SqlQuote(title), kDatabaseFile));
+        QVERIFY(
+            ExecuteSql("update tb_Name set PrizeID = " + prizeId + " where Title = " + SqlQuote(title), kDatabaseFile));
     }
     static QString stored() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
     static QString idOf(const QString &title)
@@ -128,12 +129,11 @@ private slots:
             if (i != TfrmName::kColumnId)
                 QCOMPARE(header->sectionSize(i), widths[i]);
         }
-        const QList<QPair<QPushButton *, QPair<QString, int>>> buttons{
-            {list->btnSearch, {"查找", 28}},          {list->btnAllName, {"全部名单", 65}},
-            {list->btnLucky, {"中奖名单", 103}},      {list->btnAdd, {"新增", 140}},
-            {list->btnDelete, {"删除", 177}},         {list->btnClean, {"清空全部名单", 214}},
+        const QList<QPair<QPushButton *, QPair<QString, int>>> buttons{{list->btnSearch, {"查找", 28}},
+            {list->btnAllName, {"全部名单", 65}}, {list->btnLucky, {"中奖名单", 103}}, {list->btnAdd, {"新增", 140}},
+            {list->btnDelete, {"删除", 177}}, {list->btnClean, {"清空全部名单", 214}},
             {list->btnCleanAllLucky, {"清空中奖记录", 252}}, {list->btnAutoCreate, {"生成号码", 289}},
-            {list->btnImport, {"导入名单", 326}},     {list->btnExportAll, {"导出全部名单", 364}},
+            {list->btnImport, {"导入名单", 326}}, {list->btnExportAll, {"导出全部名单", 364}},
             {list->btnExportLucky, {"导出中奖名单", 401}}};
         for (const auto &[button, expected] : buttons) {
             QCOMPARE(button->text(), expected.first);
@@ -152,10 +152,10 @@ private slots:
         StatementLog log;
         showList();
         QCOMPARE(log.statements(),
-                 QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
-                              " from tb_Name n \r\n"
-                              " left join tb_Prize p on n.PrizeID = p.id \r\n"
-                              " order by n.id asc \r\n"}));
+            QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
+                         " from tb_Name n \r\n"
+                         " left join tb_Prize p on n.PrizeID = p.id \r\n"
+                         " order by n.id asc \r\n"}));
         QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
         QCOMPARE(gridColumn(1), idOf("张三") + "," + idOf("李四") + "," + idOf("王五"));
         QCOMPARE(gridColumn(2), QStringLiteral("张三,李四,王五"));
@@ -184,11 +184,11 @@ private slots:
         StatementLog log;
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
         QCOMPARE(log.statements(),
-                 QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
-                              " from tb_Name n \r\n"
-                              " left join tb_Prize p on n.PrizeID = p.id \r\n"
-                              " where n.PrizeID is not null \r\n"
-                              " order by p.id asc \r\n"}));
+            QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
+                         " from tb_Name n \r\n"
+                         " left join tb_Prize p on n.PrizeID = p.id \r\n"
+                         " where n.PrizeID is not null \r\n"
+                         " order by p.id asc \r\n"}));
         // A winner of a prize that no longer exists has an empty prize and comes first.
         QCOMPARE(gridColumn(2), QStringLiteral("d,c,a"));
         QCOMPARE(gridColumn(3), QStringLiteral(",二等奖,一等奖"));
@@ -437,14 +437,14 @@ private slots:
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
         QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("全部名单2016-02-10_143005"));
         QCOMPARE(readAll(folder->file("all.txt")),
-                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
-                                          "1\t张三\t\t\r\n2\t李四\t一等奖\t\r\n3\t王五\t\t\r\n")));
+            EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
+                                     "1\t张三\t\t\r\n2\t李四\t一等奖\t\r\n3\t王五\t\t\r\n")));
 
         dialogs->queueSaveFile(folder->file("winners.txt"));
         QTest::mouseClick(list->btnExportLucky, Qt::LeftButton);
         QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
         QCOMPARE(readAll(folder->file("winners.txt")),
-                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t李四\t一等奖\t\r\n")));
+            EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t李四\t一等奖\t\r\n")));
         QCOMPARE(gridColumn(2), QStringLiteral("李四")); // the grid stays in the winners view
         QCOMPARE(dialogs->count(Kind::Report), 0);
     }
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(!list->isVisible());
         QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
         QCOMPARE(readAll(folder->file("w.txt")),
-                 EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\tb\t一等奖\t\r\n")));
+            EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\tb\t一等奖\t\r\n")));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 1 个参选人"));
         QCOMPARE(mainWindow.drawState(), DrawState::Idle);
 

@@ -17,12 +17,17 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("plan");
         QTest::newRow("10/3 has a short last round")
-            << 10 << 3 << QString() << QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！");
-        QTest::newRow("6/3 splits evenly") << 6 << 3 << QString() << QStringLiteral("该奖项分成 2 次抽取：每次抽取 3 名！");
-        QTest::newRow("1/1 is one round") << 1 << 1 << QString() << QStringLiteral("该奖项分成 1 次抽取：每次抽取 1 名！");
+            << 10 << 3 << QString()
+            << QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！");
+        QTest::newRow("6/3 splits evenly")
+            << 6 << 3 << QString() << QStringLiteral("该奖项分成 2 次抽取：每次抽取 3 名！");
+        QTest::newRow("1/1 is one round")
+            << 1 << 1 << QString() << QStringLiteral("该奖项分成 1 次抽取：每次抽取 1 名！");
         QTest::newRow("100/7") << 100 << 7 << QString()
-                               << QStringLiteral("该奖项分成 15 次抽取：前 14 次每次抽取 7 个名额，最后一次抽取 2 个名额！");
-        QTest::newRow("10/0 per round is zero") << 10 << 0 << QStringLiteral("每次抽取名额不能为0！") << QStringLiteral("设置有误");
+                               << QStringLiteral(
+                                      "该奖项分成 15 次抽取：前 14 次每次抽取 7 个名额，最后一次抽取 2 个名额！");
+        QTest::newRow("10/0 per round is zero")
+            << 10 << 0 << QStringLiteral("每次抽取名额不能为0！") << QStringLiteral("设置有误");
         QTest::newRow("0/0 checks the per-round number first")
             << 0 << 0 << QStringLiteral("每次抽取名额不能为0！") << QStringLiteral("设置有误");
         QTest::newRow("2/5 fewer in all than per round")
@@ -75,17 +80,38 @@ private slots:
         QTest::addColumn<QString>("allNum");
         QTest::addColumn<QString>("perNum");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("fine") << "一等奖" << "10" << "3" << QString();
-        QTest::newRow("equal numbers") << "一等奖" << "5" << "5" << QString();
-        QTest::newRow("leading zeros") << "一等奖" << "007" << "07" << QString();
-        QTest::newRow("empty title") << "" << "10" << "3" << QStringLiteral("奖项名称不能为空！");
-        QTest::newRow("title of control characters and spaces") << " \t " << "10" << "3" << QStringLiteral("奖项名称不能为空！");
-        QTest::newRow("ideographic space is a title") << QStringLiteral("\u3000") << "1" << "1" << QString();
-        QTest::newRow("per round zero") << "一等奖" << "10" << "0" << QStringLiteral("每次抽取名额不能为0！");
-        QTest::newRow("per round negative") << "一等奖" << "10" << "-1" << QStringLiteral("每次抽取名额不能小于1！");
-        QTest::newRow("fewer in all") << "一等奖" << "2" << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！");
-        QTest::newRow("empty number") << "一等奖" << "" << "1" << QStringLiteral("中奖名额和每次抽取必须是整数！");
-        QTest::newRow("too large") << "一等奖" << "99999999999" << "1" << QStringLiteral("中奖名额和每次抽取必须是整数！");
+        QTest::newRow("fine") << "一等奖"
+                              << "10"
+                              << "3" << QString();
+        QTest::newRow("equal numbers") << "一等奖"
+                                       << "5"
+                                       << "5" << QString();
+        QTest::newRow("leading zeros") << "一等奖"
+                                       << "007"
+                                       << "07" << QString();
+        QTest::newRow("empty title") << ""
+                                     << "10"
+                                     << "3" << QStringLiteral("奖项名称不能为空！");
+        QTest::newRow("title of control characters and spaces") << " \t "
+                                                                << "10"
+                                                                << "3" << QStringLiteral("奖项名称不能为空！");
+        QTest::newRow("ideographic space is a title") << QStringLiteral("\u3000") << "1"
+                                                      << "1" << QString();
+        QTest::newRow("per round zero") << "一等奖"
+                                        << "10"
+                                        << "0" << QStringLiteral("每次抽取名额不能为0！");
+        QTest::newRow("per round negative") << "一等奖"
+                                            << "10"
+                                            << "-1" << QStringLiteral("每次抽取名额不能小于1！");
+        QTest::newRow("fewer in all") << "一等奖"
+                                      << "2"
+                                      << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！");
+        QTest::newRow("empty number") << "一等奖"
+                                      << ""
+                                      << "1" << QStringLiteral("中奖名额和每次抽取必须是整数！");
+        QTest::newRow("too large") << "一等奖"
+                                   << "99999999999"
+                                   << "1" << QStringLiteral("中奖名额和每次抽取必须是整数！");
     }
     void saveRefusesWhatTheDrawCannotUse()
     {

@@ -24,8 +24,10 @@ private:
     static void storeRaw(const QString &title, int sort)
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
-                                          "values(%1, 1, 1, '', %2)").arg(SqlQuote(title)).arg(sort),
-                           kDatabaseFile));
+                                          "values(%1, 1, 1, '', %2)")
+                               .arg(SqlQuote(title))
+                               .arg(sort),
+            kDatabaseFile));
     }
     static QString idOf(const QString &title)
     {
@@ -51,9 +53,12 @@ private slots:
         storeRaw("old", 7);
         const QString id = InsertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"});
         QCOMPARE(id, idOf("It's 一等奖"));
-        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' || Sort as r "
-                        "from tb_Prize where id = " + id, "r"),
-                 QStringLiteral("It's 一等奖|10|3|O'Brien 电视|tv.jpg|8"));
+        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
+                        "|| Sort as r "
+                        "from tb_Prize where id = "
+                         + id,
+                     "r"),
+            QStringLiteral("It's 一等奖|10|3|O'Brien 电视|tv.jpg|8"));
         QVERIFY(sqlMessages.isEmpty());
     }
 
@@ -69,9 +74,11 @@ private slots:
         const QString a = InsertPrize({"A", 1, 1, "", ""});
         InsertPrize({"B", 2, 2, "b", "b.png"});
         QVERIFY(UpdatePrize(a, {"A'2", 9, 4, "x'y", ""}));
-        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' || Sort as r "
-                        "from tb_Prize order by Sort", "r"),
-                 QStringLiteral("A'2|9|4|x'y||1,B|2|2|b|b.png|2"));
+        QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
+                        "|| Sort as r "
+                        "from tb_Prize order by Sort",
+                     "r"),
+            QStringLiteral("A'2|9|4|x'y||1,B|2|2|b|b.png|2"));
     }
 
     void deleteFreesWinnersAndClosesTheGap()
@@ -79,11 +86,12 @@ private slots:
         InsertPrize({"A", 1, 1, "", ""});
         const QString b = InsertPrize({"B", 1, 1, "", ""});
         const QString c = InsertPrize({"C", 1, 1, "", ""});
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
         QVERIFY(DeletePrizeAndWinners(b));
         QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
         QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
-                 QStringLiteral("w1:-,w2:") + c);
+            QStringLiteral("w1:-,w2:") + c);
     }
 
     void movesSwapWithTheActualNeighbour_data()

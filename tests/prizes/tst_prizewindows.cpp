@@ -1,6 +1,6 @@
-#include "PrizeTests.h"
 #include "IniHelper.h"
 #include "NumberSpinner.h"
+#include "PrizeTests.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TFrmPrize.h"
@@ -68,9 +68,12 @@ private:
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
                                           "values(%1, %2, %3, %4, %5, %6)")
-                               .arg(SqlQuote(title)).arg(allNum).arg(perNum)
-                               .arg(SqlQuote(title + "礼品"), SqlQuote(picName)).arg(sort),
-                           kDatabaseFile));
+                               .arg(SqlQuote(title))
+                               .arg(allNum)
+                               .arg(perNum)
+                               .arg(SqlQuote(title + "礼品"), SqlQuote(picName))
+                               .arg(sort),
+            kDatabaseFile));
     }
     static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
     static QString idOf(const QString &title)
@@ -125,10 +128,7 @@ private:
         else
             typeText(field, text);
     }
-    static void click(QWidget *button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 private slots:
     void init()
@@ -155,8 +155,9 @@ private slots:
         storePrize("三等奖", 10, 5, 3);
         storePrize("一等奖", 1, 1, 1, "a.png");
         storePrize("二等奖", 3, 1, 2);
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("二等奖") + "), ('p2', "
-                               + idOf("二等奖") + ")", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "insert into tb_Name(Title, PrizeID) values('p1', " + idOf("二等奖") + "), ('p2', " + idOf("二等奖") + ")",
+            kDatabaseFile));
         createWindows();
         QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
         QCOMPARE(gridColumn(1), idOf("一等奖") + "," + idOf("二等奖") + "," + idOf("三等奖"));
@@ -168,7 +169,8 @@ private slots:
         QCOMPARE(gridColumn(7), QStringLiteral("a.png,,"));
         QCOMPARE(gridColumn(8), QStringLiteral("1,2,3"));
 
-        const QStringList captions{"序号", "id", "奖项名称", "中奖名额", "每次抽取", "已抽取", "奖品名称", "奖品图片", "排序"};
+        const QStringList captions{
+            "序号", "id", "奖项名称", "中奖名额", "每次抽取", "已抽取", "奖品名称", "奖品图片", "排序"};
         QHeaderView *header = list->vst->header();
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(list->vst->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
@@ -204,8 +206,10 @@ private slots:
         QTest::newRow("no file: desc and both boxes checked") << QByteArray() << 0 << true << true;
         QTest::newRow("capitals select the first item")
             << QByteArray("[Main]\r\nPrizeSort=DESC\r\nNotAllowRepeat=0\r\n") << 0 << false << true;
-        QTest::newRow("asc") << QByteArray("[Main]\r\nPrizeSort=asc\r\nHidePrizeNameAndPic=0\r\n") << 1 << true << false;
-        QTest::newRow("empty text selects the second item") << QByteArray("[Main]\r\nPrizeSort=\r\n") << 1 << true << true;
+        QTest::newRow("asc") << QByteArray("[Main]\r\nPrizeSort=asc\r\nHidePrizeNameAndPic=0\r\n") << 1 << true
+                             << false;
+        QTest::newRow("empty text selects the second item")
+            << QByteArray("[Main]\r\nPrizeSort=\r\n") << 1 << true << true;
     }
     void optionsLoadWithThisWindowsDefaults()
     {
@@ -271,7 +275,8 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         storePrize("O'二等奖", 2, 1, 2);
         storePrize("三等奖", 3, 1, 3);
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("O'二等奖") + ")", kDatabaseFile));
+        QVERIFY(
+            ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("O'二等奖") + ")", kDatabaseFile));
         createWindows();
         list->tmrAutoHide->stop();
 
@@ -282,7 +287,7 @@ private slots:
         dialogs->queueConfirm(false);
         click(list->btnDelete);
         QCOMPARE(dialogs->lastText(Kind::Confirm),
-                 QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：O'二等奖 ？"));
+            QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：O'二等奖 ？"));
         QCOMPARE(column("select count(*) as n from tb_Prize", "n"), QStringLiteral("3"));
 
         dialogs->queueConfirm(true);
@@ -300,16 +305,19 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("prizesLeft");
-        QTest::newRow("winners only") << false << QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？") << "一等奖,二等奖";
-        QTest::newRow("prizes and winners") << true << QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？") << "";
+        QTest::newRow("winners only") << false << QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")
+                                      << "一等奖,二等奖";
+        QTest::newRow("prizes and winners")
+            << true << QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？") << "";
     }
     void clearingsAskFirst()
     {
         QFETCH(bool, all);
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 2, 1, 2);
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + "), ('p2', "
-                               + idOf("二等奖") + ")", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + "), ('p2', " + idOf("二等奖") + ")",
+            kDatabaseFile));
         createWindows();
         QPushButton *button = all ? list->btnCleanAll : list->btnCleanLucky;
         QCOMPARE(button->text(), all ? QStringLiteral("清空全部奖项和中奖记录") : QStringLiteral("只清空全部中奖记录"));
@@ -372,7 +380,7 @@ private slots:
     void failedStatementsKeepTheListAndStoreNothingHalfWay_data()
     {
         QTest::addColumn<QString>("trigger"); // what the store refuses
-        QTest::addColumn<bool>("all");        // "清空全部奖项和中奖记录" rather than "删除"
+        QTest::addColumn<bool>("all"); // "清空全部奖项和中奖记录" rather than "删除"
         QTest::addColumn<QString>("notice");
         QTest::newRow("delete refused") << "before delete on tb_Prize" << false << QStringLiteral("删除失败！");
         QTest::newRow("winners of a deleted prize cannot be freed")
@@ -388,7 +396,8 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 1, 1, 2);
         QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + ")", kDatabaseFile));
-        QVERIFY(ExecuteSql("create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
         createWindows();
         clickRow(0);
         dialogs->queueConfirm(true);
@@ -397,7 +406,7 @@ private slots:
         QVERIFY(dialogs->count(Kind::Plain) >= 1); // the store showed the failed statement
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖"));
         QCOMPARE(column("select Title || ':' || Sort as t from tb_Prize order by Sort", "t"),
-                 QStringLiteral("一等奖:1,二等奖:2"));
+            QStringLiteral("一等奖:1,二等奖:2"));
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("1"));
     }
 
@@ -441,8 +450,10 @@ private slots:
         QVERIFY(editorClosedAfterDriving);
         const QString id = idOf("O'二等奖");
         QCOMPARE(column("select AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' || Sort as r "
-                        "from tb_Prize where id = " + id, "r"),
-                 QStringLiteral("10|3|电视'机|tv.png|5"));
+                        "from tb_Prize where id = "
+                         + id,
+                     "r"),
+            QStringLiteral("10|3|电视'机|tv.png|5"));
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,O'二等奖"));
         QCOMPARE(list->Adapter()->FocusedRow(), 1);
         QCOMPARE(list->lblMsg->text(), QStringLiteral("保存成功！"));
@@ -472,7 +483,8 @@ private slots:
             QCOMPARE(e.edtPrizeTitle->text(), QStringLiteral("二等奖礼品"));
             QCOMPARE(e.cbbPicName->currentText(), QStringLiteral("old.png"));
             QVERIFY(!e.imgPrize->pixmap().isNull());
-            QCOMPARE(e.lblPrizeTimes->text(), QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！"));
+            QCOMPARE(e.lblPrizeTimes->text(),
+                QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！"));
             typeInto(e.edtTitle, QStringLiteral("特等奖"));
             typeInto(e.edtPerNum, "5");
             // "不显示奖品图片" is the last item and stores no picture.
@@ -483,12 +495,13 @@ private slots:
             QVERIFY(e.imgPrize->pixmap().isNull());
             QTest::keyClick(e.edtPrizeTitle, Qt::Key_Return); // Enter saves
         };
-        QTest::mouseDClick(list->vst->viewport(), Qt::LeftButton, {},
-                           list->vst->visualRect(list->vst->model()->index(1, 2)).center());
+        QTest::mouseDClick(
+            list->vst->viewport(), Qt::LeftButton, {}, list->vst->visualRect(list->vst->model()->index(1, 2)).center());
         QVERIFY(editorClosedAfterDriving);
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PicName || '|' || Sort as r "
-                        "from tb_Prize order by Sort", "r"),
-                 QStringLiteral("一等奖|1|1||1,特等奖|10|5||2"));
+                        "from tb_Prize order by Sort",
+                     "r"),
+            QStringLiteral("一等奖|1|1||1,特等奖|10|5||2"));
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,特等奖"));
         QCOMPARE(list->Adapter()->FocusedRow(), 1);
     }
@@ -517,9 +530,15 @@ private slots:
         QTest::addColumn<QString>("allNum");
         QTest::addColumn<QString>("perNum");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty title") << "" << "5" << "1" << QStringLiteral("奖项名称不能为空！");
-        QTest::newRow("per round zero") << "奖" << "5" << "0" << QStringLiteral("每次抽取名额不能为0！");
-        QTest::newRow("fewer in all than per round") << "奖" << "2" << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！");
+        QTest::newRow("empty title") << ""
+                                     << "5"
+                                     << "1" << QStringLiteral("奖项名称不能为空！");
+        QTest::newRow("per round zero") << "奖"
+                                        << "5"
+                                        << "0" << QStringLiteral("每次抽取名额不能为0！");
+        QTest::newRow("fewer in all than per round") << "奖"
+                                                     << "2"
+                                                     << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！");
     }
     void saveRefusesWhatTheDrawCannotUse()
     {
@@ -549,15 +568,24 @@ private slots:
         QTest::addColumn<QString>("perNum");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("plan");
-        QTest::newRow("10/3") << "10" << "3" << QString()
-                              << QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！");
-        QTest::newRow("6/3") << "6" << "3" << QString() << QStringLiteral("该奖项分成 2 次抽取：每次抽取 3 名！");
-        QTest::newRow("1/1") << "1" << "1" << QString() << QStringLiteral("该奖项分成 1 次抽取：每次抽取 1 名！");
-        QTest::newRow("10/0") << "10" << "0" << QStringLiteral("每次抽取名额不能为0！") << QStringLiteral("设置有误");
-        QTest::newRow("2/5") << "2" << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！") << QStringLiteral("设置有误");
-        QTest::newRow("007/1") << "007" << "1" << QString() << QStringLiteral("该奖项分成 7 次抽取：每次抽取 1 名！");
-        QTest::newRow("letters are not typed") << "1a-2 " << "5" << QString()
-                                               << QStringLiteral("该奖项分成 3 次抽取：前 2 次每次抽取 5 个名额，最后一次抽取 2 个名额！");
+        QTest::newRow("10/3") << "10"
+                              << "3" << QString()
+                              << QStringLiteral(
+                                     "该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！");
+        QTest::newRow("6/3") << "6"
+                             << "3" << QString() << QStringLiteral("该奖项分成 2 次抽取：每次抽取 3 名！");
+        QTest::newRow("1/1") << "1"
+                             << "1" << QString() << QStringLiteral("该奖项分成 1 次抽取：每次抽取 1 名！");
+        QTest::newRow("10/0") << "10"
+                              << "0" << QStringLiteral("每次抽取名额不能为0！") << QStringLiteral("设置有误");
+        QTest::newRow("2/5") << "2"
+                             << "5" << QStringLiteral("中奖名额不能小于每次抽取名额！") << QStringLiteral("设置有误");
+        QTest::newRow("007/1") << "007"
+                               << "1" << QString() << QStringLiteral("该奖项分成 7 次抽取：每次抽取 1 名！");
+        QTest::newRow("letters are not typed")
+            << "1a-2 "
+            << "5" << QString()
+            << QStringLiteral("该奖项分成 3 次抽取：前 2 次每次抽取 5 个名额，最后一次抽取 2 个名额！");
     }
     void drawPlanFollowsTheTypedNumbers()
     {
@@ -684,14 +712,14 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(recorder.opened.size(), 1);
         QCOMPARE(QDir(recorder.opened.first().toLocalFile()).canonicalPath(),
-                 QDir(folder->file(QStringLiteral("Data/奖品图片"))).canonicalPath());
+            QDir(folder->file(QStringLiteral("Data/奖品图片"))).canonicalPath());
         QCOMPARE(dialogs->shown().size(), 0);
     }
 
     void saveFailureIsToldAndTheEditorStaysOpen()
     {
-        QVERIFY(ExecuteSql("create trigger locked before insert on tb_Prize begin select raise(abort, 'locked'); end",
-                           kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "create trigger locked before insert on tb_Prize begin select raise(abort, 'locked'); end", kDatabaseFile));
         createWindows();
         driveEditor = [&](TfrmPrizeEdit &e) {
             typeText(e.edtTitle, "A");

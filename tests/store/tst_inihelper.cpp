@@ -47,8 +47,8 @@ private slots:
         QVERIFY(IniWriteString(kMainSection, "SubTitlebottom", "12", kConfigFile));
         QCOMPARE(IniReadInteger("MAIN", "SubTitleBottom", 0, kConfigFile), 12);
         QVERIFY(IniWriteString("main", "SUBTITLEBOTTOM", "7", kConfigFile));
-        QCOMPARE(configBytes(), QByteArray("[Main]\r\nSubTitlebottom=7\r\n")
-                     .replace("SubTitlebottom=7", "SUBTITLEBOTTOM=7"));
+        QCOMPARE(configBytes(),
+            QByteArray("[Main]\r\nSubTitlebottom=7\r\n").replace("SubTitlebottom=7", "SUBTITLEBOTTOM=7"));
     }
 
     void integersReadInEveryForm_data()
@@ -110,8 +110,9 @@ private slots:
                     "MainTitle=old\n# note\n\n[Tail]\nx=1\n");
         QVERIFY(IniWriteString(kMainSection, "maintitle", "新标题", kConfigFile));
         QVERIFY(IniWriteBool(kMainSection, "HidePrizeNameAndPic", false, kConfigFile));
-        QCOMPARE(configBytes(), QByteArray("; our event\n[Other]\nMainTitle=not this one\n\n[Main]\nUnknownKey=keep me\n"
-                                           "maintitle=新标题\n# note\nHidePrizeNameAndPic=0\n\n[Tail]\nx=1\n"));
+        QCOMPARE(configBytes(),
+            QByteArray("; our event\n[Other]\nMainTitle=not this one\n\n[Main]\nUnknownKey=keep me\n"
+                       "maintitle=新标题\n# note\nHidePrizeNameAndPic=0\n\n[Tail]\nx=1\n"));
         QCOMPARE(IniReadString(kMainSection, "MainTitle", "", kConfigFile), QStringLiteral("新标题"));
         QCOMPARE(IniReadString("Other", "MainTitle", "", kConfigFile), QStringLiteral("not this one"));
     }

@@ -24,7 +24,7 @@ private:
                                .arg(SqlQuote(title))
                                .arg(allNum)
                                .arg(sort),
-                           kDatabaseFile));
+            kDatabaseFile));
     }
 
 private slots:
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(InsertName(SqlQuote("李四")));
         QCOMPARE(column("select id from tb_Name order by id", "id"), QStringLiteral("1,3"));
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is null and PicName is null", "n"),
-                 QStringLiteral("2"));
+            QStringLiteral("2"));
         QCOMPARE(column("select Title from tb_Name order by id", "Title"), QStringLiteral("O'Neil,李四"));
     }
 
@@ -93,12 +93,18 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("looked");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("capitals stored") << "ALICE" << "alice" << true;
-        QTest::newRow("mixed") << "Bob Smith" << "bOB sMITH" << true;
-        QTest::newRow("chinese exact") << "王伟" << "王伟" << true;
-        QTest::newRow("chinese differs") << "王伟" << "王芳" << false;
-        QTest::newRow("quote") << "it's" << "IT'S" << true;
-        QTest::newRow("full-width not folded") << "ＡＢ" << "ａｂ" << false;
+        QTest::newRow("capitals stored") << "ALICE"
+                                         << "alice" << true;
+        QTest::newRow("mixed") << "Bob Smith"
+                               << "bOB sMITH" << true;
+        QTest::newRow("chinese exact") << "王伟"
+                                       << "王伟" << true;
+        QTest::newRow("chinese differs") << "王伟"
+                                         << "王芳" << false;
+        QTest::newRow("quote") << "it's"
+                               << "IT'S" << true;
+        QTest::newRow("full-width not folded") << "ＡＢ"
+                                               << "ａｂ" << false;
     }
     void nameExistsIgnoresAsciiCaseOnly()
     {
@@ -129,7 +135,7 @@ private slots:
         QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 2", " where Title <> 'a'"}), kDatabaseFile));
         QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,2"));
         QCOMPARE(column("select Title from vb_Prize_HadNum where AllNum > HadNum order by Sort", "Title"),
-                 QStringLiteral("一等奖,二等奖"));
+            QStringLiteral("一等奖,二等奖"));
 
         QVERIFY(ClearPrizeWinners("2"));
         QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,0"));
@@ -164,9 +170,9 @@ private slots:
         file.close();
 
         const QString sampleFile = QStringLiteral("Data\\Sample.dll");
-        const ResultTable prizes =
-            QueryTable("select count(*) as n, min(Sort) as lo, max(Sort) as hi, sum(HadNum) as had from vb_Prize_HadNum",
-                       sampleFile);
+        const ResultTable prizes = QueryTable(
+            "select count(*) as n, min(Sort) as lo, max(Sort) as hi, sum(HadNum) as had from vb_Prize_HadNum",
+            sampleFile);
         QCOMPARE(prizes.FieldText("n"), QStringLiteral("4")); // four prizes in draw order, none drawn yet
         QCOMPARE(prizes.FieldText("lo"), QStringLiteral("1"));
         QCOMPARE(prizes.FieldText("hi"), QStringLiteral("4"));
@@ -179,7 +185,10 @@ private slots:
         QCOMPARE(names.FieldText("winners"), QStringLiteral("0"));
 
         CloseDatabases();
-        const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         QVERIFY(!CreateLotteryDatabase(path, false, &error));
         QVERIFY(error.contains("already exists"));
         QFile after(path);
@@ -192,11 +201,16 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("message");
-        QTest::newRow("delete prize") << 0 << "1 or 1=1" << "''1 or 1=1'' is not a valid integer value";
-        QTest::newRow("clear winners") << 1 << "" << "'''' is not a valid integer value";
-        QTest::newRow("delete name") << 2 << "2; drop table tb_Name" << "''2; drop table tb_Name'' is not a valid integer value";
-        QTest::newRow("unquoted title") << 3 << "x'); delete from tb_Name; --" << "Not a quoted SQL text: x'); delete from tb_Name; --";
-        QTest::newRow("literal ended early") << 3 << "'a' || 'b'" << "Not a quoted SQL text: 'a' || 'b'";
+        QTest::newRow("delete prize") << 0 << "1 or 1=1"
+                                      << "''1 or 1=1'' is not a valid integer value";
+        QTest::newRow("clear winners") << 1 << ""
+                                       << "'''' is not a valid integer value";
+        QTest::newRow("delete name") << 2 << "2; drop table tb_Name"
+                                     << "''2; drop table tb_Name'' is not a valid integer value";
+        QTest::newRow("unquoted title") << 3 << "x'); delete from tb_Name; --"
+                                        << "Not a quoted SQL text: x'); delete from tb_Name; --";
+        QTest::newRow("literal ended early") << 3 << "'a' || 'b'"
+                                             << "Not a quoted SQL text: 'a' || 'b'";
     }
     void idsAndLiteralsAreCheckedBeforeTheStatement()
     {

@@ -36,17 +36,15 @@ private:
     // The value each key holds in distinctValues(), by the key as it is read.
     static QMap<QString, QString> valuesByKey(const DisplaySettings &s)
     {
-        return {{"BackgroundPic", s.backgroundPic},
-                {"MainTitle", s.mainTitle.text},           {"MainTitleFont", s.mainTitle.font},
-                {"MainTitleFontSize", s.mainTitle.fontSize}, {"MainTitleFontColor", s.mainTitle.fontColor},
-                {"MainTitleTop", s.mainTitle.top},         {"MainTitleBottom", s.mainTitle.bottom},
-                {"MainTitleLeft", s.mainTitle.left},       {"MainTitleRight", s.mainTitle.right},
-                {"SubTitle", s.subTitle.text},             {"SubTitleFont", s.subTitle.font},
-                {"SubTitleFontSize", s.subTitle.fontSize}, {"SubTitleFontColor", s.subTitle.fontColor},
-                {"SubTitleTop", s.subTitle.top},           {"SubTitleBottom", s.subTitle.bottom},
-                {"SubTitleLeft", s.subTitle.left},         {"SubTitleRight", s.subTitle.right},
-                {"LuckyFont", s.luckyFont},                {"LuckyFontSize", s.luckyFontSize},
-                {"LuckyFontColor", s.luckyFontColor}};
+        return {{"BackgroundPic", s.backgroundPic}, {"MainTitle", s.mainTitle.text},
+            {"MainTitleFont", s.mainTitle.font}, {"MainTitleFontSize", s.mainTitle.fontSize},
+            {"MainTitleFontColor", s.mainTitle.fontColor}, {"MainTitleTop", s.mainTitle.top},
+            {"MainTitleBottom", s.mainTitle.bottom}, {"MainTitleLeft", s.mainTitle.left},
+            {"MainTitleRight", s.mainTitle.right}, {"SubTitle", s.subTitle.text}, {"SubTitleFont", s.subTitle.font},
+            {"SubTitleFontSize", s.subTitle.fontSize}, {"SubTitleFontColor", s.subTitle.fontColor},
+            {"SubTitleTop", s.subTitle.top}, {"SubTitleBottom", s.subTitle.bottom}, {"SubTitleLeft", s.subTitle.left},
+            {"SubTitleRight", s.subTitle.right}, {"LuckyFont", s.luckyFont}, {"LuckyFontSize", s.luckyFontSize},
+            {"LuckyFontColor", s.luckyFontColor}};
     }
 
 private slots:
@@ -65,10 +63,9 @@ private slots:
         QTest::addColumn<QString>("writtenKey");
         QTest::addColumn<QString>("readKey");
         const QStringList written = {"BackgroundPic", "MainTitle", "MainTitleFont", "MainTitleFontSize",
-                                     "MainTitleFontColor", "MainTitleTop", "MainTitleBottom", "MainTitleLeft",
-                                     "MainTitleRight", "SubTitle", "SubTitleFont", "SubTitleFontSize",
-                                     "SubTitleFontColor", "SubTitleTop", "SubTitlebottom", "SubTitleLeft",
-                                     "SubTitleRight", "LuckyFont", "LuckyFontSize", "LuckyFontColor"};
+            "MainTitleFontColor", "MainTitleTop", "MainTitleBottom", "MainTitleLeft", "MainTitleRight", "SubTitle",
+            "SubTitleFont", "SubTitleFontSize", "SubTitleFontColor", "SubTitleTop", "SubTitlebottom", "SubTitleLeft",
+            "SubTitleRight", "LuckyFont", "LuckyFontSize", "LuckyFontColor"};
         for (int i = 0; i < written.size(); ++i) {
             const QString read = written.at(i) == "SubTitlebottom" ? QStringLiteral("SubTitleBottom") : written.at(i);
             QTest::newRow(qPrintable(written.at(i))) << i + 1 << written.at(i) << read;

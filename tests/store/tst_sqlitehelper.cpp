@@ -49,7 +49,7 @@ private slots:
     void statementTextEndsEveryLineWithCrLf()
     {
         QCOMPARE(SqlText({" delete from tb_Prize ", " where id =5"}),
-                 QStringLiteral(" delete from tb_Prize \r\n where id =5\r\n"));
+            QStringLiteral(" delete from tb_Prize \r\n where id =5\r\n"));
         QCOMPARE(SqlText({}), QString());
     }
 
@@ -58,11 +58,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("quoted");
         QTest::addColumn<QString>("lowered");
-        QTest::newRow("plain") << "Abc" << "'Abc'" << "abc";
-        QTest::newRow("inner quote") << "O'Neil" << "'O''Neil'" << "o'neil";
-        QTest::newRow("chinese and accents stay") << "张三ÄÉ" << "'张三ÄÉ'" << "张三ÄÉ";
-        QTest::newRow("empty") << "" << "''" << "";
-        QTest::newRow("NUL inside") << QString::fromUtf8("a\0'B", 4) << "'a'||char(0)||'''B'" << QString::fromUtf8("a\0'b", 4);
+        QTest::newRow("plain") << "Abc"
+                               << "'Abc'"
+                               << "abc";
+        QTest::newRow("inner quote") << "O'Neil"
+                                     << "'O''Neil'"
+                                     << "o'neil";
+        QTest::newRow("chinese and accents stay") << "张三ÄÉ"
+                                                  << "'张三ÄÉ'"
+                                                  << "张三ÄÉ";
+        QTest::newRow("empty") << ""
+                               << "''"
+                               << "";
+        QTest::newRow("NUL inside") << QString::fromUtf8("a\0'B", 4) << "'a'||char(0)||'''B'"
+                                    << QString::fromUtf8("a\0'b", 4);
         QTest::newRow("NUL alone") << QString(QChar(0)) << "''||char(0)||''" << QString(QChar(0));
     }
     void quotingAndFolding()
@@ -137,10 +146,10 @@ private slots:
     void queryReadsValuesByKindAndName()
     {
         exec(SqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
-                      " values('一等奖', 3, 1, 'TV', null, 1)"}));
+            " values('一等奖', 3, 1, 'TV', null, 1)"}));
         ResultTable table = QueryTable(SqlText({" select id, Title, AllNum, PicName, Sort, HadNum, 1.5 as r, ",
-                                                " null as n, x'414243' as b from vb_Prize_HadNum "}),
-                                       kDatabaseFile);
+                                           " null as n, x'414243' as b from vb_Prize_HadNum "}),
+            kDatabaseFile);
         QCOMPARE(table.Count(), 1);
         QVERIFY(!table.AtEnd());
         QCOMPARE(table.FieldText("title"), QStringLiteral("一等奖"));
@@ -180,8 +189,8 @@ private slots:
         exec("insert into tb_Prize(Title, Sort) values('一等奖', 1)");
         exec("insert into tb_Name(Title, PrizeID) values('张三', 1)");
         ResultTable table = QueryTable(SqlText({" select v.id, v.Title, n.Title as NameTitle, max(v.Sort), v.HadNum ",
-                                                " from vb_Prize_HadNum v left join tb_Name n on n.PrizeID = v.id "}),
-                                       kDatabaseFile);
+                                           " from vb_Prize_HadNum v left join tb_Name n on n.PrizeID = v.id "}),
+            kDatabaseFile);
         QCOMPARE(table.ColumnNames(), QStringList({"id", "Title", "NameTitle", "max(v.Sort)", "HadNum"}));
         QCOMPARE(table.FieldText("Title"), QStringLiteral("一等奖"));
         QCOMPARE(table.FieldText("NameTitle"), QStringLiteral("张三"));
@@ -214,13 +223,16 @@ private slots:
         const QString missing = SqlText({" select * from tb_Missing "});
         QTest::newRow("does not compile")
             << missing
-            << QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
+            << QStringLiteral(
+                   "Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
                    .arg(missing);
-        QTest::newRow("no statement") << QStringLiteral("  -- nothing\r\n") << QStringLiteral("Could not prepare SQL statement");
+        QTest::newRow("no statement") << QStringLiteral("  -- nothing\r\n")
+                                      << QStringLiteral("Could not prepare SQL statement");
         const QString overflow = SqlText({" select abs(-9223372036854775807 - 1) as a "});
         QTest::newRow("fails while fetching")
             << overflow
-            << QStringLiteral("Could not retrieve data.\rError [1]: SQL error or missing database.\r\"%1\": integer overflow")
+            << QStringLiteral(
+                   "Could not retrieve data.\rError [1]: SQL error or missing database.\r\"%1\": integer overflow")
                    .arg(overflow);
     }
     void queryErrorsAreComposed()
@@ -236,8 +248,9 @@ private slots:
         QVERIFY(!ExecuteSql(sql, kDatabaseFile));
         QCOMPARE(sqlMessages.size(), 1);
         QCOMPARE(sqlMessages.first(),
-                 QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
-                     .arg(sql));
+            QStringLiteral(
+                "Error executing SQL.\rError [1]: SQL error or missing database.\r\"%1\": no such table: tb_Missing")
+                .arg(sql));
 
         sqlMessages.clear();
         const QString violating = SqlText({" insert into tb_Name(Title) values(null) "});
@@ -245,7 +258,7 @@ private slots:
         QCOMPARE(sqlMessages.size(), 1);
         QVERIFY2(sqlMessages.first().startsWith(
                      "Error executing SQL statement.\rError [19]: Abort due to contraint violation.\r\""),
-                 qPrintable(sqlMessages.first()));
+            qPrintable(sqlMessages.first()));
     }
 
     void lockedDatabaseFailsInOrder()
@@ -268,16 +281,17 @@ private slots:
         QCOMPARE(raised, QStringLiteral("Could not prepare SQL statement"));
         QVERIFY(!updated);
         QCOMPARE(sqlMessages,
-                 QStringList{QStringLiteral("Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
-                                 .arg(update)});
+            QStringList{QStringLiteral(
+                "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
+                            .arg(update)});
         // Once the lock is gone, the same connection goes on working.
         QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
     }
 
     void executeSqlRunsOnlyTheFirstStatement()
     {
-        QVERIFY(ExecuteSql("insert into tb_Name(Title) values('one'); insert into tb_Name(Title) values('two');",
-                           kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "insert into tb_Name(Title) values('one'); insert into tb_Name(Title) values('two');", kDatabaseFile));
         QCOMPARE(QueryTable("select Title from tb_Name", kDatabaseFile).Count(), 1);
     }
 
@@ -299,14 +313,14 @@ private slots:
     {
         const QString path = folder->path() + "NoSuchFolder/Data.dll";
         QCOMPARE(raisedBy([&] { QueryTable("select 1", "NoSuchFolder\\Data.dll"); }),
-                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+            QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
         // ExecuteSql does not catch a failed open either.
         QCOMPARE(raisedBy([&] { ExecuteSql("select 1", "NoSuchFolder\\Data.dll"); }),
-                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+            QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
         // An empty folder is not enough: nothing is created in it.
         QVERIFY(QDir().mkpath(folder->path() + "NoSuchFolder"));
         QCOMPARE(raisedBy([&] { QueryTable("select 1", "NoSuchFolder\\Data.dll"); }),
-                 QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+            QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
         QVERIFY(!QFileInfo::exists(path));
         // Once a database is put there, the next operation opens it.
         QVERIFY(QFile::copy(folder->databasePath(), path));
@@ -335,7 +349,10 @@ private slots:
         const QString raised = raisedBy([&] { QueryTable(sql, kDatabaseFile); });
         const bool executed = ExecuteSql(sql, kDatabaseFile);
         qputenv("LUCKYDRAW_DB_KEY", QByteArray());
-        QCOMPARE(raised, QStringLiteral("Error executing SQL.\rError [26]: File opened that is not a database file.\r\"%1\": file is encrypted or is not a database").arg(sql));
+        QCOMPARE(raised,
+            QStringLiteral("Error executing SQL.\rError [26]: File opened that is not a database file.\r\"%1\": file "
+                           "is encrypted or is not a database")
+                .arg(sql));
         QVERIFY(!executed);
         QCOMPARE(sqlMessages, QStringList{raised});
         if (content.isEmpty()) // with the right key again, the same file opens
@@ -348,13 +365,20 @@ private slots:
         QTest::addColumn<QString>("looked");
         QTest::addColumn<bool>("ignoreCase");
         QTest::addColumn<bool>("found");
-        QTest::newRow("case folded") << "abc" << "ABC" << true << true;
-        QTest::newRow("case kept") << "abc" << "ABC" << false << false;
-        QTest::newRow("exact") << "abc" << "abc" << false << true;
-        QTest::newRow("single quote") << "O'Neil" << "o'neil" << true << true;
-        QTest::newRow("chinese exact") << "张三" << "张三" << true << true;
-        QTest::newRow("non-ascii not folded") << "ÄBC" << "äbc" << true << false;
-        QTest::newRow("absent") << "abc" << "abd" << true << false;
+        QTest::newRow("case folded") << "abc"
+                                     << "ABC" << true << true;
+        QTest::newRow("case kept") << "abc"
+                                   << "ABC" << false << false;
+        QTest::newRow("exact") << "abc"
+                               << "abc" << false << true;
+        QTest::newRow("single quote") << "O'Neil"
+                                      << "o'neil" << true << true;
+        QTest::newRow("chinese exact") << "张三"
+                                       << "张三" << true << true;
+        QTest::newRow("non-ascii not folded") << "ÄBC"
+                                              << "äbc" << true << false;
+        QTest::newRow("absent") << "abc"
+                                << "abd" << true << false;
     }
     void fieldValueExists()
     {
@@ -375,7 +399,7 @@ private slots:
         exec("insert into tb_Prize(Title, Sort) values('c', 4294967297)"); // low 32 bits: 1
         QCOMPARE(MaxFieldValue("tb_Prize", "Sort", kDatabaseFile), 1);
         QCOMPARE(raisedBy([] { MaxFieldValue("tb_Prize", "Title", kDatabaseFile); }),
-                 QStringLiteral("Not an integer or numeric field"));
+            QStringLiteral("Not an integer or numeric field"));
     }
 
     void moveSortSwapsNeighbours()
@@ -398,9 +422,9 @@ private slots:
         MoveSortDown("tb_Prize", "Sort", "3", "3"); // already last
         QCOMPARE(order(), QStringLiteral("p1,p2,p3"));
         QCOMPARE(raisedBy([] { MoveSortUp("tb_Prize", "Sort", "1", "x"); }),
-                 QStringLiteral("''x'' is not a valid integer value"));
+            QStringLiteral("''x'' is not a valid integer value"));
         QCOMPARE(raisedBy([] { MoveSortDown("tb_Prize", "Sort", "1 or 1=1", "2"); }),
-                 QStringLiteral("''1 or 1=1'' is not a valid integer value"));
+            QStringLiteral("''1 or 1=1'' is not a valid integer value"));
         QVERIFY(sqlMessages.isEmpty());
     }
 
@@ -414,13 +438,11 @@ private slots:
         MoveSortUp("tb_Prize", "Sort", "2", "2");
         MoveSortDown("tb_Prize", "Sort", "2", "1");
         QCOMPARE(log.statements(),
-                 QStringList({" select Title\r\n from tb_Name\r\n where Title = 'O''Neil'\r\n",
-                              "select max(Sort)  from tb_Prize",
-                              " update tb_Prize\r\n set    Sort=2\r\n where  Sort=2-1\r\n",
-                              " update tb_Prize\r\n set    Sort=2-1\r\n where id =2\r\n",
-                              "select max(Sort)  from tb_Prize",
-                              " update tb_Prize\r\n set    Sort=1\r\n where  Sort=1+1\r\n",
-                              " update tb_Prize\r\n set    Sort=1+1\r\n where id =2\r\n"}));
+            QStringList({" select Title\r\n from tb_Name\r\n where Title = 'O''Neil'\r\n",
+                "select max(Sort)  from tb_Prize", " update tb_Prize\r\n set    Sort=2\r\n where  Sort=2-1\r\n",
+                " update tb_Prize\r\n set    Sort=2-1\r\n where id =2\r\n", "select max(Sort)  from tb_Prize",
+                " update tb_Prize\r\n set    Sort=1\r\n where  Sort=1+1\r\n",
+                " update tb_Prize\r\n set    Sort=1+1\r\n where id =2\r\n"}));
     }
 
     void moveWithoutANeighbourStillMovesTheRow()

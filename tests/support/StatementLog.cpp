@@ -6,7 +6,8 @@
 
 #include <sqlite3.h>
 
-StatementLog::StatementLog(const QString &databaseFile) : path(GetAppFile(databaseFile))
+StatementLog::StatementLog(const QString &databaseFile)
+    : path(GetAppFile(databaseFile))
 {
     db = DatabaseConnection::Acquire(path);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::record, this);
@@ -19,8 +20,7 @@ StatementLog::~StatementLog()
     try {
         if (DatabaseConnection::Acquire(path) == db)
             sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    } catch (const DbError &) {
-    }
+    } catch (const DbError &) { }
 }
 
 int StatementLog::record(unsigned, void *log, void *, void *text)

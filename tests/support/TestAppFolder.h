@@ -11,7 +11,7 @@ public:
     ~TestAppFolder();
 
     bool isValid() const { return valid; }
-    QString path() const;                       // with a trailing '/'
+    QString path() const; // with a trailing '/'
     QString file(const QString &relative) const; // path() + relative
     QString databasePath() const { return file(QStringLiteral("Data/Data.dll")); }
 

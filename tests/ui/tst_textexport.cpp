@@ -68,13 +68,10 @@ private:
     }
     QStringList entries() const
     {
-        return QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name);
+        return QDir(dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
-    QString exportedText(const QString &file) const
-    {
-        return QStringDecoder("GBK").decode(readAll(file));
-    }
+    QString exportedText(const QString &file) const { return QStringDecoder("GBK").decode(readAll(file)); }
 
 private slots:
     void init()
@@ -119,13 +116,13 @@ private slots:
     void rowsFollowTheSortAndColumnsTheOrderAdded()
     {
         setUpParticipantGrid({{"1", "7", "b", "x"}, {"2", "8", "C", "y"}, {"3", "9", "a", "z"}});
-        adapter->HeaderClick(2);                   // descending: C, b, a
-        grid->header()->moveSection(3, 0);        // dragged on screen; the file keeps the added order
+        adapter->HeaderClick(2); // descending: C, b, a
+        grid->header()->moveSection(3, 0); // dragged on screen; the file keeps the added order
         dialogs->queueSaveFile(path("all.txt"));
         ExportGridToText(grid, "all");
         QCOMPARE(exportedText(path("all.txt")),
-                 QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
-                                "2\tC\ty\t\r\n1\tb\tx\t\r\n3\ta\tz\t\r\n"));
+            QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
+                           "2\tC\ty\t\r\n1\tb\tx\t\r\n3\ta\tz\t\r\n"));
     }
 
     void anEmptyGridWritesTheHeaderLineOnly()
@@ -164,7 +161,7 @@ private slots:
         QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Confirm), QStringList({"该文件已经存在，要覆盖吗？"}));
         if (yes)
             QCOMPARE(exportedText(path("list.txt")),
-                     QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\ta\t\t\r\n"));
+                QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\ta\t\t\r\n"));
         else
             QCOMPARE(readAll(path("list.txt")), old);
         QCOMPARE(entries(), QStringList({"list.txt"}));
@@ -184,8 +181,8 @@ private slots:
     void aCutOffWriteKeepsTheOldFileAndLeavesNothingBehind_data()
     {
         QTest::addColumn<int>("rows");
-        QTest::newRow("a little over the limit") << 600;   // about 10 KB
-        QTest::newRow("far over the limit") << 4000;       // about 70 KB
+        QTest::newRow("a little over the limit") << 600; // about 10 KB
+        QTest::newRow("far over the limit") << 4000; // about 70 KB
     }
     void aCutOffWriteKeepsTheOldFileAndLeavesNothingBehind()
     {
@@ -200,7 +197,7 @@ private slots:
         dialogs->queueConfirm(true);
 
         // Files may grow to 8 KiB only, as on a disk that fills up during the write.
-        rlimit saved {};
+        rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved;

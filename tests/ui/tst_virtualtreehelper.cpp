@@ -32,8 +32,8 @@ private:
     QPoint headerPoint(int section) const
     {
         const QHeaderView *header = grid->header();
-        return QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                      header->height() / 2);
+        return QPoint(
+            header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
     }
     QPoint cellPoint(int row, int c) const { return grid->visualRect(grid->model()->index(row, c)).center(); }
     QLineEdit *openEditor() const { return grid->viewport()->findChild<QLineEdit *>(); }
@@ -95,21 +95,36 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("expected");
-        QTest::newRow("numbers by value") << "9" << "10" << -1;
-        QTest::newRow("difference") << "10" << "7" << 3;
-        QTest::newRow("less than a half apart") << "1.2" << "1.4" << 0;
-        QTest::newRow("exactly a half to even 0") << "0.5" << "1" << 0;
-        QTest::newRow("one and a half to even 2") << "1.5" << "0" << 2;
-        QTest::newRow("two and a half to even 2") << "2.5" << "0" << 2;
-        QTest::newRow("minus one and a half") << "0.5" << "2" << -2;
-        QTest::newRow("leading zeros equal") << "007" << "7" << 0;
-        QTest::newRow("huge difference keeps its sign") << "99999999999" << "1" << INT_MAX;
-        QTest::newRow("minus sign is text") << "5" << "-3" << int('5' - '-');
-        QTest::newRow("number against text") << "10" << "9a" << int('1' - '9');
-        QTest::newRow("a-z folded") << "b" << "A" << 1;
-        QTest::newRow("same letters other case") << "abc" << "ABC" << 0;
-        QTest::newRow("prefix first") << "ab" << "abc" << -1;
-        QTest::newRow("folded before compared") << "[" << "a" << int('[' - 'A');
+        QTest::newRow("numbers by value") << "9"
+                                          << "10" << -1;
+        QTest::newRow("difference") << "10"
+                                    << "7" << 3;
+        QTest::newRow("less than a half apart") << "1.2"
+                                                << "1.4" << 0;
+        QTest::newRow("exactly a half to even 0") << "0.5"
+                                                  << "1" << 0;
+        QTest::newRow("one and a half to even 2") << "1.5"
+                                                  << "0" << 2;
+        QTest::newRow("two and a half to even 2") << "2.5"
+                                                  << "0" << 2;
+        QTest::newRow("minus one and a half") << "0.5"
+                                              << "2" << -2;
+        QTest::newRow("leading zeros equal") << "007"
+                                             << "7" << 0;
+        QTest::newRow("huge difference keeps its sign") << "99999999999"
+                                                        << "1" << INT_MAX;
+        QTest::newRow("minus sign is text") << "5"
+                                            << "-3" << int('5' - '-');
+        QTest::newRow("number against text") << "10"
+                                             << "9a" << int('1' - '9');
+        QTest::newRow("a-z folded") << "b"
+                                    << "A" << 1;
+        QTest::newRow("same letters other case") << "abc"
+                                                 << "ABC" << 0;
+        QTest::newRow("prefix first") << "ab"
+                                      << "abc" << -1;
+        QTest::newRow("folded before compared") << "["
+                                                << "a" << int('[' - 'A');
         QTest::newRow("accents not folded") << QStringLiteral("é") << QStringLiteral("É") << int(0xE9 - 0xC9);
         QTest::newRow("Chinese by code unit") << QStringLiteral("张") << QStringLiteral("李")
                                               << int(QChar(u'张').unicode()) - int(QChar(u'李').unicode());
@@ -131,11 +146,10 @@ private slots:
     // order rows exactly as a stable sort with CompareNodes itself does.
     void sortedOrderAgreesWithCompareNodes()
     {
-        const QStringList pool = {"1.2", "1.4", "1.9", "10", "9", "0.5", "1", "007", "7", "-3", "", "a", "A",
-                                  "b", "ab", "abcdefgh", "ABCDEFGHi", "abcdefghj", "abcdefgh ",
-                                  QString(QChar(0)), QStringLiteral("a\u0000"), QStringLiteral("参加者0001"),
-                                  QStringLiteral("参加者00010"), QStringLiteral("参加者0002"), QStringLiteral("😀"),
-                                  QStringLiteral("\uFFFF"), "[", "z", "Z", "99999999999", "99999999998.6"};
+        const QStringList pool = {"1.2", "1.4", "1.9", "10", "9", "0.5", "1", "007", "7", "-3", "", "a", "A", "b", "ab",
+            "abcdefgh", "ABCDEFGHi", "abcdefghj", "abcdefgh ", QString(QChar(0)), QStringLiteral("a\u0000"),
+            QStringLiteral("参加者0001"), QStringLiteral("参加者00010"), QStringLiteral("参加者0002"),
+            QStringLiteral("😀"), QStringLiteral("\uFFFF"), "[", "z", "Z", "99999999999", "99999999998.6"};
         std::mt19937 random(7);
         std::vector<TGridData> rows(400);
         for (TGridData &row : rows)
@@ -256,7 +270,7 @@ private slots:
     {
         fill({{"2", "two"}, {"10", "ten"}, {"9", "nine"}});
         adapter->SelectRow(2, true); // "9"
-        adapter->HeaderClick(0);     // 10, 9, 2
+        adapter->HeaderClick(0); // 10, 9, 2
         QCOMPARE(adapter->FocusedRow(), 1);
         QCOMPARE(adapter->FocusedData()->Cell(1), QStringLiteral("nine"));
         QCOMPARE(adapter->GetSelectedRow(0), 1);

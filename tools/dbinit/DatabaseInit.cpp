@@ -19,8 +19,8 @@ QString schemaText()
 // A couple of hundred participant names, made up from common surnames and given names.
 QStringList sampleNames()
 {
-    const QStringList surnames = QString::fromUtf8("王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗")
-                                     .split(QLatin1Char(' '));
+    const QStringList surnames =
+        QString::fromUtf8("王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗").split(QLatin1Char(' '));
     const QStringList given = QString::fromUtf8("伟 芳 娜 敏 静 丽 强 磊 军 洋").split(QLatin1Char(' '));
     QStringList names;
     for (const QString &surname : surnames) {
