@@ -1,8 +1,8 @@
 #include "TfrmSetting.h"
 
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "Clock.h"
-#include "DbError.h"
 #include "Dialogs.h"
 #include "DigitKeyFilter.h"
 #include "DisplaySettingsRules.h"
@@ -100,7 +100,7 @@ QString ErrorKind(const std::exception &error)
 
 QString ErrorMessage(const std::exception &error)
 {
-    if (const auto *dbError = dynamic_cast<const DbError *>(&error))
+    if (const auto *dbError = dynamic_cast<const ActionError *>(&error))
         return dbError->message();
     return QString::fromLocal8Bit(error.what());
 }
@@ -319,7 +319,7 @@ void TfrmSetting::LoadTitle(const TitleControls &controls, const TitleSettings &
 void TfrmSetting::ShowColor(ColorListBox *list, const QString &text)
 {
     if (!list->SetColorText(text))
-        throw DbError(ParseColorSetting(text).errorMessage());
+        throw ActionError(ParseColorSetting(text).errorMessage());
 }
 
 // ---- saving -------------------------------------------------------------------------------

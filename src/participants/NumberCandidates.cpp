@@ -1,6 +1,6 @@
 #include "NumberCandidates.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 
 #include <QLatin1Char>
 #include <QStringList>
@@ -21,7 +21,7 @@ int parseWholeNumber(const QString &text)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw DbError(NotAnIntegerMessage(text));
+        throw ActionError(NotAnIntegerMessage(text));
     return number;
 }
 

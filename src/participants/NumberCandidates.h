@@ -18,7 +18,7 @@ QString trimLowCodeEnds(const QString &text);
 
 // A field's text as a whole number of 32 bits, as the program converts integers: decimal
 // digits with an optional sign, surrounding blanks allowed. Anything else (the empty text,
-// letters, a value above 2147483647) raises DbError(NotAnIntegerMessage(text)).
+// letters, a value above 2147483647) raises ActionError(NotAnIntegerMessage(text)).
 int parseWholeNumber(const QString &text);
 
 // The number of decimal digits of a number, its minus sign not counted.
@@ -37,7 +37,7 @@ QString numberCandidate(const QString &prefix, qint64 number, int width, const Q
 bool containsExcludedText(const QString &candidate, const QString &excludedText);
 
 // The width the preview writes with: the width field's number, raised to the number of
-// characters of the end field's text as typed (leading zeros count). Raises DbError as
+// characters of the end field's text as typed (leading zeros count). Raises ActionError as
 // parseWholeNumber when the width field holds no whole number.
 struct PreviewWidth
 {

@@ -30,7 +30,7 @@ public:
     // to drive the generator without a nested event loop.
     void SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner);
 
-    // Fills the grid with every participant, or only the winners. Raises DbError when the
+    // Fills the grid with every participant, or only the winners. Raises ActionError when the
     // query fails; the grid then keeps its rows and caption.
     void LoadNames(bool winnersOnly);
     // Loads the winners and asks for a file to export them to.

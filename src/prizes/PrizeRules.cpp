@@ -1,6 +1,6 @@
 #include "PrizeRules.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 #include "SqliteHelper.h"
 
 #include <QStringList>
@@ -42,7 +42,7 @@ int ParsePrizeNumber(const QString &text)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw DbError(NotAnIntegerMessage(text));
+        throw ActionError(NotAnIntegerMessage(text));
     return number;
 }
 

@@ -14,7 +14,7 @@ struct DrawPlan
 // The two numbers of the editor's fields: the winners in all and the winners per round.
 DrawPlan DrawPlanFor(int allNum, int perNum);
 
-// A number field's text as a 32-bit integer ("007" is 7). Raises DbError
+// A number field's text as a 32-bit integer ("007" is 7). Raises ActionError
 // NotAnIntegerMessage(text) for anything else, the empty text included.
 int ParsePrizeNumber(const QString &text);
 

@@ -34,7 +34,7 @@ public:
     // the editor without a nested event loop.
     void SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner);
 
-    // Reloads the grid from the store (raises DbError when the query fails: the rows stay).
+    // Reloads the grid from the store (raises ActionError when the query fails: the rows stay).
     void FillPrizeGrid();
     TVirtualTreeAdapter *Adapter() const { return adapter; }
 

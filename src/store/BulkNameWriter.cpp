@@ -1,8 +1,8 @@
 #include "BulkNameWriter.h"
 
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
-#include "DbError.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +28,7 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &path, const QString &sql)
         sqlite3_finalize(stmt);
         if (sqlite3_errcode(db) == SQLITE_NOTADB || sqlite3_errcode(db) == SQLITE_CORRUPT)
             DatabaseConnection::Discard(path);
-        throw DbError(message);
+        throw ActionError(message);
     }
     return stmt;
 }
@@ -65,7 +65,7 @@ void BulkNameWriter::beginChunkIfNeeded()
     if (inChunk && !sqlite3_get_autocommit(db))
         return;
     if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(
+        throw ActionError(
             ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
     if (!inChunk) {
         inChunk = true;
@@ -84,7 +84,7 @@ bool BulkNameWriter::Exists(const QString &title)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw DbError(ComposeSqliteError(db, QStringLiteral("Could not retrieve data"), kExistsSql));
+    throw ActionError(ComposeSqliteError(db, QStringLiteral("Could not retrieve data"), kExistsSql));
 }
 
 bool BulkNameWriter::Insert(const QString &title)

@@ -53,7 +53,7 @@ public:
     BulkNameWriter &operator=(const BulkNameWriter &) = delete;
 
     // True when a participant with this title exists, ignoring ASCII letter case; rows of
-    // the open chunk included. Raises DbError when the lookup fails.
+    // the open chunk included. Raises ActionError when the lookup fails.
     bool Exists(const QString &title);
     // Stores a participant with this title exactly (no trimming). False when it failed.
     bool Insert(const QString &title);

@@ -1,6 +1,6 @@
 #include "DatabaseConnection.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 
 #include <sqlite3.h>
 
@@ -36,16 +36,16 @@ sqlite3 *Acquire(const QString &path)
     // that has no tables and that the database tool would then refuse to overwrite.
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         if (!db)
-            throw DbError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(path));
+            throw ActionError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(path));
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message));
+        throw ActionError(QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message));
     }
     const QByteArray key = DatabaseKey();
     if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
         const QString message = ComposeSqliteError(db, QStringLiteral("Cannot encrypt database"), QString());
         sqlite3_close(db);
-        throw DbError(message);
+        throw ActionError(message);
     }
     connections.emplace(path, db);
     return db;

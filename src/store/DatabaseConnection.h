@@ -10,7 +10,7 @@ struct sqlite3;
 // opened again by the next operation.
 namespace DatabaseConnection {
 
-// The keyed connection for a database file path; raises DbError when opening or keying fails.
+// The keyed connection for a database file path; raises ActionError when opening or keying fails.
 sqlite3 *Acquire(const QString &path);
 // Closes and forgets the connection of one file (it is opened again on next use).
 void Discard(const QString &path);

@@ -1,6 +1,6 @@
 #include "LuckyHelper.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 #include "SqliteHelper.h"
 
 namespace {
@@ -10,7 +10,7 @@ const QString &RequireQuotedLiteral(const QString &literal)
 {
     QString text;
     if (!SqlUnquote(literal, &text) || SqlQuote(text) != literal)
-        throw DbError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
+        throw ActionError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }
 } // namespace

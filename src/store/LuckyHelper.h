@@ -3,7 +3,7 @@
 
 // Record operations on the lottery tables shared by the prize, participant and draw windows.
 // Each gives true when its statement ran and false when it failed (already shown).
-// Ids are checked to be integers before they reach a statement (DbError otherwise).
+// Ids are checked to be integers before they reach a statement (ActionError otherwise).
 
 bool DeletePrize(const QString &prizeId);
 bool ClearPrizeWinners(const QString &prizeId);

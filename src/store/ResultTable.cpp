@@ -1,6 +1,6 @@
 #include "ResultTable.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 
 #include <QLocale>
 
@@ -62,21 +62,21 @@ ResultTable::Kind ResultTable::KindOfDeclaredType(const QString &declaredType)
 QString ResultTable::FieldText(const QString &columnName) const
 {
     if (Count() == 0)
-        throw DbError(QStringLiteral("Field %1 Not found. Empty dataset").arg(columnName));
+        throw ActionError(QStringLiteral("Field %1 Not found. Empty dataset").arg(columnName));
     const int column = ColumnIndex(columnName);
     if (column < 0)
-        throw DbError(QStringLiteral("Field not found in dataset: %1").arg(columnName));
+        throw ActionError(QStringLiteral("Field not found in dataset: %1").arg(columnName));
     if (AtEnd())
-        throw DbError(QStringLiteral("Table is at End of File"));
+        throw ActionError(QStringLiteral("Table is at End of File"));
     return textOf(column);
 }
 
 QString ResultTable::FieldText(int columnIndex) const
 {
     if (AtEnd())
-        throw DbError(QStringLiteral("Table is at End of File"));
+        throw ActionError(QStringLiteral("Table is at End of File"));
     if (columnIndex < 0 || columnIndex >= ColumnCount())
-        throw DbError(QStringLiteral("Field index out of range: %1").arg(columnIndex));
+        throw ActionError(QStringLiteral("Field index out of range: %1").arg(columnIndex));
     return textOf(columnIndex);
 }
 
@@ -98,9 +98,9 @@ QString ResultTable::textOf(int column) const
 qint64 ResultTable::FieldInteger(int columnIndex) const
 {
     if (AtEnd())
-        throw DbError(QStringLiteral("Table is at End of File"));
+        throw ActionError(QStringLiteral("Table is at End of File"));
     if (columnIndex < 0 || columnIndex >= ColumnCount())
-        throw DbError(QStringLiteral("Field index out of range: %1").arg(columnIndex));
+        throw ActionError(QStringLiteral("Field index out of range: %1").arg(columnIndex));
     const QVariant &value = rows[size_t(cursor)][size_t(columnIndex)];
     if (value.isNull())
         return 0;
@@ -114,7 +114,7 @@ qint64 ResultTable::FieldInteger(int columnIndex) const
         bool ok = false;
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw DbError(NotAnIntegerMessage(text));
+            throw ActionError(NotAnIntegerMessage(text));
         return number;
     }
     }

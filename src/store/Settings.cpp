@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 #include "IniHelper.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "SqliteHelper.h"
 
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
-#include "DbError.h"
 
 #include <QElapsedTimer>
 #include <sqlite3.h>
@@ -33,7 +33,7 @@ bool leavesConnectionUnusable(int code)
     const QString message = ComposeSqliteError(db, lead, sql);
     if (leavesConnectionUnusable(sqlite3_errcode(db)))
         DatabaseConnection::Discard(path);
-    throw DbError(message);
+    throw ActionError(message);
 }
 
 // Owns a prepared statement; finalizes it in every case.
@@ -68,7 +68,7 @@ public:
         if (rc == SQLITE_DONE)
             return false;
         if (rc == SQLITE_BUSY)
-            throw DbError(QStringLiteral("Could not prepare SQL statement"));
+            throw ActionError(QStringLiteral("Could not prepare SQL statement"));
         raise(path, db, QStringLiteral("Could not retrieve data"), sql);
     }
 
@@ -80,7 +80,7 @@ public:
             sqlite3_reset(stmt);
             if (unusable)
                 DatabaseConnection::Discard(path);
-            throw DbError(message);
+            throw ActionError(message);
         }
     }
 
@@ -255,7 +255,7 @@ QString RequireInteger(const QString &text)
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)
-        throw DbError(NotAnIntegerMessage(text));
+        throw ActionError(NotAnIntegerMessage(text));
     return QString::number(number);
 }
 
@@ -277,7 +277,7 @@ bool ExecuteSql(const QString &sql, const QString &databaseFile)
         Statement statement(path, db, sql);
         statement.execute();
         return true;
-    } catch (const DbError &error) {
+    } catch (const ActionError &error) {
         if (sqlMessageHandler())
             sqlMessageHandler()(error.message());
         return false;
@@ -321,7 +321,7 @@ int MaxFieldValue(const QString &table, const QString &field, const QString &dat
     if (result.Count() > 0) {
         const auto kind = result.ColumnKind(0);
         if (kind == ResultTable::Kind::Text || kind == ResultTable::Kind::Blob)
-            throw DbError(QStringLiteral("Not an integer or numeric field"));
+            throw ActionError(QStringLiteral("Not an integer or numeric field"));
     }
     const qint64 largest = result.AtEnd() ? 0 : result.FieldInteger(0);
     return qint32(quint32(quint64(largest)));
@@ -403,7 +403,7 @@ SqlTransaction::~SqlTransaction()
         sqlite3 *db = DatabaseConnection::Acquire(path);
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-    } catch (const DbError &) {
+    } catch (const ActionError &) {
         // The connection is gone, and with it the open transaction.
     }
 }
@@ -417,7 +417,7 @@ void SqlTransaction::Commit()
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
         open = false;
-        throw DbError(message);
+        throw ActionError(message);
     }
     open = false;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "DbError.h"
+#include "ActionError.h"
 #include "ResultTable.h"
 
 #include <QString>
@@ -18,11 +18,11 @@ QString SqlQuote(const QString &text);
 bool SqlUnquote(const QString &quoted, QString *text);
 // Folds ASCII A-Z to a-z and leaves every other character as it is (the engine's lower()).
 QString AsciiLower(const QString &text);
-// The text as an integer id in canonical digits; raises DbError
+// The text as an integer id in canonical digits; raises ActionError
 // NotAnIntegerMessage(text) when it is not an integer.
 QString RequireInteger(const QString &text);
 
-// Runs one query and returns every row. Failures are raised as DbError.
+// Runs one query and returns every row. Failures are raised as ActionError.
 ResultTable QueryTable(const QString &sql, const QString &databaseFile);
 
 // Runs the first statement of the text. A failure to open the database is raised; a failed
@@ -46,7 +46,7 @@ void MoveSortDown(const QString &table, const QString &field, const QString &id,
 
 // Whether a change to the database file could be written: a trial write, rolled back, that
 // needs the file and its folder (for the journal) to be writable. False with the engine's
-// reason in *reason; a file that cannot be opened raises DbError.
+// reason in *reason; a file that cannot be opened raises ActionError.
 bool DatabaseWritable(const QString &databaseFile, QString *reason);
 
 // The program's message for a database file that is not there: where it was looked for and
@@ -66,7 +66,7 @@ public:
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
 
-    void Commit(); // raises DbError when the commit fails (the transaction is then rolled back)
+    void Commit(); // raises ActionError when the commit fails (the transaction is then rolled back)
 
 private:
     QString path;

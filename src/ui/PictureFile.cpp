@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -28,6 +28,6 @@ QPixmap LoadPictureFileOrRaise(const QString &path)
     QPixmap picture;
     QString error;
     if (!LoadPictureFile(path, &picture, &error))
-        throw DbError(error);
+        throw ActionError(error);
     return picture;
 }

@@ -7,5 +7,5 @@
 // ("Unknown picture file extension (.<ext>)") or the content cannot be read.
 bool LoadPictureFile(const QString &path, QPixmap *picture, QString *error);
 
-// The same for a user action whose error report shows the reason: raises DbError.
+// The same for a user action whose error report shows the reason: raises ActionError.
 QPixmap LoadPictureFileOrRaise(const QString &path);

@@ -1,6 +1,6 @@
 #include "UserAction.h"
 
-#include "DbError.h"
+#include "ActionError.h"
 #include "Dialogs.h"
 #include "SqliteHelper.h"
 
@@ -12,7 +12,7 @@ bool RunUserAction(const std::function<void()> &action)
     try {
         action();
         return true;
-    } catch (const DbError &error) {
+    } catch (const ActionError &error) {
         Dialogs::ReportError(error.message());
     } catch (const std::exception &error) {
         Dialogs::ReportError(QString::fromLocal8Bit(error.what()));

@@ -444,10 +444,10 @@ private slots:
     void saveErrorShowsKindAndMessage()
     {
         openWindow();
-        window->SetApplyAction([] { throw DbError(QStringLiteral("磁盘已满")); });
+        window->SetApplyAction([] { throw ActionError(QStringLiteral("磁盘已满")); });
         control<QPushButton>("btnSave")->click();
         QCOMPARE(dialogs->lastText(Kind::Error),
-            QStringLiteral("异常类名 Exception class：DbError\r异常信息 Exception Information：磁盘已满"));
+            QStringLiteral("异常类名 Exception class：ActionError\r异常信息 Exception Information：磁盘已满"));
         QCOMPARE(stored(SettingKey::LuckyFontColor), QStringLiteral("clYellow"));
         QCOMPARE(label("lblMsg").startsWith(QStringLiteral("在 ")), true);
     }

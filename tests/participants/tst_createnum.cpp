@@ -1,5 +1,5 @@
+#include "ActionError.h"
 #include "BulkNameWriter.h"
-#include "DbError.h"
 #include "NumberCandidates.h"
 #include "NumberSpinner.h"
 #include "ScriptedDialogs.h"
@@ -217,7 +217,7 @@ private slots:
         try {
             parseWholeNumber(text);
             QFAIL("no error raised");
-        } catch (const DbError &error) {
+        } catch (const ActionError &error) {
             QCOMPARE(error.message(), message);
         }
     }

@@ -1,4 +1,4 @@
-#include "DbError.h"
+#include "ActionError.h"
 #include "PrizeRules.h"
 #include "PrizeTests.h"
 
@@ -69,7 +69,7 @@ private slots:
         try {
             ParsePrizeNumber(text);
             QFAIL("no error raised");
-        } catch (const DbError &error) {
+        } catch (const ActionError &error) {
             QCOMPARE(error.message(), QStringLiteral("''%1'' is not a valid integer value").arg(text));
         }
     }

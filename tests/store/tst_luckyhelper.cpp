@@ -1,5 +1,5 @@
+#include "ActionError.h"
 #include "DatabaseInit.h"
-#include "DbError.h"
 #include "LuckyHelper.h"
 #include "SqliteHelper.h"
 #include "StatementLog.h"
@@ -226,7 +226,7 @@ private slots:
             case 2: DeleteName(argument); break;
             case 3: InsertName(argument); break;
             }
-        } catch (const DbError &error) {
+        } catch (const ActionError &error) {
             raised = error.message();
         }
         QCOMPARE(raised, message);

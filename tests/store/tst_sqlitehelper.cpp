@@ -1,6 +1,6 @@
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
-#include "DbError.h"
 #include "SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
@@ -24,7 +24,7 @@ private:
     {
         try {
             action();
-        } catch (const DbError &error) {
+        } catch (const ActionError &error) {
             return error.message();
         }
         return QStringLiteral("<nothing raised>");
@@ -112,7 +112,7 @@ private slots:
         try {
             QueryTable("select 1", kDatabaseFile);
             QFAIL("a query on a missing file ran");
-        } catch (const DbError &error) {
+        } catch (const ActionError &error) {
             QVERIFY(error.message().contains(folder->databasePath()));
         }
         QVERIFY(!QFileInfo::exists(folder->databasePath()));

@@ -1,8 +1,8 @@
 #include "StatementLog.h"
 
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
-#include "DbError.h"
 
 #include <sqlite3.h>
 
@@ -20,7 +20,7 @@ StatementLog::~StatementLog()
     try {
         if (DatabaseConnection::Acquire(path) == db)
             sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    } catch (const DbError &) { }
+    } catch (const ActionError &) { }
 }
 
 int StatementLog::record(unsigned, void *log, void *, void *text)

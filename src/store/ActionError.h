@@ -2,12 +2,13 @@
 #include <QString>
 #include <stdexcept>
 
-// A failure raised by the data layer: failed opens and queries, bad field reads,
-// values that do not convert. The text is the one the user sees.
-class DbError : public std::runtime_error
+// A failure that ends the user action it happens in and is shown by the error report:
+// failed opens and queries, bad field reads, typed values that are not whole numbers,
+// pictures that cannot be read. The text is the one the user sees.
+class ActionError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message)
+    explicit ActionError(const QString &message)
         : std::runtime_error(message.toStdString())
         , text(message)
     { }
