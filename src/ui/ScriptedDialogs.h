@@ -39,6 +39,12 @@ public:
     int count(Kind kind) const { return int(texts(kind).size()); }
     void clear() { shownList.clear(); }
     int unansweredQuestions() const { return unanswered; }
+    // Answers queued but never asked for: a question the test expected did not come.
+    int pendingAnswers() const
+    {
+        return int(confirmAnswers.size() + inputAnswers.size() + saveAnswers.size() + openAnswers.size()
+            + columnAnswers.size());
+    }
 
     void showError(const QString &text) override { shownList.append({Kind::Error, text}); }
     bool askConfirm(const QString &text) override;

@@ -15,6 +15,7 @@
 #include "TFrmMain.h"
 #include "TestAppFolder.h"
 #include "TfrmSetting.h"
+#include "WindowTestFixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -63,8 +64,7 @@ class TestDisplaySettings : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TFrmMain> ceremony;
     std::unique_ptr<TfrmSetting> window;
     int applied = 0;
@@ -111,11 +111,11 @@ class TestDisplaySettings : public QObject
     }
     void writeSettings(const QByteArray &lines)
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/Config.ini"), "[Main]\r\n" + lines));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/Config.ini"), "[Main]\r\n" + lines));
     }
     QByteArray configBytes() const
     {
-        QFile file(folder->file(QStringLiteral("Data/Config.ini")));
+        QFile file(fixture->folder.file(QStringLiteral("Data/Config.ini")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString stored(const QString &key) const
@@ -124,15 +124,14 @@ class TestDisplaySettings : public QObject
     }
     void addPicture(const QString &name, const QByteArray &bytes)
     {
-        QVERIFY(folder->writeFile(QString::fromUtf8(kPictureFolder) + name, bytes));
+        QVERIFY(fixture->folder.writeFile(QString::fromUtf8(kPictureFolder) + name, bytes));
     }
 
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         applied = 0;
         SeedRandomGenerator(11);
     }
@@ -140,8 +139,7 @@ private slots:
     {
         window.reset();
         ceremony.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
         SetFixedDateTime(QDateTime());
     }
 
@@ -161,14 +159,14 @@ private slots:
     void fileSizeRoundsUp()
     {
         QFETCH(int, bytes);
-        QVERIFY(folder->writeFile(QStringLiteral("f.bin"), QByteArray(bytes, 'x')));
-        QTEST(FileSizeKb(folder->file(QStringLiteral("f.bin"))), "kb");
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("f.bin"), QByteArray(bytes, 'x')));
+        QTEST(FileSizeKb(fixture->folder.file(QStringLiteral("f.bin"))), "kb");
     }
 
     void unreadableFilesCountAsNothing()
     {
-        QCOMPARE(FileSizeKb(folder->file(QStringLiteral("missing.jpg"))), qint64(0));
-        QCOMPARE(FileSizeKb(folder->file(QStringLiteral("Data/"))), qint64(0)); // no picture named
+        QCOMPARE(FileSizeKb(fixture->folder.file(QStringLiteral("missing.jpg"))), qint64(0));
+        QCOMPARE(FileSizeKb(fixture->folder.file(QStringLiteral("Data/"))), qint64(0)); // no picture named
         QCOMPARE(FileSizeKb(QString()), qint64(0));
         QVERIFY(!PictureTooLarge(200));
         QVERIFY(PictureTooLarge(201));
@@ -199,7 +197,7 @@ private slots:
         QCOMPARE(list("cbbBackgroundPicList")->currentIndex(), -1);
         QCOMPARE(label("lblFileSize"), QStringLiteral("0 KB"));
         QCOMPARE(label("lblMsg"), QString());
-        QVERIFY(!QFile::exists(folder->file(QStringLiteral("Data/Config.ini"))));
+        QVERIFY(!QFile::exists(fixture->folder.file(QStringLiteral("Data/Config.ini"))));
         QCOMPARE(applied, 0);
     }
 
@@ -272,7 +270,7 @@ private slots:
     {
         writeSettings("MainTitleFontColor=pink\r\nMainTitleTop=9\r\nSubTitle=副标题\r\n");
         openWindow();
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("''pink'' is not a valid integer value"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Report), QStringLiteral("''pink'' is not a valid integer value"));
         QVERIFY(!window->firstLoadFinished());
         QCOMPARE(control("edtMainTitleTop")->text(), QStringLiteral("0"));
         QCOMPARE(control("edtSubTitle")->text(), QString());
@@ -446,7 +444,7 @@ private slots:
         openWindow();
         window->SetApplyAction([] { throw ActionError(QStringLiteral("磁盘已满")); });
         control<QPushButton>("btnSave")->click();
-        QCOMPARE(dialogs->lastText(Kind::Error),
+        QCOMPARE(fixture->dialogs.lastText(Kind::Error),
             QStringLiteral("异常类名 Exception class：ActionError\r异常信息 Exception Information：磁盘已满"));
         QCOMPARE(stored(SettingKey::LuckyFontColor), QStringLiteral("clYellow"));
         QCOMPARE(label("lblMsg").startsWith(QStringLiteral("在 ")), true);
@@ -471,17 +469,17 @@ private slots:
         pick(list("cbbBackgroundPicList"), QStringLiteral("大图.png"));
         QTEST(label("lblFileSize"), "sizeText");
         if (accepted) {
-            QCOMPARE(dialogs->count(Kind::Error), 0);
+            QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
             QCOMPARE(stored(SettingKey::BackgroundPic), QStringLiteral("大图.png"));
             return;
         }
-        QCOMPARE(dialogs->lastText(Kind::Error), QStringLiteral("背景图片不能大于 200 KB！"));
-        QVERIFY(!QFile::exists(folder->file(QStringLiteral("Data/Config.ini"))));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Error), QStringLiteral("背景图片不能大于 200 KB！"));
+        QVERIFY(!QFile::exists(fixture->folder.file(QStringLiteral("Data/Config.ini"))));
         // While it stays picked, every save is refused the same way.
         control("edtMainTitle")->setText(QStringLiteral("年会"));
         control<QPushButton>("btnSave")->click();
-        QCOMPARE(dialogs->count(Kind::Error), 3);
-        QVERIFY(!QFile::exists(folder->file(QStringLiteral("Data/Config.ini"))));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 3);
+        QVERIFY(!QFile::exists(fixture->folder.file(QStringLiteral("Data/Config.ini"))));
         QCOMPARE(applied, 0);
     }
 
@@ -498,9 +496,9 @@ private slots:
         addPicture(name, "not a picture at all");
         openWindow();
         pick(list("cbbBackgroundPicList"), name);
-        QVERIFY2(dialogs->lastText(Kind::Error).startsWith(QStringLiteral("背景图片无法打开，请换一张图片！")),
-            qPrintable(dialogs->lastText(Kind::Error)));
-        QVERIFY(!QFile::exists(folder->file(QStringLiteral("Data/Config.ini"))));
+        QVERIFY2(fixture->dialogs.lastText(Kind::Error).startsWith(QStringLiteral("背景图片无法打开，请换一张图片！")),
+            qPrintable(fixture->dialogs.lastText(Kind::Error)));
+        QVERIFY(!QFile::exists(fixture->folder.file(QStringLiteral("Data/Config.ini"))));
         QCOMPARE(applied, 0);
     }
 
@@ -532,7 +530,7 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(recorder.opened.size(), 1);
         QCOMPARE(QDir::cleanPath(recorder.opened.first().toLocalFile()),
-            QDir::cleanPath(folder->file(QStringLiteral("Data/背景图片"))));
+            QDir::cleanPath(fixture->folder.file(QStringLiteral("Data/背景图片"))));
     }
 
     // ---- with the ceremony screen -------------------------------------------------------------
@@ -616,7 +614,7 @@ private slots:
         QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Name where PrizeID > 0"), "n"),
             QStringLiteral("0"));
 
-        dialogs->queueConfirm(true); // show the results
+        fixture->dialogs.queueConfirm(true); // show the results
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
         QCOMPARE(ceremony->drawState(), DrawState::ShowingResults);
         const QString board = names->text();

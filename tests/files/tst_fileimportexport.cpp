@@ -6,6 +6,7 @@
 #include "TextExport.h"
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -29,8 +30,7 @@ class TestFileImportExport : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
     std::unique_ptr<TfrmNameImport> window;
 
@@ -58,7 +58,7 @@ private:
     // Reads a file through "从文件读取…", answering the column question when one is queued.
     void readFile(const QString &path)
     {
-        dialogs->queueOpenFile(path);
+        fixture->dialogs.queueOpenFile(path);
         QTest::mouseClick(window->btnReadFile, Qt::LeftButton);
     }
     static QStringList awkwardTitles()
@@ -71,9 +71,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmNameImport>();
         window->SetNameList(list.get());
@@ -84,8 +83,7 @@ private slots:
     {
         window.reset();
         list.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
     }
 
     // --- export and read back
@@ -100,17 +98,17 @@ private slots:
     {
         QFETCH(ExportFormat, format);
         store(awkwardTitles());
-        const QString path = folder->file(
+        const QString path = fixture->folder.file(
             format == ExportFormat::Csv ? QStringLiteral("全部名单.csv") : QStringLiteral("全部名单.xlsx"));
-        dialogs->queueSaveFile(path, filterOf(format));
+        fixture->dialogs.queueSaveFile(path, filterOf(format));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
 
         // The list's columns: 序号, 抽奖显示内容(不能重复), 中奖奖项; the title is the second.
-        dialogs->queueColumns({1}, true);
+        fixture->dialogs.queueColumns({1}, true);
         readFile(path);
-        QCOMPARE(dialogs->count(Kind::Error), 0);
-        QCOMPARE(dialogs->lastColumnRows.value(0),
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
+        QCOMPARE(fixture->dialogs.lastColumnRows.value(0),
             QStringList(
                 {QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")}));
         QCOMPARE(memoText().split(u'\n'), awkwardTitles());
@@ -134,12 +132,12 @@ private slots:
         QFETCH(ExportFormat, format);
         QFETCH(QByteArray, start);
         store({QStringLiteral("张三")});
-        const QString path = folder->file(QStringLiteral("名单"));
-        dialogs->queueSaveFile(path, filterOf(format));
+        const QString path = fixture->folder.file(QStringLiteral("名单"));
+        fixture->dialogs.queueSaveFile(path, filterOf(format));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(
-            dialogs->lastSaveFilter, QStringLiteral("txt文件(*.txt);;CSV 文件 (UTF-8)(*.csv);;Excel 工作簿(*.xlsx)"));
-        QCOMPARE(dialogs->lastSaveSuffix, QStringLiteral("txt"));
+        QCOMPARE(fixture->dialogs.lastSaveFilter,
+            QStringLiteral("txt文件(*.txt);;CSV 文件 (UTF-8)(*.csv);;Excel 工作簿(*.xlsx)"));
+        QCOMPARE(fixture->dialogs.lastSaveSuffix, QStringLiteral("txt"));
         const QByteArray bytes = readAll(path);
         if (format == ExportFormat::Xlsx)
             QVERIFY(bytes.startsWith(start));
@@ -154,10 +152,10 @@ private slots:
             ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
         QVERIFY(ExecuteSql(
             "update tb_Name set PrizeID = (select max(id) from tb_Prize) where Title <> '李四'", kDatabaseFile));
-        const QString path = folder->file(QStringLiteral("中奖名单.xlsx"));
-        dialogs->queueSaveFile(path, kXlsxExportFilter);
+        const QString path = fixture->folder.file(QStringLiteral("中奖名单.xlsx"));
+        fixture->dialogs.queueSaveFile(path, kXlsxExportFilter);
         list->ExportWinners();
-        QVERIFY(dialogs->lastSaveInitialPath.startsWith(QStringLiteral("中奖名单")));
+        QVERIFY(fixture->dialogs.lastSaveInitialPath.startsWith(QStringLiteral("中奖名单")));
         const ParticipantFileContent content = readParticipantFile(path);
         QCOMPARE(content.problem, FileProblem::None);
         const TextRows expected = {
@@ -170,16 +168,17 @@ private slots:
     void aFailedWorkbookLeavesTheOldFileAndSaysWhy()
     {
         store({QString(40000, u'x')}); // longer than a worksheet cell takes
-        const QString path = folder->file(QStringLiteral("名单.xlsx"));
-        QVERIFY(folder->writeFile(QStringLiteral("名单.xlsx"), "old content"));
-        dialogs->queueSaveFile(path, kXlsxExportFilter);
-        dialogs->queueConfirm(true); // overwrite
+        const QString path = fixture->folder.file(QStringLiteral("名单.xlsx"));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("名单.xlsx"), "old content"));
+        fixture->dialogs.queueSaveFile(path, kXlsxExportFilter);
+        fixture->dialogs.queueConfirm(true); // overwrite
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(dialogs->texts(Kind::Confirm), QStringList{kOverwriteQuestion});
+        QCOMPARE(fixture->dialogs.texts(Kind::Confirm), QStringList{kOverwriteQuestion});
         QCOMPARE(readAll(path), QByteArray("old content"));
-        const QString report = dialogs->lastText(Kind::Report);
+        const QString report = fixture->dialogs.lastText(Kind::Report);
         QVERIFY2(report.contains(QStringLiteral("名单.xlsx")) && report.contains("32767"), qPrintable(report));
-        QCOMPARE(QDir(folder->path()).entryList({"*.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"名单.xlsx"});
+        QCOMPARE(
+            QDir(fixture->folder.path()).entryList({"*.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"名单.xlsx"});
     }
 
     void anUnwritableFolderIsReported_data()
@@ -192,10 +191,10 @@ private slots:
     {
         QFETCH(ExportFormat, format);
         store({QStringLiteral("张三")});
-        dialogs->queueSaveFile(folder->file(QStringLiteral("没有的文件夹/名单")), filterOf(format));
+        fixture->dialogs.queueSaveFile(fixture->folder.file(QStringLiteral("没有的文件夹/名单")), filterOf(format));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(dialogs->count(Kind::Report), 1);
-        QVERIFY(dialogs->lastText(Kind::Report).contains(QStringLiteral("没有的文件夹")));
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
+        QVERIFY(fixture->dialogs.lastText(Kind::Report).contains(QStringLiteral("没有的文件夹")));
     }
 
     // --- reading a file into the memo
@@ -203,9 +202,9 @@ private slots:
     void aFileOfOneColumnFillsTheMemoWithoutAQuestion()
     {
         readFile(QFINDTESTDATA("data/names_gbk.txt"));
-        QCOMPARE(dialogs->lastOpenFilter.section(QStringLiteral(";;"), 0, 0),
+        QCOMPARE(fixture->dialogs.lastOpenFilter.section(QStringLiteral(";;"), 0, 0),
             QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
-        QCOMPARE(dialogs->count(Kind::Columns), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Columns), 0);
         QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂"));
         QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
     }
@@ -231,18 +230,18 @@ private slots:
         QFETCH(QList<int>, columns);
         QFETCH(bool, header);
         QFETCH(QString, memo);
-        dialogs->queueColumns(columns, header);
+        fixture->dialogs.queueColumns(columns, header);
         readFile(QFINDTESTDATA("data/" + file));
-        QCOMPARE(dialogs->texts(Kind::Columns), QStringList{file}); // asked, naming the file
-        QCOMPARE(dialogs->lastColumnProposal.columns, QList<int>{0});
-        QVERIFY(dialogs->lastColumnProposal.firstRowIsHeader);
+        QCOMPARE(fixture->dialogs.texts(Kind::Columns), QStringList{file}); // asked, naming the file
+        QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{0});
+        QVERIFY(fixture->dialogs.lastColumnProposal.firstRowIsHeader);
         QCOMPARE(memoText(), memo);
     }
 
     void readTitlesImportAsUsual()
     {
         store({QStringLiteral("李四 人事部")});
-        dialogs->queueColumns({1, 2}, true);
+        fixture->dialogs.queueColumns({1, 2}, true);
         readFile(QFINDTESTDATA("data/staff_excel_gbk.csv"));
         QTest::mouseClick(window->btnImport, Qt::LeftButton);
         QCOMPARE(window->lblSaveCount->text(), QStringLiteral("3"));
@@ -273,11 +272,11 @@ private slots:
         QFETCH(QString, error);
         window->mmName->setPlainText(QStringLiteral("已有的名单"));
         if (cancelColumns)
-            dialogs->queueColumnsCancel();
+            fixture->dialogs.queueColumnsCancel();
         readFile(file.isEmpty() ? QString() : QFINDTESTDATA("data/" + file));
         QCOMPARE(memoText(), QStringLiteral("已有的名单"));
-        QCOMPARE(dialogs->lastText(Kind::Error), error);
-        QCOMPARE(dialogs->unansweredQuestions(), 0);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Error), error);
+        QCOMPARE(fixture->dialogs.unansweredQuestions(), 0);
     }
 
     // --- the column question itself

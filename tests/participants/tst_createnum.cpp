@@ -8,6 +8,7 @@
 #include "TfrmCreateNum.h"
 #include "TfrmName.h"
 #include "VirtualTreeHelper.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -33,25 +34,10 @@ class TestCreateNum : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
     std::unique_ptr<TfrmCreateNum> window;
 
-    static QStringList storedTitles()
-    {
-        QStringList titles;
-        for (ResultTable table = QueryTable(QStringLiteral("select Title from tb_Name order by id"), kDatabaseFile);
-             !table.AtEnd(); table.Next())
-            titles << table.FieldText(QStringLiteral("Title"));
-        return titles;
-    }
-    static void store(const QStringList &titles)
-    {
-        for (const QString &title : titles)
-            QVERIFY(ExecuteSql(
-                QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
-    }
     QStringList gridTitles() const
     {
         QStringList titles;
@@ -97,9 +83,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmCreateNum>();
         window->SetNameList(list.get());
@@ -110,8 +95,7 @@ private slots:
     {
         window.reset();
         list.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
     }
 
     // --- the candidate rules, apart from the window
@@ -444,21 +428,21 @@ private slots:
         QCOMPARE(window->lblPreviewData->text(), preview);
 
         save();
-        QCOMPARE(storedTitles(), titles);
+        QCOMPARE(WindowTestFixture::StoredTitles(), titles);
         QCOMPARE(this->counters(), counters);
         QCOMPARE(gridTitles(), titles); // the list was reloaded
         QVERIFY(window->isVisible()); // the window stays open for the next range
-        QVERIFY(dialogs->shown().isEmpty());
+        QVERIFY(fixture->dialogs.shown().isEmpty());
     }
 
     void savingAgainCountsRepeats()
     {
         save();
         QCOMPARE(counters(), counts(81, 0, 19));
-        const QStringList first = storedTitles();
+        const QStringList first = WindowTestFixture::StoredTitles();
         save();
         QCOMPARE(counters(), counts(0, 81, 19));
-        QCOMPARE(storedTitles(), first);
+        QCOMPARE(WindowTestFixture::StoredTitles(), first);
     }
 
     // Counts of six digits and a long preview stay readable in their fixed gaps: drawn
@@ -480,21 +464,21 @@ private slots:
 
     void repeatsIgnoreLetterCaseAndComeBeforeTheExclusion()
     {
-        store({"ab001x", "AB002X", "aB004x"});
+        WindowTestFixture::AddNames({"ab001x", "AB002X", "aB004x"});
         setFields("1", "4", "3");
         window->edtPrefix->setText("Ab");
         window->edtSuffix->setText("X");
         save();
         // 004 is present: a repeat, although it holds the excluded "4".
         QCOMPARE(counters(), counts(1, 3, 0));
-        QCOMPARE(storedTitles(), (QStringList{"ab001x", "AB002X", "aB004x", "Ab003X"}));
+        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"ab001x", "AB002X", "aB004x", "Ab003X"}));
     }
 
     void endBelowStartStillReloadsTheList()
     {
         save();
         QCOMPARE(counters(), counts(81, 0, 19));
-        store({"added elsewhere"});
+        WindowTestFixture::AddNames({"added elsewhere"});
         setFields("9", "2", "3");
         save();
         QCOMPARE(counters(), counts(0, 0, 0));
@@ -537,7 +521,7 @@ private slots:
         QCOMPARE(window->edtEndNum->text(), end);
         QCOMPARE(window->edtFixLong->text(), widthAfter);
         QCOMPARE(window->lblPreviewData->text(), preview);
-        QVERIFY(dialogs->shown().isEmpty());
+        QVERIFY(fixture->dialogs.shown().isEmpty());
     }
 
     void widthFieldCannotGoBelowTheEnd()
@@ -548,8 +532,8 @@ private slots:
         QTest::keyClicks(window->edtFixLong, "2");
         QCOMPARE(window->edtFixLong->text(), QStringLiteral("4"));
         save();
-        QCOMPARE(storedTitles().first(), QStringLiteral("0001"));
-        QCOMPARE(storedTitles().last(), QStringLiteral("1000"));
+        QCOMPARE(WindowTestFixture::StoredTitles().first(), QStringLiteral("0001"));
+        QCOMPARE(WindowTestFixture::StoredTitles().last(), QStringLiteral("1000"));
     }
 
     // A field that holds no whole number: the default error report with the program's integer
@@ -583,8 +567,8 @@ private slots:
         QFETCH(QString, message);
         save();
         QCOMPARE(counters(), counts(81, 0, 19));
-        QStringList before = storedTitles();
-        store({"added elsewhere"});
+        QStringList before = WindowTestFixture::StoredTitles();
+        WindowTestFixture::AddNames({"added elsewhere"});
         const QString preview = window->lblPreviewData->text();
 
         auto *edit = window->findChild<QLineEdit *>(field);
@@ -594,13 +578,13 @@ private slots:
         else
             edit->setText(text); // as pasted from the context menu
         QCOMPARE(edit->text(), text);
-        QCOMPARE(dialogs->texts(Kind::Report), QStringList{message});
+        QCOMPARE(fixture->dialogs.texts(Kind::Report), QStringList{message});
         QCOMPARE(window->lblPreviewData->text(), preview);
 
-        dialogs->clear();
+        fixture->dialogs.clear();
         save();
-        QCOMPARE(dialogs->texts(Kind::Report), QStringList{message});
-        QCOMPARE(storedTitles(), before << "added elsewhere");
+        QCOMPARE(fixture->dialogs.texts(Kind::Report), QStringList{message});
+        QCOMPARE(WindowTestFixture::StoredTitles(), before << "added elsewhere");
         QCOMPARE(counters(), counts(81, 0, 19));
         QCOMPARE(gridTitles(), threeDigitsWithoutFour(1, 100)); // not reloaded
         QVERIFY(window->btnOK->isEnabled());
@@ -714,7 +698,7 @@ private slots:
         window->edtSuffix->setFocus();
         QTest::keyClick(window->edtSuffix, Qt::Key_Return);
         QCOMPARE(counters(), counts(81, 0, 19));
-        QCOMPARE(storedTitles(), threeDigitsWithoutFour(1, 100));
+        QCOMPARE(WindowTestFixture::StoredTitles(), threeDigitsWithoutFour(1, 100));
     }
 
     void largeRangeAsksFirst_data()
@@ -735,12 +719,13 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, count);
         setFields(start, end, "3");
-        dialogs->clear();
-        dialogs->queueConfirm(false);
+        fixture->dialogs.clear();
+        fixture->dialogs.queueConfirm(false);
         save();
-        QCOMPARE(dialogs->count(Kind::Confirm), 1);
-        QVERIFY2(dialogs->lastText(Kind::Confirm).contains(count), qPrintable(dialogs->lastText(Kind::Confirm)));
-        QCOMPARE(storedTitles(), QStringList());
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 1);
+        QVERIFY2(fixture->dialogs.lastText(Kind::Confirm).contains(count),
+            qPrintable(fixture->dialogs.lastText(Kind::Confirm)));
+        QCOMPARE(WindowTestFixture::StoredTitles(), QStringList());
         QCOMPARE(counters(), counts(0, 0, 0));
         QVERIFY(window->btnOK->isEnabled());
     }
@@ -752,7 +737,7 @@ private slots:
         setFields("1", "1000000", "3");
         window->edtPrefix->setText("4");
         save();
-        QCOMPARE(dialogs->count(Kind::Confirm), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 0);
         QCOMPARE(counters(), counts(0, 0, 1000000));
     }
 
@@ -777,9 +762,9 @@ private slots:
                 expected << title;
         }
         save();
-        QCOMPARE(storedTitles(), expected);
+        QCOMPARE(WindowTestFixture::StoredTitles(), expected);
         QCOMPARE(counters(), counts(expected.size(), 0, 19));
-        const QStringList reports = dialogs->texts(Kind::Plain);
+        const QStringList reports = fixture->dialogs.texts(Kind::Plain);
         QCOMPARE(reports.size(), 2);
         QVERIFY2(reports[0].contains("no sevens here") && reports[0].contains(QStringLiteral("共 %1 行").arg(sevens)),
             qPrintable(reports[0]));
@@ -828,7 +813,7 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(!window->Saving());
         QCOMPARE(counters(), counts(last, 0, 0));
-        QCOMPARE(storedTitles().size(), last);
+        QCOMPARE(WindowTestFixture::StoredTitles().size(), last);
         // Each control has its own state back: the exclusion field stays off with its box.
         QVERIFY(window->btnOK->isEnabled());
         QVERIFY(window->btnCancel->isEnabled());

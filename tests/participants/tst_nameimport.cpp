@@ -7,6 +7,7 @@
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "VirtualTreeHelper.h"
+#include "WindowTestFixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
@@ -30,25 +31,10 @@ class TestNameImport : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
     std::unique_ptr<TfrmNameImport> window;
 
-    static QStringList storedTitles()
-    {
-        QStringList titles;
-        for (ResultTable table = QueryTable(QStringLiteral("select Title from tb_Name order by id"), kDatabaseFile);
-             !table.AtEnd(); table.Next())
-            titles << table.FieldText(QStringLiteral("Title"));
-        return titles;
-    }
-    static void store(const QStringList &titles)
-    {
-        for (const QString &title : titles)
-            QVERIFY(ExecuteSql(
-                QStringLiteral("insert into tb_Name(Title) values(%1)").arg(SqlQuote(title)), kDatabaseFile));
-    }
     // saved/repeats/empty as the three labels show them.
     QString counters() const
     {
@@ -89,9 +75,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmNameImport>();
         window->SetNameList(list.get());
@@ -102,8 +87,7 @@ private slots:
     {
         window.reset();
         list.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
     }
 
     // --- the lines of a text, apart from the window
@@ -253,7 +237,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, counts);
         QFETCH(QStringList, titles);
-        store(stored);
+        WindowTestFixture::AddNames(stored);
         window->mmName->setPlainText(text);
         const QTextBlock first = window->mmName->document()->firstBlock();
         window->mmName->document()->documentLayout()->blockBoundingRect(first); // lays the block out
@@ -264,8 +248,8 @@ private slots:
         QTest::mouseClick(window->btnImport, Qt::LeftButton);
 
         QCOMPARE(counters(), counts);
-        QCOMPARE(storedTitles(), titles);
-        QCOMPARE(dialogs->shown().size(), 0);
+        QCOMPARE(WindowTestFixture::StoredTitles(), titles);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
         QCOMPARE(window->mmName->document()->toRawText(), shownText); // the memo keeps its text
         verifyControlsFree();
     }
@@ -288,7 +272,7 @@ private slots:
         window->mmName->setPlainText(QStringLiteral("甲一\n乙二"));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(counters(), counts(2, 0, 0));
-        QCOMPARE(storedTitles(), (QStringList{"甲一", "乙二"}));
+        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"甲一", "乙二"}));
         // Enter in the memo is a line break, not an import.
         window->mmName->moveCursor(QTextCursor::End);
         QTest::keyClick(window->mmName, Qt::Key_Return);
@@ -298,7 +282,7 @@ private slots:
 
     void listReloadedWithNewParticipantsInLineOrder()
     {
-        store({"老员工甲", "老员工乙"});
+        WindowTestFixture::AddNames({"老员工甲", "老员工乙"});
         list->LoadNames(true); // the list shows winners only (none) before the import
         QCOMPARE(list->Adapter()->RowCount(), 0);
         importText(QStringLiteral("新人丙\n老员工甲\n新人甲\n\n新人乙"));
@@ -326,14 +310,14 @@ private slots:
         importText(lines.join('\n'));
 
         QCOMPARE(counters(), counts(2, 1, 1));
-        QCOMPARE(storedTitles(), (QStringList{"好人一", "好人二"}));
-        const QStringList reports = dialogs->texts(Kind::Plain);
+        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"好人一", "好人二"}));
+        const QStringList reports = fixture->dialogs.texts(Kind::Plain);
         QCOMPARE(reports.size(), 2);
         QVERIFY2(reports[0].contains("refused") && reports[0].contains("bad0") && reports[0].contains("共 30 行"),
             qPrintable(reports[0]));
         QVERIFY2(reports[1].contains("too long") && reports[1].contains("long0") && reports[1].contains("共 10 行"),
             qPrintable(reports[1]));
-        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
         QCOMPARE(gridTitles(), (QStringList{"好人一", "好人二"}));
     }
 
@@ -345,10 +329,11 @@ private slots:
             kDatabaseFile));
         importText(QStringLiteral("甲一\n乙二\nundo1\n丙三\n甲一"));
         // 甲一 and 乙二 went with the rollback, so the second 甲一 is new, not a repeat.
-        QCOMPARE(storedTitles(), (QStringList{"丙三", "甲一"}));
+        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"丙三", "甲一"}));
         QCOMPARE(counters(), counts(2, 0, 0));
-        QCOMPARE(dialogs->count(Kind::Plain), 1);
-        QVERIFY2(dialogs->lastText(Kind::Plain).contains("undone"), qPrintable(dialogs->lastText(Kind::Plain)));
+        QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
+        QVERIFY2(fixture->dialogs.lastText(Kind::Plain).contains("undone"),
+            qPrintable(fixture->dialogs.lastText(Kind::Plain)));
     }
 
     void controlsLockedWhileImportRuns()
@@ -382,8 +367,8 @@ private slots:
         QCOMPARE(counters(), counts(int(lines.size()), 0, 0));
         QCOMPARE(window->mmName->toPlainText(), text);
         QCOMPARE(window->lblRowCount->text(), QString::number(lines.size()));
-        QCOMPARE(storedTitles(), lines);
-        QCOMPARE(dialogs->shown().size(), 0);
+        QCOMPARE(WindowTestFixture::StoredTitles(), lines);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
         verifyControlsFree();
     }
 
@@ -393,7 +378,7 @@ private slots:
         window->mmName->setPlainText(lines.join('\n'));
         // Between chunks another program takes the database: the next chunk cannot begin.
         sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(folder->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_open(fixture->folder.databasePath().toUtf8().constData(), &other), SQLITE_OK);
         const QByteArray key = DatabaseConnection::DatabaseKey();
         sqlite3_key(other, key.constData(), key.size());
         int locked = -1;
@@ -405,11 +390,12 @@ private slots:
         sqlite3_close(other);
 
         QCOMPARE(locked, SQLITE_OK);
-        QCOMPARE(dialogs->count(Kind::Report), 1);
-        QVERIFY2(dialogs->lastText(Kind::Report).contains("locked"), qPrintable(dialogs->lastText(Kind::Report)));
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
+        QVERIFY2(fixture->dialogs.lastText(Kind::Report).contains("locked"),
+            qPrintable(fixture->dialogs.lastText(Kind::Report)));
         const int shownSaved = window->lblSaveCount->text().toInt();
         QVERIFY(shownSaved > 0 && shownSaved < lines.size());
-        QCOMPARE(storedTitles(), lines.mid(0, shownSaved));
+        QCOMPARE(WindowTestFixture::StoredTitles(), lines.mid(0, shownSaved));
         verifyControlsFree();
         // The window works again once the database is free.
         importText(QStringLiteral("迟到者"));

@@ -8,6 +8,7 @@
 #include "TfrmPrizeEdit.h"
 #include "UserAction.h"
 #include "VirtualTreeHelper.h"
+#include "WindowTestFixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -47,8 +48,7 @@ class TestPrizeWindows : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmPrizeEdit> editor;
     std::unique_ptr<TFrmPrize> list;
     std::function<void(TfrmPrizeEdit &)> driveEditor;
@@ -133,10 +133,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        InstallSqlMessageBox(); // a failed statement shows up as a plain message
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         driveEditor = nullptr;
         editorClosedAfterDriving = false;
     }
@@ -144,8 +142,7 @@ private slots:
     {
         list.reset();
         editor.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
     }
 
     // --- the list ---------------------------------------------------------------------------
@@ -215,7 +212,7 @@ private slots:
     {
         QFETCH(QByteArray, config);
         if (!config.isEmpty())
-            QVERIFY(folder->writeFile("Data/Config.ini", config));
+            QVERIFY(fixture->folder.writeFile("Data/Config.ini", config));
         createWindows();
         QTEST(list->cbbPrizeSort->currentIndex(), "sortItem");
         QTEST(list->chkNotAllowRepeat->isChecked(), "notAllowRepeat");
@@ -281,16 +278,16 @@ private slots:
         list->tmrAutoHide->stop();
 
         click(list->btnDelete); // no focused row: nothing, not even a question
-        QCOMPARE(dialogs->count(Kind::Confirm), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 0);
 
         clickRow(1);
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         click(list->btnDelete);
-        QCOMPARE(dialogs->lastText(Kind::Confirm),
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm),
             QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：O'二等奖 ？"));
         QCOMPARE(column("select count(*) as n from tb_Prize", "n"), QStringLiteral("3"));
 
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         click(list->btnDelete);
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,三等奖"));
         QCOMPARE(gridColumn(8), QStringLiteral("1,2")); // no gap left in the draw order
@@ -322,13 +319,13 @@ private slots:
         QPushButton *button = all ? list->btnCleanAll : list->btnCleanLucky;
         QCOMPARE(button->text(), all ? QStringLiteral("清空全部奖项和中奖记录") : QStringLiteral("只清空全部中奖记录"));
 
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         click(button);
-        QTEST(dialogs->lastText(Kind::Confirm), "question");
+        QTEST(fixture->dialogs.lastText(Kind::Confirm), "question");
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("2"));
         QCOMPARE(list->lblMsg->text(), QString());
 
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         click(button);
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("0"));
         QTEST(column("select Title from tb_Prize order by Sort", "Title"), "prizesLeft");
@@ -362,7 +359,7 @@ private slots:
         QTEST(gridColumn(2), "order");
         QTEST(column("select Title from tb_Prize order by Sort", "Title"), "order");
         QTEST(list->Adapter()->FocusedRow(), "selected");
-        QCOMPARE(dialogs->shown().size(), 0);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
     }
 
     void rowActionsWithoutAFocusedRowDoNothing()
@@ -374,7 +371,7 @@ private slots:
             click(button);
         QTest::mouseDClick(list->vst->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(editorRuns, 0);
-        QCOMPARE(dialogs->shown().size(), 0);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
     }
 
     void failedStatementsKeepTheListAndStoreNothingHalfWay_data()
@@ -400,10 +397,10 @@ private slots:
             "create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
         createWindows();
         clickRow(0);
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         click(all ? list->btnCleanAll : list->btnDelete);
         QTEST(list->lblMsg->text(), "notice");
-        QVERIFY(dialogs->count(Kind::Plain) >= 1); // the store showed the failed statement
+        QVERIFY(fixture->dialogs.count(Kind::Plain) >= 1); // the store showed the failed statement
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,二等奖"));
         QCOMPARE(column("select Title || ':' || Sort as t from tb_Prize order by Sort", "t"),
             QStringLiteral("一等奖:1,二等奖:2"));
@@ -429,7 +426,7 @@ private slots:
 
     void addStoresANewPrizeLastAndFocusesIt()
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/tv.png"), pngBytes(Qt::red)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/tv.png"), pngBytes(Qt::red)));
         storePrize("一等奖", 1, 1, 4);
         createWindows();
         driveEditor = [&](TfrmPrizeEdit &e) {
@@ -469,7 +466,7 @@ private slots:
 
     void editLoadsTheFocusedRowAndUpdatesIt()
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/old.png"), pngBytes(Qt::blue)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/old.png"), pngBytes(Qt::blue)));
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 10, 3, 2, "old.png");
         createWindows();
@@ -510,7 +507,7 @@ private slots:
     {
         storePrize("一等奖", 1, 1, 1, "late.png");
         createWindows(); // the picture list is read before the file arrives
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/late.png"), pngBytes(Qt::cyan)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/late.png"), pngBytes(Qt::cyan)));
         clickRow(0);
         driveEditor = [&](TfrmPrizeEdit &e) {
             QCOMPARE(e.cbbPicName->currentIndex(), -1);
@@ -598,7 +595,7 @@ private slots:
         typeInto(e.edtPerNum, perNum);
         QTEST(e.lblMsg->text(), "message");
         QTEST(e.lblPrizeTimes->text(), "plan");
-        QCOMPARE(dialogs->shown().size(), 0);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
     }
 
     void numberFieldsTakeDigitsOnly()
@@ -617,10 +614,10 @@ private slots:
         QTest::keyClick(e.edtAllNum, Qt::Key_Home);
         QTest::keyClick(e.edtAllNum, Qt::Key_Delete);
         QCOMPARE(e.edtAllNum->text(), QStringLiteral("2"));
-        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
         QTest::keyClick(e.edtAllNum, Qt::Key_Delete);
         QCOMPARE(e.edtAllNum->text(), QString());
-        QCOMPARE(dialogs->count(Kind::Report), 1); // the emptied field, as for backspace
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 1); // the emptied field, as for backspace
     }
 
     void notANumberIsReportedAndTheLabelsStay()
@@ -631,10 +628,11 @@ private slots:
         typeInto(e.edtPerNum, "3");
         const QString plan = e.lblPrizeTimes->text();
         typeInto(e.edtPerNum, "");
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("'''' is not a valid integer value"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Report), QStringLiteral("'''' is not a valid integer value"));
         QCOMPARE(e.lblPrizeTimes->text(), plan);
         e.edtAllNum->setText("99999999999"); // pasted: beyond 32 bits
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("''99999999999'' is not a valid integer value"));
+        QCOMPARE(
+            fixture->dialogs.lastText(Kind::Report), QStringLiteral("''99999999999'' is not a valid integer value"));
     }
 
     void spinnersStepFromOneToHundred_data()
@@ -666,9 +664,9 @@ private slots:
 
     void pictureListOffersEveryFileAndNoPictureLast()
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/b.png"), pngBytes(Qt::green)));
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/Thumbs.db"), "not a picture"));
-        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片/old"))));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/b.png"), pngBytes(Qt::green)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/Thumbs.db"), "not a picture"));
+        QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/奖品图片/old"))));
         TfrmPrizeEdit e;
         e.show();
         QStringList items;
@@ -689,11 +687,11 @@ private slots:
         const int thumbs = e.cbbPicName->findText("Thumbs.db");
         e.cbbPicName->setCurrentIndex(thumbs);
         emit e.cbbPicName->activated(thumbs);
-        QCOMPARE(dialogs->lastText(Kind::Report), QStringLiteral("Unknown picture file extension (.db)"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Report), QStringLiteral("Unknown picture file extension (.db)"));
         QVERIFY(!e.imgPrize->pixmap().isNull());
 
         // "刷新图片列表" shows new files, drops the selection and keeps the preview.
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/c.png"), pngBytes(Qt::yellow)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/c.png"), pngBytes(Qt::yellow)));
         click(e.btnRefreshPicList);
         QCOMPARE(e.cbbPicName->count(), 4);
         QCOMPARE(e.cbbPicName->itemText(3), QStringLiteral("不显示奖品图片"));
@@ -703,7 +701,7 @@ private slots:
 
     void openPictureFolderOpensItInTheFileBrowser()
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/b.png"), pngBytes(Qt::green)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/b.png"), pngBytes(Qt::green)));
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
         TfrmPrizeEdit e;
@@ -712,8 +710,8 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(recorder.opened.size(), 1);
         QCOMPARE(QDir(recorder.opened.first().toLocalFile()).canonicalPath(),
-            QDir(folder->file(QStringLiteral("Data/奖品图片"))).canonicalPath());
-        QCOMPARE(dialogs->shown().size(), 0);
+            QDir(fixture->folder.file(QStringLiteral("Data/奖品图片"))).canonicalPath());
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
     }
 
     void saveFailureIsToldAndTheEditorStaysOpen()
@@ -741,7 +739,7 @@ private slots:
     void loadingARowWhosePictureLeftTheListStillShowsIt()
     {
         TfrmPrizeEdit e; // the list is read before the file arrives
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/late.png"), pngBytes(Qt::cyan)));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/late.png"), pngBytes(Qt::cyan)));
         e.cbbPicName->setCurrentIndex(0);
         TGridData row;
         for (int cell = 0; cell < 9; ++cell)
@@ -754,14 +752,14 @@ private slots:
 
     void aPictureNameThatIsAFolderShowsNoPicture()
     {
-        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片/相册"))));
+        QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/奖品图片/相册"))));
         TfrmPrizeEdit e;
         TGridData row;
         for (int cell = 0; cell < 9; ++cell)
             row.SetCell(cell, QStringList{"1", "7", "奖", "1", "1", "0", "礼", "相册", "1"}[cell]);
         e.LoadPrizeRow(row);
         QVERIFY(e.imgPrize->pixmap().isNull());
-        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
     }
 
     void cancelResetsTheFieldsButKeepsTheId()

@@ -1,0 +1,57 @@
+#include "WindowTestFixture.h"
+
+#include "SqliteHelper.h"
+#include "UserAction.h"
+
+WindowTestFixture::WindowTestFixture()
+{
+    InstallSqlMessageBox(); // a failed statement shows up as a plain message
+}
+
+WindowTestFixture::~WindowTestFixture() = default;
+
+QString WindowTestFixture::unansweredReport() const
+{
+    QStringList problems;
+    if (dialogs.pendingAnswers() > 0)
+        problems << QStringLiteral("%1 scripted answer(s) never asked for").arg(dialogs.pendingAnswers());
+    if (dialogs.unansweredQuestions() > 0)
+        problems << QStringLiteral("%1 question(s) came without a scripted answer").arg(dialogs.unansweredQuestions());
+    return problems.join(QStringLiteral("; "));
+}
+
+QString WindowTestFixture::AddPrize(const QString &title, int allNum, int perNum, int sort)
+{
+    const QString sql = QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values(")
+        + SqlQuote(title) + QLatin1Char(',') + QString::number(allNum) + QLatin1Char(',') + QString::number(perNum)
+        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',') + QString::number(sort)
+        + QLatin1Char(')');
+    if (!ExecuteSql(sql, kDatabaseFile))
+        return QString();
+    return ColumnValues(QStringLiteral("select max(id) as id from tb_Prize"), QStringLiteral("id"));
+}
+
+void WindowTestFixture::AddNames(const QStringList &titles)
+{
+    SqlTransaction transaction;
+    for (const QString &title : titles)
+        ExecuteSql(
+            QStringLiteral("insert into tb_Name(Title) values(") + SqlQuote(title) + QLatin1Char(')'), kDatabaseFile);
+    transaction.Commit();
+}
+
+void WindowTestFixture::MakeWinner(const QString &title, const QString &prizeId)
+{
+    ExecuteSql(QStringLiteral("update tb_Name set PrizeID = ") + RequireInteger(prizeId)
+            + QStringLiteral(" where Title = ") + SqlQuote(title),
+        kDatabaseFile);
+}
+
+QStringList WindowTestFixture::StoredTitles()
+{
+    QStringList titles;
+    for (ResultTable table = QueryTable(QStringLiteral("select Title from tb_Name order by id"), kDatabaseFile);
+         !table.AtEnd(); table.Next())
+        titles << table.FieldText(QStringLiteral("Title"));
+    return titles;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "ScriptedDialogs.h"
+#include "TestAppFolder.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// What a window test starts from: a temporary application folder holding a fresh database,
+// dialogs answered from a script (failed statements shown through them too), and seeders for
+// prizes and participants. Made in a test's init() and checked in its cleanup(): a scripted
+// answer left unused, or a question that came with no scripted answer, fails the test.
+class WindowTestFixture
+{
+public:
+    WindowTestFixture();
+    ~WindowTestFixture();
+
+    bool isValid() const { return folder.isValid(); }
+    TestAppFolder folder;
+    ScriptedDialogs dialogs;
+
+    // For cleanup(): empty when every scripted answer was used and every question scripted,
+    // else what went wrong, to fail the test with.
+    QString unansweredReport() const;
+
+    // Seeders. AddPrize gives the new prize's id.
+    static QString AddPrize(const QString &title, int allNum, int perNum, int sort);
+    static void AddNames(const QStringList &titles); // one transaction
+    static void MakeWinner(const QString &title, const QString &prizeId);
+    static QStringList StoredTitles(); // every participant's title in order of entry
+};
+
+// In a test class's cleanup(): fails the test function that just ran when the fixture's
+// dialogs were not answered as scripted, then lets the fixture go.
+#define CHECK_AND_RESET_FIXTURE(fixture)                                                                               \
+    do {                                                                                                               \
+        const QString unanswered = (fixture) ? (fixture)->unansweredReport() : QString();                              \
+        (fixture).reset();                                                                                             \
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered));                                                        \
+    } while (false)
