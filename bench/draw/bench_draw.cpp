@@ -1,6 +1,7 @@
 // The ceremony screen's costs at scale, each beside a raw baseline measured in the same run:
 //  - loading 1,000,000 candidates when a round starts   vs  stepping the same titles raw
 //  - one rolling tick, 1,000,000 candidates, 100 names  vs  drawing 100 indexes only
+//    (at 1280x1024, where 100 names go in columns; the round's column layout is chosen once)
 //  - stopping a round of 100 winners (with the planning) vs  100 raw updates in a transaction
 //  - building a results board of 10,000 winners         vs  the same titles fetched raw
 //  - one scroll tick of that board, with its repaint    vs  repainting the window unmoved
@@ -103,9 +104,13 @@ int main(int argc, char *argv[])
     std::printf("set-up: %d participants in %.0f ms\n\n", kParticipants, clock.nsecsElapsed() / 1e6);
 
     TFrmMain window(new SilentPlayer);
-    window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
+    window.ToggleFullScreen(); // a fixed frame: the slide-in no longer resizes the window
+    QApplication::processEvents();
+    window.resize(1280, 1024);
+    QApplication::processEvents();
+    std::printf("window %dx%d\n", window.width(), window.height());
 
     // Loading the candidates.
     int rows = 0;
@@ -130,7 +135,12 @@ int main(int argc, char *argv[])
 
     // One rolling tick: the round is planned and started as the Space keys do.
     window.FormKeyDown(Qt::Key_Space); // plan
-    window.FormKeyDown(Qt::Key_Space); // start: loads the candidates again
+    clock.restart();
+    window.FormKeyDown(Qt::Key_Space); // start: loads the candidates again, measures the widest title
+    const double startRound = clock.nsecsElapsed() / 1e6;
+    std::printf("starting a round of %d over %lld candidates (load + widest title): %.0f ms\n", kRoundCount,
+        qlonglong(window.candidates().size()), startRound);
+    PrintBenchLine("start_round_1m", startRound, load, -1);
     const int ticks = 500;
     clock.restart();
     for (int i = 0; i < ticks; ++i)
@@ -146,10 +156,12 @@ int main(int argc, char *argv[])
         sink += *seen.begin();
     }
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
-    std::printf("rolling tick, %lld candidates, %d names (pick + label + place): %.3f ms   (target < 2 ms)\n",
-        qlonglong(window.candidates().size()), int(window.picks().size()), tick);
+    std::printf("rolling tick, %lld candidates, %d names in %d columns of %d at %d px (pick + label + place): %.3f ms"
+                "   (target < 2 ms)\n",
+        qlonglong(window.candidates().size()), int(window.picks().size()), window.rollingLayout().columns,
+        window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
-    PrintBenchLine("rolling_tick_100", tick, rawTick, 2);
+    PrintBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
 
     // Stopping the round: record 100 winners and plan the next round.
     const QStringList winners = window.picks();

@@ -31,9 +31,35 @@ void MultiLineLabel::setCentred(bool value)
     update();
 }
 
+void MultiLineLabel::setColumns(int rows, int width, int gap)
+{
+    if (rows == columnRows && width == columnWidth && gap == columnGap)
+        return;
+    columnRows = std::max(rows, 0);
+    columnWidth = width;
+    columnGap = gap;
+    resize(sizeHint());
+    update();
+}
+
 QSize MultiLineLabel::sizeHint() const
 {
-    return {std::max(widest, 1), lineHeight * std::max(int(lineList.size()), 1)};
+    const int lines = std::max(int(lineList.size()), 1);
+    if (columnRows <= 0)
+        return {std::max(widest, 1), lineHeight * lines};
+    const int columns = (lines + columnRows - 1) / columnRows;
+    return {std::max(columns * columnWidth + (columns - 1) * columnGap, 1), lineHeight * std::min(lines, columnRows)};
+}
+
+QRect MultiLineLabel::lineRect(int index) const
+{
+    const int textWidth = lineWidths.value(index);
+    if (columnRows <= 0)
+        return {centred ? (width() - textWidth) / 2 : 0, index * lineHeight, textWidth, lineHeight};
+    const int column = index / columnRows;
+    const int row = index % columnRows;
+    return {
+        column * (columnWidth + columnGap) + (columnWidth - textWidth) / 2, row * lineHeight, textWidth, lineHeight};
 }
 
 void MultiLineLabel::changeEvent(QEvent *event)
@@ -71,6 +97,14 @@ void MultiLineLabel::paintEvent(QPaintEvent *event)
     painter.setPen(color);
     painter.setFont(font());
     const QRect area = event->rect();
+    if (columnRows > 0) {
+        for (int i = 0; i < lineList.size(); ++i) {
+            const QRect line = lineRect(i);
+            if (line.intersects(area))
+                painter.drawText(line.x(), line.y() + ascent, lineList.at(i));
+        }
+        return;
+    }
     const int first = std::max(area.top() / lineHeight, 0);
     const int last = std::min(area.bottom() / lineHeight, int(lineList.size()) - 1);
     for (int i = first; i <= last; ++i) {

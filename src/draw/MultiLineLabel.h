@@ -23,6 +23,13 @@ public:
     void setTextColor(const QColor &color);
     QColor textColor() const { return color; }
     void setCentred(bool centred);
+    // Lays the lines out in columns of `rows` lines, each column `columnWidth` wide with `gap`
+    // between two, filled top to bottom then left to right, each line centred in its column.
+    // rows 0 returns to one column sized to the widest line.
+    void setColumns(int rows, int columnWidth, int gap);
+    // Where line `index` is drawn, in the label's coordinates.
+    QRect lineRect(int index) const;
+    int lineHeightPixels() const { return lineHeight; }
 
     QSize sizeHint() const override;
 
@@ -41,4 +48,7 @@ private:
     int widest = 0;
     QColor color = Qt::black;
     bool centred = true;
+    int columnRows = 0;
+    int columnWidth = 0;
+    int columnGap = 0;
 };

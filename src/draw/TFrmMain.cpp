@@ -183,6 +183,7 @@ void TFrmMain::createControls()
     lblLucky->setFont(PixelFont(QStringLiteral("Tahoma"), 40));
     lblLucky->setTextColor(Qt::yellow);
     lblLucky->setText(kPrompt);
+    luckySettingsFont = lblLucky->font();
     place(lblLucky, QRect(QPoint(249, 233), lblLucky->size()), 0);
     lblLucky->hide();
 
@@ -372,6 +373,7 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
         for (auto it = anchorsOf.cbegin(); it != anchorsOf.cend(); ++it)
             it.key()->setGeometry(AnchoredRect(it.key()->geometry(), it.value(), laidOutSize, size()));
         laidOutSize = size();
+        layoutCache.clear();
     }
 }
 
@@ -399,7 +401,12 @@ bool TFrmMain::ApplyDisplaySettings()
 
     QFont luckyFont(look.luckyFont);
     SetFontSize(&luckyFont, look.luckyFontSize);
-    lblLucky->setFont(luckyFont);
+    luckySettingsFont = luckyFont;
+    // Names rolling in columns return to the settings font until the next tick lays them out again.
+    UseSettingsFontForLucky();
+    layoutCache.clear();
+    if (state == DrawState::Rolling)
+        titleGauge.Reset(Candidates, luckySettingsFont);
     QColor luckyColor;
     if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
@@ -597,6 +604,8 @@ void TFrmMain::StartRound()
     Picks.clear();
     sound->PlayRollingMusic();
     LoadCandidates();
+    titleGauge.Reset(Candidates, luckySettingsFont);
+    layoutCache.clear();
     tmrPreview->start();
     ShowPrizePanel();
 }
@@ -662,8 +671,12 @@ void TFrmMain::tmrPreviewTimer()
     if (Candidates.size() < plan.RoundCount)
         plan.RoundCount = int(Candidates.size());
 
+    // A round larger than even the smallest font can show draws only the titles that fit:
+    // a stop records what is on screen, and the next planning announces the rest.
+    ApplyRollingLayout(LayoutForRound(plan.RoundCount));
+    const int shown = std::min(plan.RoundCount, rolling.capacity);
     QString text;
-    for (const int index : PickDistinct(int(Candidates.size()), plan.RoundCount, RandomGenerator())) {
+    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
         Picks.append(Candidates.at(index));
         text += Candidates.at(index) + QStringLiteral("\r\n");
     }
@@ -675,6 +688,45 @@ void TFrmMain::PlaceRollingTitles()
 {
     lblLucky->move((width() - lblLucky->width()) / 2,
         (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
+}
+
+RollingArea TFrmMain::CurrentRollingArea() const
+{
+    return {width(), height(), lblSubTitle->y(), lblSubTitle->height(), lblCurrentPrize->y()};
+}
+
+const RollingLayout &TFrmMain::LayoutForRound(int count)
+{
+    // Chosen once per round size and window size: a tick only looks it up.
+    const auto key = std::make_pair(count, height());
+    auto found = layoutCache.find(key);
+    if (found == layoutCache.end()) {
+        const RollingLayout chosen = ChooseRollingLayout(count, CurrentRollingArea(), titleGauge.BasePixels(),
+            FontFloorPixels(height()), [this](int pixels) { return titleGauge.Measure(pixels); });
+        found = layoutCache.emplace(key, chosen).first;
+    }
+    return found->second;
+}
+
+void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
+{
+    rolling = chosen;
+    if (chosen.singleColumn) {
+        UseSettingsFontForLucky();
+        return;
+    }
+    QFont smaller(luckySettingsFont);
+    smaller.setPixelSize(chosen.pixelSize);
+    if (lblLucky->font() != smaller)
+        lblLucky->setFont(smaller);
+    lblLucky->setColumns(chosen.rows, chosen.columnWidth, chosen.gap);
+}
+
+void TFrmMain::UseSettingsFontForLucky()
+{
+    lblLucky->setColumns(0, 0, 0);
+    if (lblLucky->font() != luckySettingsFont)
+        lblLucky->setFont(luckySettingsFont);
 }
 
 void TFrmMain::ShowPrizePanel()
@@ -730,6 +782,7 @@ void TFrmMain::ShowResults()
 
     // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
     tmrPreview->stop();
+    UseSettingsFontForLucky(); // the board keeps its one scrolling column
     lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board));
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
@@ -750,6 +803,7 @@ void TFrmMain::tmrLuckyTimer()
 
 void TFrmMain::ShowPrompt()
 {
+    UseSettingsFontForLucky();
     lblLucky->setText(kPrompt);
     lblLucky->move((width() - lblLucky->width()) / 2, (height() - lblLucky->height()) / 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "DrawLogic.h"
 #include "DrawState.h"
+#include "RollingLayout.h"
 #include "TransitionGuard.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <utility>
 
 class CuePlayer;
 class MultiLineLabel;
@@ -59,6 +62,8 @@ public:
     const QStringList &candidates() const { return Candidates; }
     const QStringList &picks() const { return Picks; }
     FrameForm frameForm() const { return frame; }
+    // How the last rolling tick laid its titles out.
+    const RollingLayout &rollingLayout() const { return rolling; }
     bool notAllowRepeat() const { return NotAllowRepeat; }
     bool transitionRunning() const { return transitions.Running(); }
     SoundCues *cues() const { return sound; }
@@ -86,6 +91,10 @@ private:
     bool RecordPicks();
     bool RecordWinner(const QString &title);
     void PlaceRollingTitles();
+    RollingArea CurrentRollingArea() const;
+    const RollingLayout &LayoutForRound(int count);
+    void ApplyRollingLayout(const RollingLayout &chosen);
+    void UseSettingsFontForLucky();
     void ShowPrizePanel();
     void ShowPrompt();
     void CentreAnnouncement();
@@ -102,6 +111,10 @@ private:
     RoundPlan plan;
     QStringList Candidates;
     QStringList Picks;
+    QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
+    TitleGauge titleGauge; // the widest title of the round's candidates
+    std::map<std::pair<int, int>, RollingLayout> layoutCache; // by round size and client height; cleared on resize
+    RollingLayout rolling;
     bool NotAllowRepeat = true;
     TransitionGuard transitions;
     bool shownOnce = false;

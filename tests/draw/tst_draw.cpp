@@ -4,6 +4,7 @@
 int RunDrawLogicTest(int argc, char **argv);
 int RunSoundCuesTest(int argc, char **argv);
 int RunFrmMainTest(int argc, char **argv);
+int RunRollingLayoutTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     int failed = 0;
     failed += RunDrawLogicTest(argc, argv);
     failed += RunSoundCuesTest(argc, argv);
+    failed += RunRollingLayoutTest(argc, argv);
     failed += RunFrmMainTest(argc, argv);
     return failed;
 }

@@ -5,6 +5,7 @@
 #include "LuckyHelper.h"
 #include "MultiLineLabel.h"
 #include "RandomSource.h"
+#include "RollingLayout.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
@@ -181,6 +182,71 @@ private slots:
         QCOMPARE(names->lines().size(), 5);
         QCOMPARE(names->x(), (window->width() - names->width()) / 2);
         QCOMPARE(names->y(), (window->height() + sub->y() - sub->height() - names->height()) / 2);
+    }
+
+    // A round of any size at either screen size: every title on screen lies between the
+    // subtitle and the announcement line, inside the width, clear of every other title; one
+    // centred column by the formula while that fits.
+    void rollingTitlesStayBetweenTheTitles_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("count");
+        for (const QSize &client : {QSize(1280, 1024), QSize(1920, 1080)}) {
+            const QByteArray size = QByteArray::number(client.width()) + "x" + QByteArray::number(client.height());
+            for (const int count : {1, 10, 100, 1000})
+                QTest::newRow(size + " " + QByteArray::number(count)) << client << count;
+        }
+    }
+    void rollingTitlesStayBetweenTheTitles()
+    {
+        QFETCH(QSize, client);
+        QFETCH(int, count);
+        AddPrize(QStringLiteral("纪念奖"), count, count, 1);
+        AddNames(Numbered(count + 5));
+        openWindow();
+        window->ToggleFullScreen(); // a fixed frame: the slide-in no longer maximizes the window
+        window->resize(client);
+        QCOMPARE(window->size(), client);
+        space();
+        space();
+        window->tmrPreviewTimer();
+
+        MultiLineLabel *names = lucky();
+        const QRect sub = control("lblSubTitle")->geometry();
+        const QRect main = control("lblMainTitle")->geometry();
+        const QRect line = control("lblCurrentPrize")->geometry();
+        const QStringList shown = names->lines();
+        QCOMPARE(shown, window->picks());
+        QVERIFY(!shown.isEmpty());
+        const RollingLayout &layout = window->rollingLayout();
+        QCOMPARE(int(shown.size()), std::min(count, layout.capacity));
+        if (count <= 10) {
+            QVERIFY(layout.singleColumn);
+            QCOMPARE(names->x(), (window->width() - names->width()) / 2);
+            QCOMPARE(names->y(), (window->height() + sub.y() - sub.height() - names->height()) / 2);
+        } else {
+            QVERIFY(!layout.singleColumn);
+            QVERIFY(QFontInfo(names->font()).pixelSize() >= FontFloorPixels(client.height()));
+        }
+        if (count < 1000)
+            QCOMPARE(int(shown.size()), count);
+
+        QVector<QRect> rects;
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect rect = names->lineRect(i).translated(names->pos());
+            QVERIFY2(rect.left() >= 0 && rect.right() < client.width(), qPrintable(shown.at(i)));
+            QVERIFY2(rect.top() > sub.bottom() && rect.bottom() < line.top(), qPrintable(shown.at(i)));
+            QVERIFY(!rect.intersects(main) && !rect.intersects(sub) && !rect.intersects(line));
+            QCOMPARE(rect.width(), QFontMetrics(names->font()).horizontalAdvance(shown.at(i)));
+            for (const QRect &other : std::as_const(rects))
+                QVERIFY2(!rect.intersects(other), qPrintable(shown.at(i)));
+            rects.append(rect);
+        }
+
+        // The stop records exactly the titles on screen.
+        dialogs->queueConfirm(false);
+        space();
+        QCOMPARE(WinnersOf(1), int(shown.size()));
     }
 
     void prizeSortOrder_data()
