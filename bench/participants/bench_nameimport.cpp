@@ -9,6 +9,7 @@
 #include "ImportLines.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
+#include "TextTrim.h"
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "VirtualTreeHelper.h"
@@ -73,7 +74,7 @@ double rawImport(const QString &path, const QStringList &lines, int *stored)
     *stored = 0;
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     for (const QString &line : lines) {
-        const QString title = trimLowCodes(line);
+        const QString title = TrimLowCodes(line);
         const QByteArray folded = AsciiLower(title).toUtf8();
         sqlite3_bind_text(lookup, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
         const bool found = sqlite3_step(lookup) == SQLITE_ROW;

@@ -6,7 +6,6 @@
 #include "Dialogs.h"
 #include "DigitKeyFilter.h"
 #include "DisplaySettingsRules.h"
-#include "DrawLogic.h"
 #include "NumberSpinner.h"
 #include "PictureFile.h"
 #include "SearchFileHelper.h"
@@ -14,6 +13,7 @@
 #include "SharedIcons.h"
 #include "ShellHelper.h"
 #include "StoredChoiceLists.h"
+#include "TextTrim.h"
 #include "UserAction.h"
 #include "WindowPlacement.h"
 
@@ -328,14 +328,14 @@ DisplaySettings TfrmSetting::CurrentSettings() const
 {
     auto title = [](const TitleControls &controls) {
         TitleSettings values;
-        values.text = TrimControl(controls.text->text());
+        values.text = TrimLowCodes(controls.text->text());
         values.font = controls.font->FontName();
         values.fontSize = controls.fontSize->currentText();
         values.fontColor = controls.fontColor->ColorText();
-        values.top = TrimControl(controls.margins[0]->text());
-        values.bottom = TrimControl(controls.margins[1]->text());
-        values.left = TrimControl(controls.margins[2]->text());
-        values.right = TrimControl(controls.margins[3]->text());
+        values.top = TrimLowCodes(controls.margins[0]->text());
+        values.bottom = TrimLowCodes(controls.margins[1]->text());
+        values.left = TrimLowCodes(controls.margins[2]->text());
+        values.right = TrimLowCodes(controls.margins[3]->text());
         return values;
     };
     DisplaySettings settings;

@@ -1,17 +1,6 @@
 #include "TitleColumns.h"
 
-namespace {
-QStringView trimmedCell(QStringView cell)
-{
-    qsizetype first = 0;
-    qsizetype end = cell.size();
-    while (first < end && cell[first].unicode() <= 32)
-        ++first;
-    while (end > first && cell[end - 1].unicode() <= 32)
-        --end;
-    return cell.mid(first, end - first);
-}
-} // namespace
+#include "TextTrim.h"
 
 QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader)
 {
@@ -24,7 +13,7 @@ QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool 
         for (int column : columns) {
             if (column < 0 || column >= cells.size())
                 continue;
-            const QStringView part = trimmedCell(cells[column]);
+            const QStringView part = TrimLowCodesView(cells[column]);
             if (part.isEmpty())
                 continue;
             if (!title.isEmpty())

@@ -38,14 +38,3 @@ int countImportLines(const QString &text)
     forEachLine(text, [&](qsizetype, qsizetype) { ++count; });
     return count;
 }
-
-QString trimLowCodes(const QString &line)
-{
-    qsizetype first = 0;
-    qsizetype end = line.size();
-    while (first < end && line.at(first).unicode() <= 32)
-        ++first;
-    while (end > first && line.at(end - 1).unicode() <= 32)
-        --end;
-    return line.mid(first, end - first);
-}

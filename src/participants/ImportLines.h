@@ -12,7 +12,3 @@ QStringList splitImportLines(const QString &text);
 
 // The number of lines splitImportLines gives, without building them.
 int countImportLines(const QString &text);
-
-// Removes every leading and trailing character whose code is 32 or below (spaces, tabs and
-// other control characters). Other spaces, such as the full-width U+3000, stay.
-QString trimLowCodes(const QString &line);

@@ -1,20 +1,10 @@
 #include "NumberCandidates.h"
 
 #include "ActionError.h"
+#include "TextTrim.h"
 
 #include <QLatin1Char>
 #include <QStringList>
-
-QString trimLowCodeEnds(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 int parseWholeNumber(const QString &text)
 {
@@ -61,7 +51,7 @@ bool containsExcludedText(const QString &candidate, const QString &excludedText)
 PreviewWidth previewWidth(const QString &endText, const QString &widthText)
 {
     const int typedLength = int(endText.size());
-    const int width = parseWholeNumber(trimLowCodeEnds(widthText));
+    const int width = parseWholeNumber(TrimLowCodes(widthText));
     if (width < typedLength)
         return {typedLength, true};
     return {width, false};

@@ -12,10 +12,6 @@ constexpr int kMaxPaddedWidth = 16;
 // A range longer than this is confirmed before it runs (it can take minutes).
 constexpr qint64 kLargeRangeCount = 1000000;
 
-// The text with every leading and trailing character of code 32 or below removed; other
-// spaces, such as the full-width U+3000, stay.
-QString trimLowCodeEnds(const QString &text);
-
 // A field's text as a whole number of 32 bits, as the program converts integers: decimal
 // digits with an optional sign, surrounding blanks allowed. Anything else (the empty text,
 // letters, a value above 2147483647) raises ActionError(NotAnIntegerMessage(text)).

@@ -1,5 +1,7 @@
 #include "TfrmCreateNum.h"
 
+#include "TextTrim.h"
+
 #include "BulkNameWriter.h"
 #include "Dialogs.h"
 #include "DigitKeyFilter.h"
@@ -221,8 +223,8 @@ void TfrmCreateNum::UpdatePreview()
 {
     const QString startText = edtStartNum->text();
     const QString endText = edtEndNum->text();
-    const QString prefix = trimLowCodeEnds(edtPrefix->text());
-    const QString suffix = trimLowCodeEnds(edtSuffix->text());
+    const QString prefix = TrimLowCodes(edtPrefix->text());
+    const QString suffix = TrimLowCodes(edtSuffix->text());
     const PreviewWidth width = previewWidth(endText, edtFixLong->text());
     if (width.raised) {
         // Writing the field runs the preview again through its change event, now with the
@@ -271,13 +273,13 @@ void TfrmCreateNum::generate()
 {
     // Every conversion comes before the first candidate: a field that holds no number
     // stores nothing.
-    const int start = parseWholeNumber(trimLowCodeEnds(edtStartNum->text()));
-    const int end = parseWholeNumber(trimLowCodeEnds(edtEndNum->text()));
-    const QString prefix = trimLowCodeEnds(edtPrefix->text());
-    const QString suffix = trimLowCodeEnds(edtSuffix->text());
-    const QString excludedText = trimLowCodeEnds(edtRemoveStr->text());
+    const int start = parseWholeNumber(TrimLowCodes(edtStartNum->text()));
+    const int end = parseWholeNumber(TrimLowCodes(edtEndNum->text()));
+    const QString prefix = TrimLowCodes(edtPrefix->text());
+    const QString suffix = TrimLowCodes(edtSuffix->text());
+    const QString excludedText = TrimLowCodes(edtRemoveStr->text());
     const bool excluding = chkRemoveStr->isChecked();
-    const int width = saveWidth(parseWholeNumber(trimLowCodeEnds(edtFixLong->text())), end);
+    const int width = saveWidth(parseWholeNumber(TrimLowCodes(edtFixLong->text())), end);
 
     const qint64 count = rangeCount(start, end);
     if (count > kLargeRangeCount && !Dialogs::AskConfirm(largeRangeQuestion(count)))

@@ -1,5 +1,7 @@
 #include "TfrmNameImport.h"
 
+#include "TextTrim.h"
+
 #include "BulkNameWriter.h"
 #include "Dialogs.h"
 #include "ImportLines.h"
@@ -293,7 +295,7 @@ void TfrmNameImport::importLines()
     {
         BulkNameWriter writer;
         for (const QString &line : lines) {
-            const QString title = trimLowCodes(line);
+            const QString title = TrimLowCodes(line);
             if (title.isEmpty())
                 writer.CountSkipped();
             else if (writer.Exists(title)) // rows stored earlier in this import included

@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
+#include "TextTrim.h"
 #include "TfrmCreateNum.h"
 #include "TfrmName.h"
 #include "VirtualTreeHelper.h"
@@ -208,9 +209,9 @@ private slots:
 
     void trimsLowCodesOnly()
     {
-        QCOMPARE(trimLowCodeEnds(QStringLiteral(" \t\r\nA B\u3000 \x01")), QStringLiteral("A B\u3000"));
-        QCOMPARE(trimLowCodeEnds(QStringLiteral("\u3000x\u00a0")), QStringLiteral("\u3000x\u00a0"));
-        QCOMPARE(trimLowCodeEnds(QStringLiteral(" \t ")), QString());
+        QCOMPARE(TrimLowCodes(QStringLiteral(" \t\r\nA B\u3000 \x01")), QStringLiteral("A B\u3000"));
+        QCOMPARE(TrimLowCodes(QStringLiteral("\u3000x\u00a0")), QStringLiteral("\u3000x\u00a0"));
+        QCOMPARE(TrimLowCodes(QStringLiteral(" \t ")), QString());
     }
 
     void widthsAndCounts()

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
+#include "TextTrim.h"
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "VirtualTreeHelper.h"
@@ -138,7 +139,7 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, trimmed);
-        QCOMPARE(trimLowCodes(line), trimmed);
+        QCOMPARE(TrimLowCodes(line), trimmed);
     }
 
     // --- the window
