@@ -30,8 +30,6 @@
 #include <typeinfo>
 
 namespace {
-constexpr int kSaveIcon = 11; // floppy disk
-constexpr int kCloseIcon = 2; // red cross
 constexpr int kMarginMinimum = 0;
 constexpr int kMarginMaximum = 70;
 constexpr int kSpinnerWidth = 17;
@@ -169,10 +167,10 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);
     lblMsg->setGeometry(13, 412, 320, 17);
     btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("应用"), {342, 407});
-    btnSave->setIcon(ButtonIcon(kSaveIcon));
+    btnSave->setIcon(ButtonIcon(ButtonIconAt::Save));
     btnSave->setDefault(true); // Enter anywhere in the window applies (keyPressEvent)
     btnCancel = Button(this, QStringLiteral("btnCancel"), QStringLiteral("关闭"), {431, 407});
-    btnCancel->setIcon(ButtonIcon(kCloseIcon));
+    btnCancel->setIcon(ButtonIcon(ButtonIconAt::Delete));
 
     // Every edit and list of the three title and name groups saves on change, once loaded.
     for (QLineEdit *edit : {edtMainTitle, edtSubTitle})

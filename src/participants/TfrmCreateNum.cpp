@@ -176,11 +176,11 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
     CaptionLabel(gbParams, QStringLiteral("已排除:"), 474, kResultRowTop, 520 - 474, kResultRowHeight);
     lblRemoveCount = FigureLabel(gbParams, QStringLiteral("lblRemoveCount"), QStringLiteral("0"), 520, 552 - 520);
 
-    btnOK = new QPushButton(ButtonIcon(11), QStringLiteral("保存"), this);
+    btnOK = new QPushButton(ButtonIcon(ButtonIconAt::Save), QStringLiteral("保存"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(382, 256, 80, 25);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(ButtonIcon(2), QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(480, 256, 80, 25);
     btnCancel->setAutoDefault(false);

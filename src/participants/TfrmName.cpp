@@ -22,17 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Positions in the shared button icons.
-constexpr int kIconAll = 0;
-constexpr int kIconAdd = 1;
-constexpr int kIconDelete = 2;
-constexpr int kIconClear = 4;
-constexpr int kIconGenerate = 5;
-constexpr int kIconImport = 6;
-constexpr int kIconExport = 7;
-constexpr int kIconSearch = 8;
-constexpr int kIconWinners = 12;
-
 constexpr int kButtonLeft = 18;
 const QSize kButtonSize(100, 25);
 
@@ -75,17 +64,17 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
         made->setAutoDefault(true); // Enter on a focused button presses that button
         return made;
     };
-    btnSearch = button("btnSearch", QStringLiteral("查找"), 28, kIconSearch);
-    btnAllName = button("btnAllName", QStringLiteral("全部名单"), 65, kIconAll);
-    btnLucky = button("btnLucky", QStringLiteral("中奖名单"), 103, kIconWinners);
-    btnAdd = button("btnAdd", QStringLiteral("新增"), 140, kIconAdd);
-    btnDelete = button("btnDelete", QStringLiteral("删除"), 177, kIconDelete);
-    btnClean = button("btnClean", QStringLiteral("清空全部名单"), 214, kIconClear);
-    btnCleanAllLucky = button("btnCleanAllLucky", QStringLiteral("清空中奖记录"), 252, kIconClear);
-    btnAutoCreate = button("btnAutoCreate", QStringLiteral("生成号码"), 289, kIconGenerate);
-    btnImport = button("btnImport", QStringLiteral("导入名单"), 326, kIconImport);
-    btnExportAll = button("btnExportAll", QStringLiteral("导出全部名单"), 364, kIconExport);
-    btnExportLucky = button("btnExportLucky", QStringLiteral("导出中奖名单"), 401, kIconExport);
+    btnSearch = button("btnSearch", QStringLiteral("查找"), 28, ButtonIconAt::Search);
+    btnAllName = button("btnAllName", QStringLiteral("全部名单"), 65, ButtonIconAt::Reload);
+    btnLucky = button("btnLucky", QStringLiteral("中奖名单"), 103, ButtonIconAt::Winners);
+    btnAdd = button("btnAdd", QStringLiteral("新增"), 140, ButtonIconAt::Add);
+    btnDelete = button("btnDelete", QStringLiteral("删除"), 177, ButtonIconAt::Delete);
+    btnClean = button("btnClean", QStringLiteral("清空全部名单"), 214, ButtonIconAt::Clear);
+    btnCleanAllLucky = button("btnCleanAllLucky", QStringLiteral("清空中奖记录"), 252, ButtonIconAt::Clear);
+    btnAutoCreate = button("btnAutoCreate", QStringLiteral("生成号码"), 289, ButtonIconAt::Generate);
+    btnImport = button("btnImport", QStringLiteral("导入名单"), 326, ButtonIconAt::Import);
+    btnExportAll = button("btnExportAll", QStringLiteral("导出全部名单"), 364, ButtonIconAt::Export);
+    btnExportLucky = button("btnExportLucky", QStringLiteral("导出中奖名单"), 401, ButtonIconAt::Export);
     btnAllName->setDefault(true); // Enter that no control takes reloads every participant
 
     auto *layout = new QHBoxLayout(this);

@@ -38,6 +38,12 @@ bool MovePrize(const QString &prizeId, bool up)
 }
 } // namespace
 
+QString PrizeListSql()
+{
+    return SqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+        QStringLiteral(" order by sort asc ")});
+}
+
 QString InsertPrize(const PrizeFields &prize)
 {
     SqlTransaction transaction;

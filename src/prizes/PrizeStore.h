@@ -15,6 +15,9 @@ struct PrizeFields
 };
 
 // Stores a new prize after the last one (Sort = the largest + 1). The new id, or empty on failure.
+// The prize list's query: every prize with its drawn count, in draw order.
+QString PrizeListSql();
+
 QString InsertPrize(const PrizeFields &prize);
 // Rewrites the five fields of the prize with this id (checked to be an integer).
 bool UpdatePrize(const QString &prizeId, const PrizeFields &prize);

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "LuckyHelper.h"
+#include "PrizeGridColumns.h"
 #include "PrizeRules.h"
 #include "PrizeStore.h"
 #include "Settings.h"
@@ -54,10 +55,10 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
     chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
     chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
 
-    btnCleanLucky =
-        MakeButton(this, QStringLiteral("btnCleanLucky"), QStringLiteral("只清空全部中奖记录"), 4, {183, 35});
-    btnCleanAll =
-        MakeButton(this, QStringLiteral("btnCleanAll"), QStringLiteral("清空全部奖项和中奖记录"), 4, {183, 35});
+    btnCleanLucky = MakeButton(
+        this, QStringLiteral("btnCleanLucky"), QStringLiteral("只清空全部中奖记录"), ButtonIconAt::Clear, {183, 35});
+    btnCleanAll = MakeButton(
+        this, QStringLiteral("btnCleanAll"), QStringLiteral("清空全部奖项和中奖记录"), ButtonIconAt::Clear, {183, 35});
 
     vst = new QTreeView(this);
     vst->setObjectName(QStringLiteral("vst"));
@@ -74,13 +75,17 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
     lblMsg->setPalette(noticePalette);
 
     const QSize smallButton(80, 25);
-    btnRefresh = MakeButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), 0, smallButton);
+    btnRefresh =
+        MakeButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新"), ButtonIconAt::Reload, smallButton);
     btnRefresh->setDefault(true); // Enter anywhere in the window refreshes (keyPressEvent)
-    btnAdd = MakeButton(this, QStringLiteral("btnAdd"), QStringLiteral("增加"), 1, smallButton);
-    btnEdit = MakeButton(this, QStringLiteral("btnEdit"), QStringLiteral("修改"), 3, smallButton);
-    btnDelete = MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("删除"), 2, smallButton);
-    btnMoveUp = MakeButton(this, QStringLiteral("btnMoveUp"), QStringLiteral("上移"), 9, smallButton);
-    btnMoveDown = MakeButton(this, QStringLiteral("btnMoveDown"), QStringLiteral("下移"), 10, smallButton);
+    btnAdd = MakeButton(this, QStringLiteral("btnAdd"), QStringLiteral("增加"), ButtonIconAt::Add, smallButton);
+    btnEdit = MakeButton(this, QStringLiteral("btnEdit"), QStringLiteral("修改"), ButtonIconAt::Edit, smallButton);
+    btnDelete =
+        MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("删除"), ButtonIconAt::Delete, smallButton);
+    btnMoveUp =
+        MakeButton(this, QStringLiteral("btnMoveUp"), QStringLiteral("上移"), ButtonIconAt::MoveUp, smallButton);
+    btnMoveDown =
+        MakeButton(this, QStringLiteral("btnMoveDown"), QStringLiteral("下移"), ButtonIconAt::MoveDown, smallButton);
 
     tmrAutoHide = new QTimer(this);
     tmrAutoHide->setObjectName(QStringLiteral("tmrAutoHide"));
@@ -190,17 +195,22 @@ void TFrmPrize::SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
 
 void TFrmPrize::FillPrizeGrid()
 {
-    ResultTable result = QueryTable(SqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
-                                        QStringLiteral(" order by sort asc ")}),
-        kDatabaseFile);
+    ResultTable result = QueryTable(PrizeListSql(), kDatabaseFile);
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
-    static const char *const kFields[] = {"id", "Title", "AllNum", "PerNum", "HadNum", "PrizeTitle", "PicName", "Sort"};
+    // The stored fields, each with the cell it fills.
+    static const struct
+    {
+        const char *field;
+        int column;
+    } kCells[] = {{"id", PrizeColumn::Id}, {"Title", PrizeColumn::Title}, {"AllNum", PrizeColumn::AllNum},
+        {"PerNum", PrizeColumn::PerNum}, {"HadNum", PrizeColumn::HadNum}, {"PrizeTitle", PrizeColumn::PrizeTitle},
+        {"PicName", PrizeColumn::PicName}, {"Sort", PrizeColumn::Sort}};
     for (int row = 0; !result.AtEnd(); ++row, result.Next()) {
-        adapter->SetCell(0, row, QString::number(row + 1));
-        for (int field = 0; field < 8; ++field)
-            adapter->SetCell(field + 1, row, result.FieldText(QLatin1String(kFields[field])));
+        adapter->SetCell(PrizeColumn::Number, row, QString::number(row + 1));
+        for (const auto &cell : kCells)
+            adapter->SetCell(cell.column, row, result.FieldText(QLatin1String(cell.field)));
     }
     adapter->EndUpdate();
 }
@@ -270,8 +280,8 @@ void TFrmPrize::btnDeleteClick()
     const TGridData *row = adapter->FocusedData();
     if (!row)
         return;
-    const QString id = row->Cell(1);
-    const QString title = row->Cell(2);
+    const QString id = row->Cell(PrizeColumn::Id);
+    const QString title = row->Cell(PrizeColumn::Title);
     if (!Dialogs::AskConfirm(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + title
             + QStringLiteral(" ？")))
         return;
@@ -315,7 +325,7 @@ void TFrmPrize::MoveFocusedPrize(bool up)
     if (!row)
         return;
     const int rowNumber = adapter->FocusedRow();
-    const QString id = row->Cell(1);
+    const QString id = row->Cell(PrizeColumn::Id);
     RunUserAction([&] {
         if (up)
             MovePrizeUp(id);
@@ -359,7 +369,7 @@ void TFrmPrize::editorPrizeSaved(const QString &prizeId)
     RunUserAction([&] {
         FillPrizeGrid();
         // The operator sees the saved prize at once.
-        const int row = adapter->FindRow(1, prizeId, false);
+        const int row = adapter->FindRow(PrizeColumn::Id, prizeId, false);
         if (row >= 0)
             adapter->SelectRow(row, true);
         vst->setFocus();

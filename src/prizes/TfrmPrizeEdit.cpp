@@ -5,6 +5,7 @@
 #include "GridData.h"
 #include "NumberSpinner.h"
 #include "PictureFile.h"
+#include "PrizeGridColumns.h"
 #include "PrizeRules.h"
 #include "PrizeStore.h"
 #include "SearchFileHelper.h"
@@ -135,11 +136,11 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->setVisible(false);
 
-    btnSave = new QPushButton(ButtonIcon(11), kAddCaption, this);
+    btnSave = new QPushButton(ButtonIcon(ButtonIconAt::Save), kAddCaption, this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setGeometry(396, 320, 80, 25);
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(ButtonIcon(2), QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(482, 320, 80, 25);
     btnCancel->setAutoDefault(false);
@@ -168,12 +169,12 @@ void TfrmPrizeEdit::SetSaveCaption(const QString &caption)
 
 void TfrmPrizeEdit::LoadPrizeRow(const TGridData &row)
 {
-    lblID->setText(row.Cell(1));
-    edtTitle->setText(row.Cell(2));
-    edtAllNum->setText(row.Cell(3));
-    edtPerNum->setText(row.Cell(4));
-    edtPrizeTitle->setText(row.Cell(6));
-    const QString pictureName = row.Cell(7);
+    lblID->setText(row.Cell(PrizeColumn::Id));
+    edtTitle->setText(row.Cell(PrizeColumn::Title));
+    edtAllNum->setText(row.Cell(PrizeColumn::AllNum));
+    edtPerNum->setText(row.Cell(PrizeColumn::PerNum));
+    edtPrizeTitle->setText(row.Cell(PrizeColumn::PrizeTitle));
+    const QString pictureName = row.Cell(PrizeColumn::PicName);
     loadedPictureName = pictureName;
     SelectComboItem(cbbPicName, pictureName);
     // The preview follows the stored name even when the list no longer offers it.
