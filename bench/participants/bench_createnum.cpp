@@ -3,6 +3,7 @@
 // same candidates' existence test, exclusion and insert on one raw SQLCipher connection
 // in one transaction, on a fresh copy of the same store.
 #include "AppFolder.h"
+#include "BenchDatabase.h"
 #include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
@@ -31,34 +32,6 @@ namespace {
 constexpr int kParticipants = 100000;
 constexpr int kRangeEnd = 100000;
 constexpr double kGoalMs = 2000;
-
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    const QByteArray key = DatabaseConnection::DatabaseKey();
-    sqlite3_key(db, key.constData(), key.size());
-    sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr); // keys it now
-    return db;
-}
-
-// Participants whose titles no candidate of the range can equal.
-void fill(const QString &path)
-{
-    sqlite3 *db = openRaw(path);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
-    for (int i = 0; i < kParticipants; ++i) {
-        const QByteArray title = QStringLiteral("参与者%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 struct RawCounts
 {
@@ -109,15 +82,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Data"));
-    SetAppFolder(folder.path());
-    const QString path = GetAppFile(kDatabaseFile);
-    QString error;
-    if (!CreateLotteryDatabase(path, false, &error)) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+    const QString path = CreateBenchDatabase(folder);
+    if (path.isEmpty())
         return 1;
-    }
-    fill(path);
+    // Participants whose titles no candidate of the range can equal.
+    FillParticipants(path, QStringLiteral("参与者"), 0, kParticipants);
     const QString rawPath = folder.filePath(QStringLiteral("raw.dll"));
     if (!QFile::copy(path, rawPath)) {
         std::fprintf(stderr, "cannot copy the database\n");
@@ -150,7 +119,7 @@ int main(int argc, char *argv[])
     CloseDatabases();
 
     const int width = window.edtFixLong->text().toInt();
-    sqlite3 *raw = openRaw(rawPath);
+    sqlite3 *raw = OpenRawDatabase(rawPath);
     timer.start();
     const RawCounts rawCounts = rawGenerate(raw, width);
     const double rawMs = timer.nsecsElapsed() / 1e6;

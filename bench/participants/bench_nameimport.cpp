@@ -3,6 +3,7 @@
 // participant list reloaded at the end), beside the same existence test and insert of the
 // same lines done raw on one SQLCipher connection in one transaction.
 #include "AppFolder.h"
+#include "BenchDatabase.h"
 #include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
@@ -32,37 +33,11 @@ constexpr int kStored = 100000;
 constexpr int kLines = 100000;
 constexpr double kGoalMs = 2000;
 
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    const QByteArray key = DatabaseConnection::DatabaseKey();
-    sqlite3_key(db, key.constData(), key.size());
-    return db;
-}
-
-void fill(const QString &path)
-{
-    sqlite3 *db = openRaw(path);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
-    for (int i = 0; i < kStored; ++i) {
-        const QByteArray title = QStringLiteral("老员工%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 // The existence test and insert of every line, on a connection already keyed, in one
 // transaction. Returns the milliseconds and the number of rows stored.
 double rawImport(const QString &path, const QStringList &lines, int *stored)
 {
-    sqlite3 *db = openRaw(path);
+    sqlite3 *db = OpenRawDatabase(path);
     // Keyed and read once, as the window's connection is by the list shown before the import.
     sqlite3_exec(db, "select count(Title) from tb_Name", nullptr, nullptr, nullptr);
     sqlite3_stmt *lookup = nullptr;
@@ -103,15 +78,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Data"));
-    SetAppFolder(folder.path());
-    const QString path = GetAppFile(kDatabaseFile);
-    QString error;
-    if (!CreateLotteryDatabase(path, false, &error)) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+    const QString path = CreateBenchDatabase(folder);
+    if (path.isEmpty())
         return 1;
-    }
-    fill(path);
+    FillParticipants(path, QStringLiteral("老员工"), 0, kStored);
     const QString rawCopy = QDir(folder.path()).filePath(QStringLiteral("raw.dll"));
     QFile::copy(path, rawCopy);
 

@@ -3,6 +3,7 @@
 // each beside a raw baseline measured in the same run.
 // Goals: LoadNames 1M under 3 s with the grid under 400 MB; 100k under 300 ms; FindRow under 100 ms.
 #include "AppFolder.h"
+#include "BenchDatabase.h"
 #include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
@@ -41,15 +42,6 @@ size_t HeapInUse()
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-sqlite3 *OpenRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    const QByteArray key = DatabaseConnection::DatabaseKey();
-    sqlite3_key(db, key.constData(), key.size());
-    return db;
 }
 
 // Adds participants up to `total`, every seventh a winner of one prize.
@@ -99,15 +91,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Data"));
-    SetAppFolder(folder.path());
-    const QString path = GetAppFile(kDatabaseFile);
-    QString error;
-    if (!CreateLotteryDatabase(path, false, &error)) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+    const QString path = CreateBenchDatabase(folder);
+    if (path.isEmpty())
         return 1;
-    }
-    sqlite3 *raw = OpenRaw(path);
+    sqlite3 *raw = OpenRawDatabase(path);
     TfrmName list;
     QElapsedTimer timer;
 

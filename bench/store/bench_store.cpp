@@ -1,6 +1,7 @@
 // Cost of a title lookup and of a lookup + insert through the store, at 100,000 participants,
 // beside the same work done raw on one SQLCipher connection in one transaction.
 #include "AppFolder.h"
+#include "BenchDatabase.h"
 #include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
@@ -26,30 +27,6 @@ double millisecondsPer(qint64 nanoseconds, int count)
     return double(nanoseconds) / 1e6 / count;
 }
 
-void fill(sqlite3 *db)
-{
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
-    for (int i = 0; i < kRows; ++i) {
-        const QByteArray title = QStringLiteral("参与者%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-}
-
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    const QByteArray key = DatabaseConnection::DatabaseKey();
-    sqlite3_key(db, key.constData(), key.size());
-    return db;
-}
-
 bool rawExists(sqlite3_stmt *lookup, const QString &title)
 {
     const QByteArray folded = AsciiLower(title).toUtf8();
@@ -65,16 +42,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Data"));
-    SetAppFolder(folder.path());
-    const QString path = GetAppFile(kDatabaseFile);
-    QString error;
-    if (!CreateLotteryDatabase(path, false, &error)) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+    const QString path = CreateBenchDatabase(folder);
+    if (path.isEmpty())
         return 1;
-    }
-    sqlite3 *raw = openRaw(path);
-    fill(raw);
+    FillParticipants(path, QStringLiteral("参与者"), 0, kRows);
+    sqlite3 *raw = OpenRawDatabase(path);
     std::printf("participants: %d\n", kRows);
 
     QElapsedTimer timer;
