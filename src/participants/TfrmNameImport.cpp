@@ -64,28 +64,27 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
-// Keeps the operator from starting a second import, clearing the text or editing it while an
-// import runs (it lets window messages through between chunks); puts everything back when
-// the import ends, also when an error ends it.
+// Keeps the operator from starting a second import, clearing the text, reading a file into
+// it or editing it while an import runs (it lets window messages through between chunks);
+// puts everything back when the import ends, also when an error ends it.
 class ControlsLockedForImport
 {
 public:
     ControlsLockedForImport(
-        QWidget *lockedWindow, QPushButton *importButton, QPushButton *cleanButton, QPlainTextEdit *lockedMemo)
+        QWidget *lockedWindow, std::initializer_list<QPushButton *> lockedButtons, QPlainTextEdit *lockedMemo)
         : window(lockedWindow)
-        , import(importButton)
-        , clean(cleanButton)
+        , buttons(lockedButtons)
         , memo(lockedMemo)
         , focused(lockedWindow->focusWidget())
     {
-        import->setEnabled(false);
-        clean->setEnabled(false);
+        for (QPushButton *button : buttons)
+            button->setEnabled(false);
         memo->setReadOnly(true);
     }
     ~ControlsLockedForImport()
     {
-        import->setEnabled(true);
-        clean->setEnabled(true);
+        for (QPushButton *button : buttons)
+            button->setEnabled(true);
         memo->setReadOnly(false);
         // A disabled button hands its focus on; give it back to where the operator left it.
         if (focused && window->isActiveWindow())
@@ -96,8 +95,7 @@ public:
 
 private:
     QWidget *window;
-    QPushButton *import;
-    QPushButton *clean;
+    QList<QPushButton *> buttons;
     QPlainTextEdit *memo;
     QPointer<QWidget> focused;
 };
@@ -281,7 +279,7 @@ void TfrmNameImport::btnImportClick()
 
 void TfrmNameImport::importLines()
 {
-    ControlsLockedForImport locked(this, btnImport, btnClean, mmName);
+    ControlsLockedForImport locked(this, {btnImport, btnClean, btnReadFile}, mmName);
     const auto showCounts = [this](const BulkNameWriter::Tally &counts) {
         lblSaveCount->setText(QString::number(counts.saved));
         lblRepeatCount->setText(QString::number(counts.repeats));

@@ -70,6 +70,7 @@ private:
     {
         QVERIFY(window->btnImport->isEnabled());
         QVERIFY(window->btnClean->isEnabled());
+        QVERIFY(window->btnReadFile->isEnabled());
         QVERIFY(!window->mmName->isReadOnly());
     }
 
@@ -343,18 +344,20 @@ private slots:
         const QString text = lines.join('\n');
         window->mmName->setPlainText(text);
         bool ranDuringImport = false;
-        bool importEnabled = true, cleanEnabled = true, memoWritable = true;
+        bool importEnabled = true, cleanEnabled = true, readFileEnabled = true, memoWritable = true;
         QString savedShown;
         QTimer::singleShot(0, window.get(), [&] {
             ranDuringImport = true;
             importEnabled = window->btnImport->isEnabled();
             cleanEnabled = window->btnClean->isEnabled();
+            readFileEnabled = window->btnReadFile->isEnabled();
             memoWritable = !window->mmName->isReadOnly();
             savedShown = window->lblSaveCount->text();
             // The operator tries everything at once.
             QTest::mouseClick(window->btnImport, Qt::LeftButton);
             QTest::keyClick(window.get(), Qt::Key_Return);
             QTest::mouseClick(window->btnClean, Qt::LeftButton);
+            QTest::mouseClick(window->btnReadFile, Qt::LeftButton);
             QTest::keyClicks(window->mmName, "x");
         });
         window->btnImport->click(); // no event loop runs before the import starts
@@ -362,6 +365,7 @@ private slots:
         QVERIFY(ranDuringImport);
         QVERIFY(!importEnabled);
         QVERIFY(!cleanEnabled);
+        QVERIFY(!readFileEnabled);
         QVERIFY(!memoWritable);
         // The counters had moved past the first chunk when messages ran.
         QVERIFY2(savedShown.toInt() > 0 && savedShown.toInt() < lines.size(), qPrintable(savedShown));
