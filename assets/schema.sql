@@ -1,5 +1,6 @@
--- The lottery database. The program never creates, alters or drops these objects;
--- the makedb tool lays them down once in a new, keyed database file.
+-- The lottery database. The makedb tool lays these objects down once in a new, keyed
+-- database file. The program never alters or drops them; at start-up it creates the tables
+-- added after the first version (tb_Void, tb_RecordMark) in a database that lacks them.
 
 -- One row per prize, drawn in the order of Sort. AUTOINCREMENT keeps ids growing: an id
 -- is never given twice, so a winner's PrizeID cannot come to point at a newer prize.
@@ -37,3 +38,22 @@ select p.id         as id,
        p.Sort       as Sort,
        (select count(*) from tb_Name n where n.PrizeID = p.id) as HadNum
   from tb_Prize p;
+
+-- Winners taken back because they were not there to collect: kept out of every later draw.
+-- Title and PrizeTitle are copies, so the list still reads right after a rename.
+create table tb_Void (
+  id         integer primary key autoincrement,
+  NameID     integer not null,
+  PrizeID    integer,
+  Title      text    not null default '',
+  PrizeTitle text    not null default '',
+  VoidTime   text    not null default ''
+);
+create index ix_Void_NameID on tb_Void(NameID);
+
+-- The last line of the draw record (Data/DrawRecord.log) committed with the database (one row).
+create table tb_RecordMark (
+  id       integer primary key check (id = 1),
+  Seq      integer not null,
+  LineHash text    not null
+);

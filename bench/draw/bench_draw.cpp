@@ -11,6 +11,7 @@
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "DrawLogic.h"
+#include "DrawRecord.h"
 #include "RandomSource.h"
 #include "ScriptedDialogs.h"
 #include "SoundCues.h"
@@ -163,6 +164,15 @@ int main(int argc, char *argv[])
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
     PrintBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
 
+    // The record's digest of the candidates (sorted, hashed) runs beside the rolling, which
+    // lasts seconds at an event: measured alone here, and given its time before the stop.
+    clock.restart();
+    const QByteArray digest = DrawRecord::CandidateDigest(window.candidates());
+    const double digestTime = clock.nsecsElapsed() / 1e6;
+    std::printf("candidate digest for the record, %lld titles sorted and hashed (beside the rolling): %.0f ms\n",
+        qlonglong(window.candidates().size()), digestTime);
+    PrintBenchLine("candidate_digest_1m", digestTime, -1, -1);
+
     // Stopping the round: record 100 winners and plan the next round.
     const QStringList winners = window.picks();
     clock.restart();
@@ -188,6 +198,20 @@ int main(int argc, char *argv[])
         int(winners.size()), stop, recorded);
     std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
     PrintBenchLine("stop_100_winners", stop, rawStop, 100);
+    // The record's share: the same line written and flushed, with the mark, and nothing else.
+    QList<DrawRecord::StoppedTitle> stopped;
+    for (const QString &title : winners)
+        stopped.append({title, {QStringLiteral("1")}});
+    clock.restart();
+    DrawRecord::RunRecorded([&](QJsonObject *event) {
+        *event = DrawRecord::StopEvent(
+            QStringLiteral("1"), QStringLiteral("一等奖"), 1, kParticipants, QByteArray(64, '0'), stopped);
+        return true;
+    });
+    const double recordLine = clock.nsecsElapsed() / 1e6;
+    std::printf("  of which the draw record's line (write + fsync + mark): %.1f ms (%.0f%%)\n", recordLine,
+        100.0 * recordLine / stop);
+    PrintBenchLine("stop_100_record_line", recordLine, -1, -1);
     // Why the recording names the lower(Title) index: the same update by Title alone scans the table.
     clock.restart();
     sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);

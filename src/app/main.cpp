@@ -1,7 +1,9 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
 #include "AppFolder.h"
+#include "DatabaseUpgrade.h"
 #include "Dialogs.h"
+#include "DrawRecord.h"
 #include "LuckyApplication.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
@@ -15,9 +17,11 @@
 #include "TfrmSetting.h"
 #include "UserAction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // A missing database ends the run before any window tries to read it; one that does not
@@ -38,10 +42,52 @@ bool CheckDatabaseAtStart()
     });
     return true;
 }
+
+// "luckydraw --verify-record": checks the draw record of the data folder beside the program
+// against its database and says what it found; no window, no display needed. 0 when all holds.
+int VerifyRecord(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString path = GetAppFile(kDatabaseFile);
+    if (!QFileInfo(path).isFile()) {
+        std::fputs(
+            (MissingDatabaseMessage(QDir::toNativeSeparators(path)) + QLatin1Char('\n')).toLocal8Bit().constData(),
+            stderr);
+        return 2;
+    }
+    QStringList report;
+    bool holds = false;
+    try {
+        holds = DrawRecord::Verify(&report);
+    } catch (const ActionError &error) {
+        report << error.message();
+    }
+    std::fputs(
+        (QStringLiteral("检查抽奖记录：") + QDir::toNativeSeparators(GetAppFile(kDrawRecordFile)) + QLatin1Char('\n'))
+            .toLocal8Bit()
+            .constData(),
+        stdout);
+    for (const QString &line : std::as_const(report))
+        std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fputs(holds ? "结果：通过\n" : "结果：未通过\n", stdout);
+    CloseDatabases();
+    return holds ? 0 : 1;
+}
+
+bool HasArgument(int argc, char *argv[], const char *argument)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], argument) == 0)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (HasArgument(argc, argv, "--verify-record"))
+        return VerifyRecord(argc, argv);
     // Qt aborts when it finds no window system; say so in words instead.
     if (!WindowSystemReachable(argc, argv)) {
         std::fputs(NoDisplayMessage().toLocal8Bit().constData(), stderr);
@@ -51,6 +97,13 @@ int main(int argc, char *argv[])
     InstallSqlMessageBox();
     if (!CheckDatabaseAtStart())
         return 1;
+    // A database of an earlier version gets the tables this one added; the draw record learns
+    // of a stop that a crash kept from the database.
+    DrawRecord::SetFailureHandler([](const QString &message) { Dialogs::ShowError(message); });
+    RunUserAction([] {
+        UpgradeDatabase();
+        DrawRecord::Reconcile();
+    });
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ColorTable.h"
 #include "Dialogs.h"
+#include "DrawRecord.h"
 #include "LuckyHelper.h"
 #include "MultiLineLabel.h"
 #include "PictureFile.h"
@@ -132,6 +133,7 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     player->setObjectName(QStringLiteral("MediaPlayer1"));
     sound = new SoundCues(
         player, [this] { return state; }, this);
+    DrawRecord::SetFailureHandler([](const QString &message) { Dialogs::ShowError(message); });
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -604,6 +606,9 @@ void TFrmMain::StartRound()
     Picks.clear();
     sound->PlayRollingMusic();
     LoadCandidates();
+    // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
+    candidateDigest =
+        std::async(std::launch::async, [titles = Candidates] { return DrawRecord::CandidateDigest(titles); }).share();
     titleGauge.Reset(Candidates, luckySettingsFont);
     layoutCache.clear();
     tmrPreview->start();
@@ -637,13 +642,19 @@ bool TFrmMain::RecordPicks()
         return true;
     // One transaction: a crash during the stop leaves the round recorded whole or not at all,
     // and a statement that fails (already shown) takes the rest of the round back with it.
-    SqlTransaction transaction(kDatabaseFile);
-    for (const QString &title : std::as_const(Picks)) {
-        if (!RecordWinner(title))
-            return false;
-    }
-    transaction.Commit();
-    return true;
+    // The record's line is on disk before the transaction commits (see DrawRecord).
+    return DrawRecord::RunRecorded([this](QJsonObject *event) {
+        for (const QString &title : std::as_const(Picks)) {
+            if (!RecordWinner(title))
+                return false;
+        }
+        QList<DrawRecord::StoppedTitle> winners;
+        for (const QString &title : std::as_const(Picks))
+            winners.append({title, WinnerIds(plan.PrizeId, title)});
+        *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
+            candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
+        return true;
+    });
 }
 
 bool TFrmMain::RecordWinner(const QString &title)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -112,6 +113,7 @@ private:
     QStringList Candidates;
     QStringList Picks;
     QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
+    std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
     TitleGauge titleGauge; // the widest title of the round's candidates
     std::map<std::pair<int, int>, RollingLayout> layoutCache; // by round size and client height; cleared on resize
     RollingLayout rolling;

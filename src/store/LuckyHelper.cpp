@@ -1,6 +1,7 @@
 #include "LuckyHelper.h"
 
 #include "ActionError.h"
+#include "DrawRecord.h"
 #include "SqliteHelper.h"
 
 namespace {
@@ -13,32 +14,41 @@ const QString &RequireQuotedLiteral(const QString &literal)
         throw ActionError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }
+// Runs a statement that changes the winners, with its line in the draw record.
+bool RunRecordedStatement(const QJsonObject &event, const QStringList &lines)
+{
+    return DrawRecord::RunRecorded([&](QJsonObject *recorded) {
+        *recorded = event;
+        return ExecuteSql(SqlText(lines), kDatabaseFile);
+    });
+}
 } // namespace
 
 bool DeletePrize(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
-    return ExecuteSql(
-        SqlText({QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id}), kDatabaseFile);
+    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("prize-deleted"), id),
+        {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
-    return ExecuteSql(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
-                          QStringLiteral(" where PrizeID =") + id}),
-        kDatabaseFile);
+    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("prize-winners-cleared"), id),
+        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+            QStringLiteral(" where PrizeID =") + id});
 }
 
 bool DeleteAllPrizes()
 {
-    return ExecuteSql(SqlText({QStringLiteral(" delete from tb_Prize ")}), kDatabaseFile);
+    return RunRecordedStatement(
+        DrawRecord::ClearingEvent(QStringLiteral("prizes-cleared")), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
 {
-    return ExecuteSql(
-        SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}), kDatabaseFile);
+    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
+        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")});
 }
 
 bool NameExists(const QString &title)
@@ -65,11 +75,22 @@ bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 bool DeleteName(const QString &nameId)
 {
     const QString id = RequireInteger(nameId);
-    return ExecuteSql(
-        SqlText({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}), kDatabaseFile);
+    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("name-deleted"), id),
+        {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id});
 }
 
 bool DeleteAllNames()
 {
-    return ExecuteSql(SqlText({QStringLiteral(" delete from tb_Name ")}), kDatabaseFile);
+    return RunRecordedStatement(
+        DrawRecord::ClearingEvent(QStringLiteral("names-cleared")), {QStringLiteral(" delete from tb_Name ")});
+}
+
+QStringList WinnerIds(const QString &prizeId, const QString &title)
+{
+    // Found through the lower(Title) index, as the recording of the winner is.
+    return QueryTextColumn(SqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
+                               QStringLiteral(" where Title =") + SqlQuote(title),
+                               QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)),
+                               QStringLiteral(" and PrizeID = ") + RequireInteger(prizeId)}),
+        kDatabaseFile);
 }

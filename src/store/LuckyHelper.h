@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Record operations on the lottery tables shared by the prize, participant and draw windows.
 // Each gives true when its statement ran and false when it failed (already shown).
@@ -17,3 +18,6 @@ bool InsertName(const QString &quotedTitle);
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
 bool DeleteName(const QString &nameId);
 bool DeleteAllNames();
+
+// The ids of the participants with exactly this title who hold the prize.
+QStringList WinnerIds(const QString &prizeId, const QString &title);

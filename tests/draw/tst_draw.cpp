@@ -5,6 +5,7 @@ int RunDrawLogicTest(int argc, char **argv);
 int RunSoundCuesTest(int argc, char **argv);
 int RunFrmMainTest(int argc, char **argv);
 int RunRollingLayoutTest(int argc, char **argv);
+int RunRecordCrashTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     failed += RunSoundCuesTest(argc, argv);
     failed += RunRollingLayoutTest(argc, argv);
     failed += RunFrmMainTest(argc, argv);
+    failed += RunRecordCrashTest(argc, argv);
     return failed;
 }

@@ -72,7 +72,10 @@ private slots:
         case 7: QVERIFY(DeleteName("7")); break;
         case 8: QVERIFY(DeleteAllNames()); break;
         }
-        QCOMPARE(log.statements(), QStringList{sent});
+        // The transaction and the draw record's mark around a change of the winners are not
+        // part of the statement as designed.
+        static const QRegularExpression lotteryTables(QStringLiteral("\\btb_(Name|Prize)\\b"));
+        QCOMPARE(log.statements().filter(lotteryTables), QStringList{sent});
         QVERIFY(sqlMessages.isEmpty());
     }
 

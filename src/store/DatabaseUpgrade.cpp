@@ -1,0 +1,36 @@
+#include "DatabaseUpgrade.h"
+
+#include "SqliteHelper.h"
+
+namespace {
+// Added after the first version; the same text is in the schema for new databases.
+const char *const kAddedObjects[] = {
+    // Winners taken back because they were not there to collect: kept out of every later draw.
+    // Title and PrizeTitle are copies, so the list still reads right after a rename.
+    "create table if not exists tb_Void (\n"
+    "  id         integer primary key autoincrement,\n"
+    "  NameID     integer not null,\n"
+    "  PrizeID    integer,\n"
+    "  Title      text    not null default '',\n"
+    "  PrizeTitle text    not null default '',\n"
+    "  VoidTime   text    not null default ''\n"
+    ")",
+    "create index if not exists ix_Void_NameID on tb_Void(NameID)",
+    // The last line of the draw record that the database has committed with it (one row).
+    "create table if not exists tb_RecordMark (\n"
+    "  id       integer primary key check (id = 1),\n"
+    "  Seq      integer not null,\n"
+    "  LineHash text    not null\n"
+    ")",
+};
+} // namespace
+
+void UpgradeDatabase()
+{
+    SqlTransaction transaction;
+    for (const char *statement : kAddedObjects) {
+        if (!ExecuteSql(QString::fromLatin1(statement), kDatabaseFile))
+            return; // shown by ExecuteSql; the transaction rolls back
+    }
+    transaction.Commit();
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The draw record: an append-only file beside the database, one compact JSON line per change
+// of the winners (a stop, a void, a clearing), each line carrying the SHA-256 of the line
+// before it ("prev") and its number ("seq"), so that an edited, removed or inserted line
+// breaks the chain. The database keeps the number and hash of the last line committed with
+// it (tb_RecordMark), which also catches lines cut off the end.
+//
+// Write order: a change's statements run inside a transaction; the line is then written
+// and flushed to disk (fsync), and only then the transaction, holding the new mark, commits.
+// A crash before the line is on disk leaves neither; a crash between the line and the commit
+// leaves a line the database never committed, and the mark shows it: the next write (or the
+// start-up) first appends an "interrupted" line saying that the lines after the mark never
+// reached the database, and the check leaves them out. A line cut short by a crash is
+// dropped, since its change cannot have committed.
+
+inline const QString kDrawRecordFile = QStringLiteral("Data\\DrawRecord.log");
+
+namespace DrawRecord {
+
+// Where a failure to write the record is told, once per run; the change still commits.
+void SetFailureHandler(std::function<void(const QString &)> handler);
+
+// Runs `change` (statements that fill in the event describing them) in a transaction, or
+// inside the caller's, then writes the event's line and commits as described above. False,
+// with nothing written, when change gives false; ActionError from the statements or the
+// commit passes through.
+bool RunRecorded(const std::function<bool(QJsonObject *event)> &change);
+
+// At start-up: drops a line cut short by a crash and marks lines the database never
+// committed (see above). Raises ActionError when the database cannot be read.
+void Reconcile();
+
+// The hex SHA-256 over titles in sorted order (UTF-16 code units), each as its UTF-8 bytes
+// preceded by their count as 4 bytes, high byte first, so no two lists give the same input.
+QByteArray CandidateDigest(QStringList titles);
+
+// The events.
+struct StoppedTitle
+{
+    QString title;
+    QStringList nameIds; // everyone with that title, all of whom got the prize
+};
+QJsonObject StopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
+    const QByteArray &candidateDigest, const QList<StoppedTitle> &winners);
+struct VoidedWinner
+{
+    QString nameId;
+    QString title;
+    QString prizeId;
+    QString prizeTitle;
+};
+QJsonObject VoidEvent(const QList<VoidedWinner> &voided);
+// "winners-cleared", "names-cleared", "prizes-cleared", and with an id "name-deleted",
+// "prize-deleted", "prize-winners-cleared".
+QJsonObject ClearingEvent(const QString &kind, const QString &id = QString());
+
+// The check behind "luckydraw --verify-record": the chain line by line, the database's mark,
+// then the winners now in the database against those the committed lines give, voids and
+// clearings applied. report holds what was found, in the user's language.
+bool Verify(QStringList *report);
+
+} // namespace DrawRecord

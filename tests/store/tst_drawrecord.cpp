@@ -1,0 +1,237 @@
+// The draw record: its chain, the database's mark, the check, and what a crash leaves.
+#include "AppFolder.h"
+#include "DatabaseUpgrade.h"
+#include "DrawRecord.h"
+#include "LuckyHelper.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+QString AddPrize(const QString &title)
+{
+    ExecuteSql(
+        QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values(%1, 100, 10, '', 1)")
+            .arg(SqlQuote(title)),
+        kDatabaseFile);
+    return QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
+}
+
+void AddNames(int count)
+{
+    SqlTransaction transaction;
+    for (int i = 1; i <= count; ++i)
+        InsertName(SqlQuote(QStringLiteral("N%1").arg(i)));
+    transaction.Commit();
+}
+
+// A stop as the ceremony window makes it: the titles get the prize, then the record line.
+bool Stop(const QString &prizeId, const QStringList &titles)
+{
+    return DrawRecord::RunRecorded([&](QJsonObject *event) {
+        QList<DrawRecord::StoppedTitle> winners;
+        for (const QString &title : titles) {
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, SqlQuote(title)),
+                kDatabaseFile);
+            winners.append({title, WinnerIds(prizeId, title)});
+        }
+        *event =
+            DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 20, DrawRecord::CandidateDigest({}), winners);
+        return true;
+    });
+}
+
+QByteArray RecordBytes(const TestAppFolder &folder)
+{
+    QFile file(folder.file(QStringLiteral("Data/DrawRecord.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteRecord(const TestAppFolder &folder, const QByteArray &bytes)
+{
+    QFile file(folder.file(QStringLiteral("Data/DrawRecord.log")));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool Verify(QString *said = nullptr)
+{
+    QStringList report;
+    const bool holds = DrawRecord::Verify(&report);
+    if (said)
+        *said = report.join(QLatin1Char('\n'));
+    return holds;
+}
+} // namespace
+
+class TestDrawRecord : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestAppFolder> folder;
+    QString prize;
+    QStringList failures;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestAppFolder>();
+        QVERIFY(folder->isValid());
+        failures.clear();
+        DrawRecord::SetFailureHandler([this](const QString &text) { failures << text; });
+        prize = AddPrize(QStringLiteral("一等奖"));
+        AddNames(20);
+    }
+    void cleanup()
+    {
+        folder.reset();
+        DrawRecord::SetFailureHandler({});
+    }
+
+    // Stops, voids and clearings each add one line linked to the one before; the check
+    // replays them to the winners in the database.
+    void chainOfEventsHolds()
+    {
+        QString said;
+        QVERIFY2(Verify(&said), qPrintable(said)); // no record and no winners yet
+        QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}));
+        QVERIFY(Stop(prize, {QStringLiteral("N4")}));
+        QVERIFY(DeleteName(
+            QueryTable(QStringLiteral("select id from tb_Name where Title = 'N4'"), kDatabaseFile).FieldText(0)));
+        QVERIFY(Stop(prize, {QStringLiteral("N5")}));
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("4 名中奖者")));
+
+        const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
+        QCOMPARE(lines.size(), 5); // four lines and the rest after the last LF
+        const QJsonObject stop = QJsonDocument::fromJson(lines.at(0)).object();
+        QCOMPARE(stop.value("event").toString(), QStringLiteral("stop"));
+        QCOMPARE(stop.value("prev").toString(), QString(64, QLatin1Char('0')));
+        QCOMPARE(stop.value("winners").toArray().size(), 3);
+        QCOMPARE(stop.value("winners").toArray().at(1).toObject().value("title").toString(), QStringLiteral("N2"));
+        const QJsonObject second = QJsonDocument::fromJson(lines.at(1)).object();
+        QCOMPARE(second.value("prev").toString().toLatin1(),
+            QCryptographicHash::hash(lines.at(0), QCryptographicHash::Sha256).toHex());
+
+        QVERIFY(ClearAllWinners());
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QVERIFY(failures.isEmpty());
+    }
+
+    // Every way of changing what was drawn after the fact is found, and says where.
+    void tamperingIsFound_data()
+    {
+        QTest::addColumn<int>("tamper");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("one byte of a title edited") << 0 << "第 2 行";
+        QTest::newRow("a line in the middle deleted") << 1 << "第 2 行";
+        QTest::newRow("the last line deleted") << 2 << "缺少末尾";
+        QTest::newRow("the last line edited") << 3 << "第 3 行与数据库";
+        QTest::newRow("a winner changed in the database") << 4 << "“N4”";
+        QTest::newRow("a winner added in the database") << 5 << "“N9”";
+        QTest::newRow("a winner taken out of the database") << 6 << "“N1”";
+    }
+    void tamperingIsFound()
+    {
+        QFETCH(int, tamper);
+        QFETCH(QString, found);
+        const QString other = AddPrize(QStringLiteral("二等奖"));
+        QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
+        QVERIFY(Stop(prize, {QStringLiteral("N3")}));
+        QVERIFY(Stop(prize, {QStringLiteral("N4")}));
+        QVERIFY(Verify());
+
+        QByteArray bytes = RecordBytes(*folder);
+        QList<QByteArray> lines = bytes.split('\n');
+        switch (tamper) {
+        case 0: bytes.replace("\"N1\"", "\"N7\""); break;
+        case 1: bytes.replace(lines.at(1) + '\n', ""); break;
+        case 2: bytes.chop(lines.at(2).size() + 1); break;
+        case 3: bytes.replace("\"N4\"", "\"N8\""); break;
+        case 4:
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = 'N4'").arg(other), kDatabaseFile);
+            break;
+        case 5:
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = 'N9'").arg(prize), kDatabaseFile);
+            break;
+        case 6:
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = null where Title = 'N1'"), kDatabaseFile);
+            break;
+        }
+        QVERIFY(WriteRecord(*folder, bytes));
+        QString said;
+        QVERIFY(!Verify(&said));
+        QVERIFY2(said.contains(found), qPrintable(said));
+    }
+
+    // A line on disk whose transaction never committed (a crash between the two) is left out
+    // by the check, and the next write says so in the record.
+    void uncommittedStopIsLeftOut()
+    {
+        QVERIFY(Stop(prize, {QStringLiteral("N1")}));
+        {
+            SqlTransaction crashed; // never committed: the stop joins it and is rolled back
+            QVERIFY(Stop(prize, {QStringLiteral("N2")}));
+        }
+        QCOMPARE(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), kDatabaseFile)
+                     .FieldInteger(0),
+            1);
+        QString said;
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("第 2 行的操作没有提交")));
+
+        DrawRecord::Reconcile();
+        QVERIFY(Stop(prize, {QStringLiteral("N3")}));
+        QVERIFY2(Verify(&said), qPrintable(said));
+        const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(
+            QJsonDocument::fromJson(lines.at(2)).object().value("event").toString(), QStringLiteral("interrupted"));
+        QCOMPARE(QJsonDocument::fromJson(lines.at(2)).object().value("after").toInteger(), 1);
+    }
+
+    // A line cut short by a crash cannot have committed: dropped, and the chain goes on.
+    void lineCutShortIsDropped()
+    {
+        QVERIFY(Stop(prize, {QStringLiteral("N1")}));
+        QVERIFY(WriteRecord(*folder, RecordBytes(*folder) + "{\"event\":\"stop\",\"pri"));
+        QString said;
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("不完整")));
+        QVERIFY(Stop(prize, {QStringLiteral("N2")}));
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QCOMPARE(RecordBytes(*folder).count('\n'), 2);
+    }
+
+    // A record that cannot be written is reported once; the draw goes on in the database.
+    void writeFailureIsReportedOnceAndTheDrawGoesOn()
+    {
+        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/DrawRecord.log"))));
+        QVERIFY(Stop(prize, {QStringLiteral("N1")}));
+        QVERIFY(Stop(prize, {QStringLiteral("N2")}));
+        QCOMPARE(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), kDatabaseFile)
+                     .FieldInteger(0),
+            2);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.first().contains(QStringLiteral("抽奖记录文件写入失败")));
+    }
+
+    void candidateDigestIsOfTheSortedList()
+    {
+        const QByteArray digest =
+            DrawRecord::CandidateDigest({QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("a")});
+        QCOMPARE(digest.size(), 64);
+        QCOMPARE(
+            DrawRecord::CandidateDigest({QStringLiteral("a"), QStringLiteral("甲"), QStringLiteral("乙")}), digest);
+        // Titles are delimited: the same characters split differently give another digest.
+        QVERIFY(DrawRecord::CandidateDigest({QStringLiteral("ab"), QStringLiteral("c")})
+            != DrawRecord::CandidateDigest({QStringLiteral("a"), QStringLiteral("bc")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrawRecord)
+#include "tst_drawrecord.moc"
