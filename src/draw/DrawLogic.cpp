@@ -122,9 +122,11 @@ QStringList NextDrawQueryLines(const QString &prizeSort)
 
 QStringList CandidateQueryLines(bool notAllowRepeat)
 {
-    QStringList lines{QStringLiteral(" select Title "), QStringLiteral(" from tb_Name ")};
+    // A voided participant stays out of every later draw, repeats allowed or not.
+    QStringList lines{QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
+        QStringLiteral(" where id not in (select NameID from tb_Void) ")};
     if (notAllowRepeat)
-        lines << QStringLiteral(" where PrizeID is null or PrizeID = '' ");
+        lines << QStringLiteral(" and (PrizeID is null or PrizeID = '') ");
     return lines;
 }
 
@@ -134,7 +136,9 @@ QStringList RecordWinnerLines(const QString &prizeId, const QString &title)
     // the engine finds the rows through the lower(Title) index instead of scanning the table.
     return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
         QStringLiteral(" where Title =") + SqlQuote(title),
-        QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' ')};
+        QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' '),
+        // Someone voided who shares the title of the one drawn does not get the prize again.
+        QStringLiteral(" and id not in (select NameID from tb_Void) ")};
 }
 
 QString TrimControl(const QString &text)
@@ -165,4 +169,16 @@ QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &
         }
     }
     return mainTitle + cr + QStringLiteral("抽奖结果") + cr + QString(26, QChar(0x00A8)) + board;
+}
+
+QString VoidedBoardText(const QVector<VoidedLine> &voided)
+{
+    if (voided.isEmpty())
+        return QString();
+    const QChar cr(u'\r');
+    QString block = cr + QStringLiteral("已作废（") + QString::number(voided.size()) + QStringLiteral("名）") + cr;
+    for (const VoidedLine &line : voided)
+        block += line.Title + QStringLiteral("（") + line.PrizeTitle + QStringLiteral("，") + line.VoidTime
+            + QStringLiteral("）") + cr;
+    return block;
 }

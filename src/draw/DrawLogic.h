@@ -74,3 +74,13 @@ struct PrizeWinners
 // The results board: main title, "抽奖结果", a line of 26 "¨", then one block per prize that
 // has winners. Lines are separated by CR.
 QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes);
+
+// The block the board ends with when winners were voided: CR, "已作废（N名）", CR, then one
+// line per void, "title（award，time）" and CR. Empty when nobody was voided.
+struct VoidedLine
+{
+    QString Title;
+    QString PrizeTitle;
+    QString VoidTime;
+};
+QString VoidedBoardText(const QVector<VoidedLine> &voided);

@@ -38,6 +38,7 @@ const QSize kDesignClientSize(856, 462);
 const QString kCaption = QStringLiteral("澄岚抽奖软件");
 const QString kVersion = QStringLiteral("V16.02.10");
 const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
+constexpr int kMenuIconVoid = 2; // the same icon as the draw's own item
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
 {
@@ -241,6 +242,7 @@ void TFrmMain::createMenu()
     item(NReturnBack, "NReturnBack", QStringLiteral("返回抽奖界面"), -1);
     item(NExportLucky, "NExportLucky", QStringLiteral("导出中奖名单"), 4);
     item(NPrizeAgain, "NPrizeAgain", QStringLiteral("重新开始抽奖"), 5);
+    item(NVoidWinner, "NVoidWinner", QStringLiteral("作废本轮中奖者并重抽…"), kMenuIconVoid);
     pmMain->addSeparator();
     item(NFullWindow, "NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 6);
     item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
@@ -253,6 +255,7 @@ void TFrmMain::createMenu()
     NExportLucky->setEnabled(false);
     NSetting->setEnabled(false);
     NReturnBack->setEnabled(false);
+    NVoidWinner->setEnabled(false); // until a round has winners
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
@@ -264,6 +267,7 @@ void TFrmMain::createMenu()
             RunUserAction(exportWinners);
     });
     connect(NPrizeAgain, &QAction::triggered, this, [this] { runTransition([this] { NPrizeAgainClick(); }); });
+    connect(NVoidWinner, &QAction::triggered, this, [this] { runTransition([this] { NVoidWinnerClick(); }); });
     connect(NFullWindow, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(NSetting, &QAction::triggered, this, [this] { showOwnedWindow(settingsWindow); });
     connect(NCloseAll, &QAction::triggered, this, [this] {
@@ -604,6 +608,8 @@ void TFrmMain::StartRound()
     // A board left scrolling by a re-planning from the menu would drag the names up between ticks.
     tmrLucky->stop();
     Picks.clear();
+    lastStopped.clear(); // only the round just stopped can be voided from here
+    NVoidWinner->setEnabled(false);
     sound->PlayRollingMusic();
     LoadCandidates();
     // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
@@ -643,18 +649,24 @@ bool TFrmMain::RecordPicks()
     // One transaction: a crash during the stop leaves the round recorded whole or not at all,
     // and a statement that fails (already shown) takes the rest of the round back with it.
     // The record's line is on disk before the transaction commits (see DrawRecord).
-    return DrawRecord::RunRecorded([this](QJsonObject *event) {
+    QList<DrawRecord::StoppedTitle> winners;
+    const bool recorded = DrawRecord::RunRecorded([&](QJsonObject *event) {
         for (const QString &title : std::as_const(Picks)) {
             if (!RecordWinner(title))
                 return false;
         }
-        QList<DrawRecord::StoppedTitle> winners;
         for (const QString &title : std::as_const(Picks))
             winners.append({title, WinnerIds(plan.PrizeId, title)});
         *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
             candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
         return true;
     });
+    if (recorded) {
+        lastStopped = winners;
+        lastStoppedPrize = plan.Title;
+        NVoidWinner->setEnabled(true);
+    }
+    return recorded;
 }
 
 bool TFrmMain::RecordWinner(const QString &title)
@@ -791,10 +803,14 @@ void TFrmMain::ShowResults()
         board.append(prize);
     }
 
+    QVector<VoidedLine> voided;
+    for (const VoidRecord &record : VoidRecords())
+        voided.append({record.title, record.prizeTitle, record.voidTime});
+
     // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
     tmrPreview->stop();
     UseSettingsFontForLucky(); // the board keeps its one scrolling column
-    lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board));
+    lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided));
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
     lblSubTitle->hide();
@@ -841,9 +857,45 @@ void TFrmMain::NPrizeAgainClick()
     tmrLucky->stop();
     tmrPreview->stop();
     Picks.clear();
+    lastStopped.clear();
+    NVoidWinner->setEnabled(false);
     ShowPrompt();
     if (ClearAllWinners())
         Dialogs::ShowDone(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
     PrepareNextDraw();
     lblCurrentPrize->show();
+}
+
+void TFrmMain::NVoidWinnerClick()
+{
+    if (lastStopped.isEmpty())
+        return;
+    QStringList titles;
+    for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
+        titles << winner.title;
+    QList<int> chosen;
+    if (!Dialogs::ChooseItems(QStringLiteral("作废中奖者"),
+            QStringLiteral("请勾选未到场的中奖者（") + lastStoppedPrize
+                + QStringLiteral("）。作废后此人失去该奖项，不再参加以后的抽奖，空出的名额将重新抽取。"),
+            titles, &chosen)
+        || chosen.isEmpty())
+        return;
+    QStringList ids;
+    for (const int index : std::as_const(chosen))
+        ids << lastStopped.value(index).nameIds;
+    if (VoidWinners(ids) == 0)
+        return;
+    for (int i = int(chosen.size()) - 1; i >= 0; --i)
+        lastStopped.removeAt(chosen.at(i));
+    NVoidWinner->setEnabled(!lastStopped.isEmpty());
+
+    if (state == DrawState::ShowingResults) {
+        // The board was up after the last round: back to the draw screen for the places to fill.
+        sound->Stop();
+        tmrLucky->stop();
+        NReturnBack->setEnabled(false);
+        ShowPrompt();
+    }
+    Picks.clear();
+    PrepareNextDraw();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "DrawLogic.h"
+#include "DrawRecord.h"
 #include "DrawState.h"
 #include "RollingLayout.h"
 #include "TransitionGuard.h"
@@ -57,6 +58,9 @@ public:
     void ToggleFullScreen();
     void NReturnBackClick();
     void NPrizeAgainClick();
+    // Voids winners of the last round, chosen by the operator, and plans again so that the
+    // places they leave are announced.
+    void NVoidWinnerClick();
 
     DrawState drawState() const { return state; }
     const RoundPlan &roundPlan() const { return plan; }
@@ -112,6 +116,8 @@ private:
     RoundPlan plan;
     QStringList Candidates;
     QStringList Picks;
+    QList<DrawRecord::StoppedTitle> lastStopped; // the last round's winners, while they may be voided
+    QString lastStoppedPrize; // the award they won
     QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
     std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
     TitleGauge titleGauge; // the widest title of the round's candidates
@@ -147,6 +153,7 @@ private:
     QAction *NReturnBack = nullptr;
     QAction *NExportLucky = nullptr;
     QAction *NPrizeAgain = nullptr;
+    QAction *NVoidWinner = nullptr;
     QAction *NFullWindow = nullptr;
     QAction *NSetting = nullptr;
     QAction *NCloseAll = nullptr;

@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -75,6 +76,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     btnImport = button("btnImport", QStringLiteral("导入名单"), 326, ButtonIconAt::Import);
     btnExportAll = button("btnExportAll", QStringLiteral("导出全部名单"), 364, ButtonIconAt::Export);
     btnExportLucky = button("btnExportLucky", QStringLiteral("导出中奖名单"), 401, ButtonIconAt::Export);
+    btnVoid = button("btnVoid", QStringLiteral("作废中奖"), 438, ButtonIconAt::Delete); // takes a prize back
     btnAllName->setDefault(true); // Enter that no control takes reloads every participant
 
     auto *layout = new QHBoxLayout(this);
@@ -82,7 +84,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     layout->setSpacing(0);
     layout->addWidget(gbName, 1);
     layout->addWidget(gbOperate);
-    resize(714, 467);
+    resize(714, 505); // one button row more than the first version, for "作废中奖"
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmName::btnSearchClick);
     connect(btnAllName, &QPushButton::clicked, this, &TfrmName::btnAllNameClick);
@@ -94,6 +96,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     connect(btnAutoCreate, &QPushButton::clicked, this, &TfrmName::btnAutoCreateClick);
     connect(btnImport, &QPushButton::clicked, this, &TfrmName::btnImportClick);
     connect(btnExportAll, &QPushButton::clicked, this, &TfrmName::btnExportAllClick);
+    connect(btnVoid, &QPushButton::clicked, this, &TfrmName::btnVoidClick);
     connect(btnExportLucky, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnExportLuckyClick(); }); });
 
     numberGeneratorRunner = [](TfrmCreateNum &generator) { generator.exec(); };
@@ -134,6 +137,7 @@ void TfrmName::SetupColumns()
     adapter->AddColumn(QStringLiteral("id"), 30, false);
     adapter->AddColumn(QStringLiteral("抽奖显示内容(不能重复)"), 300, true);
     adapter->AddColumn(QStringLiteral("中奖奖项"), 150, true);
+    adapter->AddColumn(QStringLiteral("作废记录"), 260, false);
     adapter->EndUpdate();
 }
 
@@ -141,20 +145,36 @@ void TfrmName::LoadNames(bool winnersOnly)
 {
     // The query runs first: when it fails, the grid keeps its rows and caption.
     ResultTable result = QueryTable(NameListSql(winnersOnly), kDatabaseFile);
+    const QList<VoidRecord> voids = VoidRecords();
     const int idField = result.ColumnIndex(QStringLiteral("id"));
     const int titleField = result.ColumnIndex(QStringLiteral("NameTitle"));
     const int prizeField = result.ColumnIndex(QStringLiteral("PrizeTitle"));
     adapter->Clear();
     adapter->BeginUpdate();
-    adapter->AddRows(result.Count());
+    // The winners view lists the voided after the winners; the full list notes them on their rows.
+    adapter->AddRows(result.Count() + (winnersOnly ? int(voids.size()) : 0));
+    QHash<QString, QString> voidNotes;
+    for (const VoidRecord &record : voids)
+        voidNotes.insert(record.nameId, VoidNote(record));
+    int row = 0;
     // The highest cell first, so each row's cells are allocated once, not grown cell by cell.
-    for (int row = 0; !result.AtEnd(); ++row, result.Next()) {
+    for (; !result.AtEnd(); ++row, result.Next()) {
+        if (!winnersOnly && !voidNotes.isEmpty())
+            adapter->SetCell(kColumnVoid, row, voidNotes.value(result.FieldText(idField)));
         adapter->SetCell(kColumnPrize, row, result.FieldText(prizeField));
         adapter->SetCell(kColumnTitle, row, result.FieldText(titleField));
         adapter->SetCell(kColumnId, row, result.FieldText(idField));
         adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
     }
+    for (int i = 0; winnersOnly && i < voids.size(); ++i, ++row) {
+        adapter->SetCell(kColumnVoid, row, VoidNote(voids.at(i)));
+        adapter->SetCell(kColumnTitle, row, voids.at(i).title);
+        adapter->SetCell(kColumnId, row, voids.at(i).nameId);
+        adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
+    }
     adapter->EndUpdate();
+    // Without a void the lists and their exports look as they always did.
+    vst->setColumnHidden(kColumnVoid, voids.isEmpty());
     gbName->setTitle(GroupCaption(adapter->RowCount()));
 }
 
@@ -251,6 +271,24 @@ void TfrmName::btnCleanAllLuckyClick()
     RunUserAction([this] {
         ClearAllWinners();
         LoadNames(false);
+    });
+}
+
+void TfrmName::btnVoidClick()
+{
+    const TGridData *focused = adapter->FocusedData();
+    if (!focused || focused->Cell(kColumnId).isEmpty())
+        return;
+    const QString id = focused->Cell(kColumnId);
+    const QString title = focused->Cell(kColumnTitle);
+    if (!Dialogs::AskConfirm(QStringLiteral("作废后，") + title
+            + QStringLiteral(
+                " 将失去所中的奖项，并且不再参加以后的抽奖，空出的名额会在下次抽奖时重新抽取。是否作废？")))
+        return;
+    RunUserAction([&] {
+        if (VoidWinners({id}) == 0)
+            Dialogs::ShowError(QStringLiteral("该参选人现在没有中奖，无需作废。"));
+        LoadNames(true);
     });
 }
 

@@ -45,6 +45,7 @@ public:
     static constexpr int kColumnId = 1;
     static constexpr int kColumnTitle = 2;
     static constexpr int kColumnPrize = 3;
+    static constexpr int kColumnVoid = 4; // "已作废：award（time）"; shown only while the list holds a void
 
     // The controls, named as their objectName.
     QGroupBox *gbName;
@@ -60,6 +61,7 @@ public:
     QPushButton *btnImport;
     QPushButton *btnExportAll;
     QPushButton *btnExportLucky;
+    QPushButton *btnVoid;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +84,7 @@ private:
     void btnAutoCreateClick();
     void btnImportClick();
     void btnExportAllClick();
+    void btnVoidClick();
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmNameImport> importWindow;

@@ -1,6 +1,7 @@
 #include "LuckyHelper.h"
 
 #include "ActionError.h"
+#include "Clock.h"
 #include "DrawRecord.h"
 #include "SqliteHelper.h"
 
@@ -14,14 +15,18 @@ const QString &RequireQuotedLiteral(const QString &literal)
         throw ActionError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }
-// Runs a statement that changes the winners, with its line in the draw record.
-bool RunRecordedStatement(const QJsonObject &event, const QStringList &lines)
+// Runs statements that change the winners, in one transaction with their line in the draw
+// record; stops at the first that fails (already shown), which takes the others back.
+bool RunRecordedStatement(const QJsonObject &event, const QStringList &lines, const QStringList &alsoLines = {})
 {
     return DrawRecord::RunRecorded([&](QJsonObject *recorded) {
         *recorded = event;
-        return ExecuteSql(SqlText(lines), kDatabaseFile);
+        return ExecuteSql(SqlText(lines), kDatabaseFile)
+            && (alsoLines.isEmpty() || ExecuteSql(SqlText(alsoLines), kDatabaseFile));
     });
 }
+
+const QString kVoidTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 } // namespace
 
 bool DeletePrize(const QString &prizeId)
@@ -48,7 +53,8 @@ bool DeleteAllPrizes()
 bool ClearAllWinners()
 {
     return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
-        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")});
+        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")},
+        {QStringLiteral(" delete from tb_Void ")});
 }
 
 bool NameExists(const QString &title)
@@ -76,13 +82,14 @@ bool DeleteName(const QString &nameId)
 {
     const QString id = RequireInteger(nameId);
     return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("name-deleted"), id),
-        {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id});
+        {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
+        {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
 }
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(
-        DrawRecord::ClearingEvent(QStringLiteral("names-cleared")), {QStringLiteral(" delete from tb_Name ")});
+    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("names-cleared")),
+        {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
 QStringList WinnerIds(const QString &prizeId, const QString &title)
@@ -93,4 +100,64 @@ QStringList WinnerIds(const QString &prizeId, const QString &title)
                                QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)),
                                QStringLiteral(" and PrizeID = ") + RequireInteger(prizeId)}),
         kDatabaseFile);
+}
+
+int VoidWinners(const QStringList &nameIds)
+{
+    QList<DrawRecord::VoidedWinner> voided;
+    DrawRecord::RunRecorded([&](QJsonObject *event) {
+        const QString now = CurrentDateTime().toString(kVoidTimeFormat);
+        for (const QString &nameId : nameIds) {
+            const QString id = RequireInteger(nameId);
+            ResultTable winner = QueryTable(
+                SqlText({QStringLiteral(" select n.id, n.Title, n.PrizeID, p.Title as PrizeTitle "),
+                    QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id "),
+                    QStringLiteral(" where n.id =") + id,
+                    QStringLiteral(" and n.PrizeID is not null and n.PrizeID <> '' ")}),
+                kDatabaseFile);
+            if (winner.AtEnd())
+                continue; // not a winner (any more): nothing to take back
+            const DrawRecord::VoidedWinner taken{
+                id, winner.FieldText(1), RequireInteger(winner.FieldText(2)), winner.FieldText(3)};
+            const bool stored =
+                ExecuteSql(
+                    SqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
+                        QStringLiteral(" values(") + id + QStringLiteral(", ") + taken.prizeId + QStringLiteral(", ")
+                            + SqlQuote(taken.title) + QStringLiteral(", ") + SqlQuote(taken.prizeTitle)
+                            + QStringLiteral(", ") + SqlQuote(now) + QStringLiteral(") ")}),
+                    kDatabaseFile)
+                && ExecuteSql(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+                                  QStringLiteral(" where id =") + id}),
+                    kDatabaseFile);
+            if (!stored) {
+                voided.clear();
+                return false;
+            }
+            voided.append(taken);
+        }
+        *event = DrawRecord::VoidEvent(voided);
+        return !voided.isEmpty();
+    });
+    return int(voided.size());
+}
+
+QList<VoidRecord> VoidRecords()
+{
+    // The last void of each participant, in the order voided.
+    QList<VoidRecord> records;
+    for (ResultTable voids =
+             QueryTable(SqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
+                            QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
+                            QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
+                            QStringLiteral(" order by v.id asc ")}),
+                 kDatabaseFile);
+         !voids.AtEnd(); voids.Next())
+        records.append({voids.FieldText(0), voids.FieldText(1), voids.FieldText(2), voids.FieldText(3)});
+    return records;
+}
+
+QString VoidNote(const VoidRecord &record)
+{
+    return QStringLiteral("已作废：") + record.prizeTitle + QStringLiteral("（") + record.voidTime
+        + QStringLiteral("）");
 }

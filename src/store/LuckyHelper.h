@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 bool DeletePrize(const QString &prizeId);
 bool ClearPrizeWinners(const QString &prizeId);
 bool DeleteAllPrizes();
+// Every winner loses the prize; the voids are cleared too.
 bool ClearAllWinners();
 
 // True when a participant with this title exists, ignoring ASCII letter case.
@@ -16,8 +18,28 @@ bool NameExists(const QString &title);
 // quotedTitle is an SQL literal, e.g. SqlQuote(title).
 bool InsertName(const QString &quotedTitle);
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
+// Deleting a participant deletes its voids.
 bool DeleteName(const QString &nameId);
 bool DeleteAllNames();
 
 // The ids of the participants with exactly this title who hold the prize.
 QStringList WinnerIds(const QString &prizeId, const QString &title);
+
+// Takes the prize back from these winners (a called winner who is not in the hall): each
+// keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
+// later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
+// Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
+int VoidWinners(const QStringList &nameIds);
+
+// A participant's void as the lists show it.
+struct VoidRecord
+{
+    QString nameId;
+    QString title; // the participant's title now
+    QString prizeTitle; // the award taken back, as it was called then
+    QString voidTime; // "yyyy-MM-dd hh:mm:ss"
+};
+// Every voided participant (its last void), in the order voided.
+QList<VoidRecord> VoidRecords();
+// "已作废：一等奖（2024-05-01 20:15:03）"
+QString VoidNote(const VoidRecord &record);

@@ -3,10 +3,15 @@
 #include "ColumnChoiceDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace Dialogs {
 namespace {
@@ -84,6 +89,40 @@ public:
         *choice = dialog.choice();
         return true;
     }
+    bool chooseItems(
+        const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen) override
+    {
+        QDialog dialog(dialogParent());
+        dialog.setWindowTitle(caption);
+        auto *label = new QLabel(prompt, &dialog);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        auto *list = new QListWidget(&dialog);
+        list->setObjectName(QStringLiteral("lstItems"));
+        for (const QString &item : items) {
+            auto *row = new QListWidgetItem(item, list);
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(Qt::Unchecked);
+        }
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(label);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+        dialog.resize(420, 480);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosen->clear();
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->checkState() == Qt::Checked)
+                chosen->append(i);
+        }
+        return true;
+    }
 };
 
 ModalDialogs &modalDialogs()
@@ -149,6 +188,11 @@ QString OpenFileName(const QString &caption, const QString &filter)
 {
     return backend().openFileName(caption, filter);
 }
+bool ChooseItems(const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen)
+{
+    return backend().chooseItems(caption, prompt, items, chosen);
+}
+
 bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice)
 {
     return backend().chooseColumns(fileName, rows, choice);

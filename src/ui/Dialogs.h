@@ -34,6 +34,9 @@ struct ColumnChoice
 // Asks for the choice above for a file of several columns (rows: the whole file, of which
 // the dialog shows the start). *choice holds the proposal on entry. False when cancelled.
 bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice);
+// A list with a check box before each item (shown as plain text); *chosen receives the
+// indexes checked, in list order. False when cancelled.
+bool ChooseItems(const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen);
 
 // What stands behind the functions above.
 class Backend
@@ -50,6 +53,8 @@ public:
         const QString &initialPath, QString *selectedFilter) = 0;
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
     virtual bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) = 0;
+    virtual bool chooseItems(
+        const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen) = 0;
 };
 
 // Replaces the real dialogs (nullptr restores them). The caller keeps ownership.

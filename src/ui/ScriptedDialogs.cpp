@@ -96,3 +96,17 @@ bool ScriptedDialogs::chooseColumns(
         *choice = answer.choice;
     return answer.accepted;
 }
+
+bool ScriptedDialogs::chooseItems(const QString &, const QString &prompt, const QStringList &items, QList<int> *chosen)
+{
+    shownList.append({Kind::Items, prompt});
+    lastItems = items;
+    if (itemAnswers.isEmpty()) {
+        ++unanswered;
+        return false;
+    }
+    const ItemsAnswer answer = itemAnswers.dequeue();
+    if (answer.accepted)
+        *chosen = answer.chosen;
+    return answer.accepted;
+}

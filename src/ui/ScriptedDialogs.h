@@ -11,7 +11,7 @@
 class ScriptedDialogs : public Dialogs::Backend
 {
 public:
-    enum class Kind { Error, Confirm, Done, Plain, Report, Input, SaveFile, OpenFile, Columns };
+    enum class Kind { Error, Confirm, Done, Plain, Report, Input, SaveFile, OpenFile, Columns, Items };
     struct Shown
     {
         Kind kind;
@@ -32,6 +32,9 @@ public:
         columnAnswers.enqueue({true, {columns, firstRowIsHeader}});
     }
     void queueColumnsCancel() { columnAnswers.enqueue({false, {}}); }
+    // The indexes checked in the next list of items; queueItemsCancel cancels it.
+    void queueItems(const QList<int> &chosen) { itemAnswers.enqueue({true, chosen}); }
+    void queueItemsCancel() { itemAnswers.enqueue({false, {}}); }
 
     const QList<Shown> &shown() const { return shownList; }
     QStringList texts(Kind kind) const;
@@ -57,6 +60,9 @@ public:
     QString openFileName(const QString &caption, const QString &filter) override;
     // Shown as the file name; records the proposal and the rows offered.
     bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice) override;
+    // Shown as the prompt; records the items offered.
+    bool chooseItems(
+        const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen) override;
 
     // What the last save dialog was opened with.
     QString lastSaveFilter;
@@ -66,6 +72,7 @@ public:
     QString lastOpenFilter;
     Dialogs::ColumnChoice lastColumnProposal;
     QList<QStringList> lastColumnRows;
+    QStringList lastItems;
 
 private:
     struct InputAnswer
@@ -89,5 +96,11 @@ private:
     QQueue<SaveAnswer> saveAnswers;
     QQueue<QString> openAnswers;
     QQueue<ColumnAnswer> columnAnswers;
+    struct ItemsAnswer
+    {
+        bool accepted;
+        QList<int> chosen;
+    };
+    QQueue<ItemsAnswer> itemAnswers;
     int unanswered = 0;
 };

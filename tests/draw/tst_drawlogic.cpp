@@ -163,11 +163,13 @@ private slots:
         QCOMPARE(NextDrawQueryLines(QStringLiteral("asc")),
             QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
         QCOMPARE(CandidateQueryLines(true),
-            QStringList({" select Title ", " from tb_Name ", " where PrizeID is null or PrizeID = '' "}));
-        QCOMPARE(CandidateQueryLines(false), QStringList({" select Title ", " from tb_Name "}));
+            QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) ",
+                " and (PrizeID is null or PrizeID = '') "}));
+        QCOMPARE(CandidateQueryLines(false),
+            QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) "}));
         QCOMPARE(RecordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
-            QStringList(
-                {" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'", " and lower(Title) = 'o''neil' "}));
+            QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
+                " and lower(Title) = 'o''neil' ", " and id not in (select NameID from tb_Void) "}));
     }
 
     void trimControl()

@@ -1,5 +1,6 @@
 // The ceremony window driven by real key presses against a temporary database.
 #include "Clock.h"
+#include "DrawRecord.h"
 #include "FakeCuePlayer.h"
 #include "IniHelper.h"
 #include "LuckyHelper.h"
@@ -247,6 +248,67 @@ private slots:
         dialogs->queueConfirm(false);
         space();
         QCOMPARE(WinnersOf(1), int(shown.size()));
+    }
+
+    // Right after a stop the operator voids a winner from the menu: the prize is announced
+    // again for that one place, and the voided never rolls again, repeats allowed or not.
+    void voidFromTheMenuDrawsThePlaceAgain_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::newRow("one prize each") << QByteArray();
+        QTest::newRow("repeat winners allowed") << QByteArray("NotAllowRepeat=0\n");
+    }
+    void voidFromTheMenuDrawsThePlaceAgain()
+    {
+        QFETCH(QByteArray, setting);
+        writeSettings(setting);
+        const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
+        AddNames(Numbered(6));
+        openWindow();
+        QVERIFY(!action("NVoidWinner")->isEnabled());
+        space();
+        space();
+        window->tmrPreviewTimer();
+        const QStringList shown = window->picks();
+        dialogs->queueConfirm(false); // all drawn: no results board yet
+        space();
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QVERIFY(action("NVoidWinner")->isEnabled());
+
+        dialogs->queueItems({1});
+        action("NVoidWinner")->trigger();
+        QCOMPARE(dialogs->lastText(Kind::Items).left(10), QStringLiteral("请勾选未到场的中奖者"));
+        QCOMPARE(dialogs->lastItems, shown);
+        const QString voided = shown.at(1);
+        QCOMPARE(WinnersOf(id), 2);
+        QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(SqlQuote(voided))), 1);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
+
+        space();
+        QVERIFY(!window->candidates().contains(voided));
+        QCOMPARE(window->candidates().size(), setting.isEmpty() ? 3 : 5);
+        window->tmrPreviewTimer();
+        QVERIFY(!window->picks().contains(voided));
+        QStringList report;
+        QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join(QLatin1Char('\n'))));
+    }
+
+    // Voided winners close the results board in a block of their own.
+    void boardListsTheVoidedApart()
+    {
+        SetFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
+        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1").arg(id), kDatabaseFile);
+        QCOMPARE(
+            VoidWinners(
+                {QueryTable(QStringLiteral("select id from tb_Name where Title = '丙'"), kDatabaseFile).FieldText(0)}),
+            1);
+        openWindow();
+        window->ShowResults();
+        QVERIFY(lucky()->text().endsWith(QStringLiteral("\r已作废（1名）\r丙（一等奖，2024-05-01 20:15:03）\r")));
+        SetFixedDateTime(QDateTime());
     }
 
     void prizeSortOrder_data()
@@ -1028,8 +1090,8 @@ private slots:
         QCOMPARE(captions,
             QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
                 "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
-                "NPrizeAgain=重新开始抽奖", "-", "NFullWindow=进入全屏显示 (&ESC)", "NSetting=系统设置", "-",
-                "NCloseAll=退出程序"}));
+                "NPrizeAgain=重新开始抽奖", "NVoidWinner=作废本轮中奖者并重抽…", "-", "NFullWindow=进入全屏显示 (&ESC)",
+                "NSetting=系统设置", "-", "NCloseAll=退出程序"}));
         for (QAction *item : items) {
             if (!item->isSeparator())
                 QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));
@@ -1038,7 +1100,7 @@ private slots:
         QCOMPARE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 28);
         QCOMPARE(menu->font().pointSize(), 11);
         // Windows that do not exist yet leave their items disabled.
-        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack"})
+        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack", "NVoidWinner"})
             QVERIFY2(!action(name)->isEnabled(), name);
         for (const char *name : {"NOpenPrizeTask", "NShowLuckyName", "NPrizeAgain", "NFullWindow", "NCloseAll"})
             QVERIFY2(action(name)->isEnabled(), name);

@@ -1,5 +1,7 @@
 #include "Clock.h"
+#include "DrawRecord.h"
 #include "FakeCuePlayer.h"
+#include "LuckyHelper.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "StatementLog.h"
@@ -25,6 +27,17 @@
 using Kind = ScriptedDialogs::Kind;
 
 // The participant list driven through its controls against a fresh database.
+// The statements without the query of the voids that every load runs after the list's own.
+static QStringList WithoutVoidQuery(const QStringList &statements)
+{
+    QStringList kept;
+    for (const QString &statement : statements) {
+        if (!statement.contains(QLatin1String("from tb_Void v")))
+            kept << statement;
+    }
+    return kept;
+}
+
 class TestNameList : public QObject
 {
     Q_OBJECT
@@ -119,22 +132,23 @@ private slots:
         QCOMPARE(list->windowTitle(), QStringLiteral("设置名单"));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单")); // nothing loaded at creation
         QCOMPARE(list->Adapter()->RowCount(), 0);
-        const QStringList captions{"序号", "id", "抽奖显示内容(不能重复)", "中奖奖项"};
-        const QList<int> widths{70, 30, 300, 150};
+        const QStringList captions{"序号", "id", "抽奖显示内容(不能重复)", "中奖奖项", "作废记录"};
+        const QList<int> widths{70, 30, 300, 150, 260};
         QHeaderView *header = list->vst->header();
-        QCOMPARE(list->vst->model()->columnCount(), 4);
-        for (int i = 0; i < 4; ++i) {
+        QCOMPARE(list->vst->model()->columnCount(), 5);
+        for (int i = 0; i < 5; ++i) {
             QCOMPARE(list->vst->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
-            QCOMPARE(header->isSectionHidden(i), i == TfrmName::kColumnId);
-            if (i != TfrmName::kColumnId)
+            // The void column shows only while the list holds a void.
+            QCOMPARE(header->isSectionHidden(i), i == TfrmName::kColumnId || i == TfrmName::kColumnVoid);
+            if (!header->isSectionHidden(i))
                 QCOMPARE(header->sectionSize(i), widths[i]);
         }
         const QList<QPair<QPushButton *, QPair<QString, int>>> buttons{{list->btnSearch, {"查找", 28}},
             {list->btnAllName, {"全部名单", 65}}, {list->btnLucky, {"中奖名单", 103}}, {list->btnAdd, {"新增", 140}},
             {list->btnDelete, {"删除", 177}}, {list->btnClean, {"清空全部名单", 214}},
             {list->btnCleanAllLucky, {"清空中奖记录", 252}}, {list->btnAutoCreate, {"生成号码", 289}},
-            {list->btnImport, {"导入名单", 326}}, {list->btnExportAll, {"导出全部名单", 364}},
-            {list->btnExportLucky, {"导出中奖名单", 401}}};
+            {list->btnVoid, {"作废中奖", 438}}, {list->btnImport, {"导入名单", 326}},
+            {list->btnExportAll, {"导出全部名单", 364}}, {list->btnExportLucky, {"导出中奖名单", 401}}};
         for (const auto &[button, expected] : buttons) {
             QCOMPARE(button->text(), expected.first);
             QCOMPARE(button->geometry(), QRect(18, expected.second, 100, 25));
@@ -142,7 +156,7 @@ private slots:
             QCOMPARE(button->isDefault(), button == list->btnAllName);
         }
         showList();
-        QCOMPARE(list->size(), QSize(714, 467));
+        QCOMPARE(list->size(), QSize(714, 505));
         QCOMPARE(list->btnSearch->parentWidget()->width(), 133);
     }
 
@@ -151,7 +165,7 @@ private slots:
         storeNames({"张三", "李四", "王五"});
         StatementLog log;
         showList();
-        QCOMPARE(log.statements(),
+        QCOMPARE(WithoutVoidQuery(log.statements()),
             QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
                          " from tb_Name n \r\n"
                          " left join tb_Prize p on n.PrizeID = p.id \r\n"
@@ -168,7 +182,7 @@ private slots:
         // Hidden and shown again, it does.
         list->hide();
         list->show();
-        QCOMPARE(log.statements().size(), 1);
+        QCOMPARE(WithoutVoidQuery(log.statements()).size(), 1);
     }
 
     void winnersViewListsWinnersByPrizeId()
@@ -183,7 +197,7 @@ private slots:
         QVERIFY(ExecuteSql("delete from tb_Prize where id = " + gone, kDatabaseFile));
         StatementLog log;
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
-        QCOMPARE(log.statements(),
+        QCOMPARE(WithoutVoidQuery(log.statements()),
             QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
                          " from tb_Name n \r\n"
                          " left join tb_Prize p on n.PrizeID = p.id \r\n"
@@ -361,7 +375,7 @@ private slots:
         dialogs->queueConfirm(true);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
         QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除： ？"));
-        QCOMPARE(log.statements().size(), 1);
+        QCOMPARE(WithoutVoidQuery(log.statements()).size(), 1);
         QVERIFY(log.statements().first().contains("select n.id"));
         QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
         QCOMPARE(gridColumn(2), QStringLiteral("a"));
@@ -493,6 +507,78 @@ private slots:
         QVERIFY(importWindow.isVisible());
         QTest::mouseClick(list->btnAutoCreate, Qt::LeftButton);
         QCOMPARE(generatorRuns, 1);
+    }
+
+    // A winner voided from the winners view is listed apart, after the winners, with the award
+    // and the time, also in the export; the ceremony then announces the empty place again.
+    void voidFromTheWinnersView()
+    {
+        SetFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
+        storeNames({"a", "b", "c"});
+        const QString prize = storePrize("一等奖"); // 5 places, 1 per round
+        makeWinner("a", prize);
+        makeWinner("b", prize);
+        showList();
+        QTest::mouseClick(list->btnLucky, Qt::LeftButton);
+        QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("a,b"));
+        list->Adapter()->SelectRow(0, true);
+        dialogs->queueConfirm(true);
+        QTest::mouseClick(list->btnVoid, Qt::LeftButton);
+        QVERIFY(dialogs->lastText(Kind::Confirm).startsWith(QStringLiteral("作废后，a 将失去所中的奖项")));
+
+        QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("b,a"));
+        QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral("一等奖,"));
+        QCOMPARE(gridColumn(TfrmName::kColumnVoid), QStringLiteral(",已作废：一等奖（2024-05-01 20:15:03）"));
+        QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where Title = 'a' and PrizeID is null", "n"), "1");
+
+        const QString path = folder->file("winners.txt");
+        dialogs->queueSaveFile(path);
+        QTest::mouseClick(list->btnExportLucky, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QStringDecoder("GBK").decode(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("2\ta\t\t已作废：一等奖（2024-05-01 20:15:03）\t")), qPrintable(text));
+        QVERIFY(text.startsWith(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t作废记录\t")));
+
+        TFrmMain ceremony(new FakeCuePlayer);
+        ceremony.PrepareNextDraw();
+        QCOMPARE(ceremony.roundPlan().HadNum, 1);
+        QCOMPARE(ceremony.roundPlan().RoundCount, 1);
+        ceremony.LoadCandidates();
+        QCOMPARE(ceremony.candidates(), QStringList({"c"})); // neither the winner nor the voided
+    }
+
+    // The clearings take the voids with them; deleting a participant deletes its void.
+    void clearingsClearTheVoids_data()
+    {
+        QTest::addColumn<int>("clearing");
+        QTest::newRow("清空中奖记录") << 0;
+        QTest::newRow("清空全部名单") << 1;
+        QTest::newRow("删除") << 2;
+    }
+    void clearingsClearTheVoids()
+    {
+        QFETCH(int, clearing);
+        storeNames({"a", "b"});
+        const QString prize = storePrize("一等奖");
+        makeWinner("a", prize);
+        QCOMPARE(VoidWinners({idOf("a")}), 1);
+        showList();
+        QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
+        dialogs->queueConfirm(true);
+        switch (clearing) {
+        case 0: QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton); break;
+        case 1: QTest::mouseClick(list->btnClean, Qt::LeftButton); break;
+        case 2:
+            list->Adapter()->SelectRow(0, true);
+            QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+            break;
+        }
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
+        QVERIFY(list->vst->isColumnHidden(TfrmName::kColumnVoid));
+        QStringList report;
+        QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join('\n')));
     }
 };
 

@@ -1,0 +1,101 @@
+// Databases of both versions: one made by the first version is upgraded in place without
+// loss, and the first version's own statements still work on a database of this one.
+#include "DatabaseConnection.h"
+#include "DatabaseUpgrade.h"
+#include "LuckyHelper.h"
+#include "SqliteHelper.h"
+#include "TestAppFolder.h"
+
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+int Number(const QString &sql)
+{
+    return int(QueryTable(sql, kDatabaseFile).FieldInteger(0));
+}
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstVersionDatabaseIsUpgradedInPlace()
+    {
+        TestAppFolder folder;
+        QVERIFY(folder.isValid());
+        // Replace the fresh database by one laid down with the first version's schema.
+        CloseDatabases();
+        QVERIFY(QFile::remove(folder.databasePath()));
+        QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
+        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+        const QByteArray schema = schemaFile.readAll();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db,
+                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
+        const QByteArray key = DatabaseConnection::DatabaseKey();
+        QCOMPARE(sqlite3_key(db, key.constData(), key.size()), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                     "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 2, 1, '电脑', 1);"
+                     "insert into tb_Name(Title) values('甲'); insert into tb_Name(Title, PrizeID) values('乙', 1);",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        QCOMPARE(Number("select count(*) from sqlite_master where name = 'tb_Void'"), 0);
+
+        UpgradeDatabase();
+        UpgradeDatabase(); // a second start changes nothing
+        QCOMPARE(Number("select count(*) from sqlite_master where name in ('tb_Void', 'tb_RecordMark')"), 2);
+        QCOMPARE(ColumnValues("select Title from tb_Name order by id", "Title"), QStringLiteral("甲,乙"));
+        QCOMPARE(ColumnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("1"));
+        // The new operations work on it.
+        QCOMPARE(VoidWinners({QStringLiteral("2")}), 1);
+        QCOMPARE(ColumnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("0"));
+        QCOMPARE(ColumnValues("select Title from tb_Void", "Title"), QStringLiteral("乙"));
+    }
+
+    // The first version's statements, as it sends them, on a database with a void: the
+    // planning counts only the winners left, the lists and the board read as they did.
+    void firstVersionStatementsWorkOnANewDatabase()
+    {
+        TestAppFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(
+            ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 3, 3, '', 1)",
+                kDatabaseFile));
+        for (const char *title : {"甲", "乙", "丙", "丁"})
+            QVERIFY(InsertName(SqlQuote(QString::fromUtf8(title))));
+        QVERIFY(ExecuteSql("update tb_Name set PrizeID = 1 where id <= 3", kDatabaseFile));
+        QCOMPARE(VoidWinners({QStringLiteral("2")}), 1);
+
+        const ResultTable plan = QueryTable(SqlText({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ",
+                                                " order by Sort asc", " limit 1 "}),
+            kDatabaseFile);
+        QCOMPARE(plan.Count(), 1);
+        QCOMPARE(plan.FieldText(QStringLiteral("HadNum")), QStringLiteral("2"));
+        // The earlier program knows nothing of voids: to it the voided is a participant without a prize.
+        QCOMPARE(QueryTable(SqlText({" select * ", " from tb_Name ", " where PrizeID is null or PrizeID = '' ",
+                                " order by random() "}),
+                     kDatabaseFile)
+                     .Count(),
+            2);
+        QCOMPARE(QueryTable(SqlText({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle ",
+                                " from tb_Name n ", " left join tb_Prize p on n.PrizeID = p.id ",
+                                " where n.PrizeID is not null ", " order by p.id asc "}),
+                     kDatabaseFile)
+                     .Count(),
+            2);
+        QCOMPARE(ColumnValues(SqlText({" select Title ", " from tb_Name ", " where PrizeID =1"}), "Title"),
+            QStringLiteral("甲,丙"));
+        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 1", " where Title ='丁'"}), kDatabaseFile));
+        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = null "}), kDatabaseFile));
+        QCOMPARE(Number("select count(*) from tb_Name where PrizeID is not null"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
