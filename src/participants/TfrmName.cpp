@@ -13,6 +13,7 @@
 #include "VirtualTreeHelper.h"
 #include "WindowPlacement.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -76,7 +77,6 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     btnImport = button("btnImport", QStringLiteral("导入名单"), 326, ButtonIconAt::Import);
     btnExportAll = button("btnExportAll", QStringLiteral("导出全部名单"), 364, ButtonIconAt::Export);
     btnExportLucky = button("btnExportLucky", QStringLiteral("导出中奖名单"), 401, ButtonIconAt::Export);
-    btnVoid = button("btnVoid", QStringLiteral("作废中奖"), 438, ButtonIconAt::Delete); // takes a prize back
     btnAllName->setDefault(true); // Enter that no control takes reloads every participant
 
     auto *layout = new QHBoxLayout(this);
@@ -84,7 +84,14 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     layout->setSpacing(0);
     layout->addWidget(gbName, 1);
     layout->addWidget(gbOperate);
-    resize(714, 505); // one button row more than the first version, for "作废中奖"
+    resize(714, 467);
+
+    // Taking a prize back from an absent winner is a rare step: it sits in the grid's
+    // right-button menu, so the button column keeps its layout.
+    actVoid = new QAction(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("作废中奖…"), vst);
+    actVoid->setObjectName(QStringLiteral("actVoid"));
+    vst->setContextMenuPolicy(Qt::ActionsContextMenu);
+    vst->addAction(actVoid);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmName::btnSearchClick);
     connect(btnAllName, &QPushButton::clicked, this, &TfrmName::btnAllNameClick);
@@ -96,7 +103,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     connect(btnAutoCreate, &QPushButton::clicked, this, &TfrmName::btnAutoCreateClick);
     connect(btnImport, &QPushButton::clicked, this, &TfrmName::btnImportClick);
     connect(btnExportAll, &QPushButton::clicked, this, &TfrmName::btnExportAllClick);
-    connect(btnVoid, &QPushButton::clicked, this, &TfrmName::btnVoidClick);
+    connect(actVoid, &QAction::triggered, this, &TfrmName::actVoidClick);
     connect(btnExportLucky, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnExportLuckyClick(); }); });
 
     numberGeneratorRunner = [](TfrmCreateNum &generator) { generator.exec(); };
@@ -274,7 +281,7 @@ void TfrmName::btnCleanAllLuckyClick()
     });
 }
 
-void TfrmName::btnVoidClick()
+void TfrmName::actVoidClick()
 {
     const TGridData *focused = adapter->FocusedData();
     if (!focused || focused->Cell(kColumnId).isEmpty())

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QGroupBox;
 class QPushButton;
 class QTreeView;
@@ -61,7 +62,7 @@ public:
     QPushButton *btnImport;
     QPushButton *btnExportAll;
     QPushButton *btnExportLucky;
-    QPushButton *btnVoid;
+    QAction *actVoid; // "作废中奖…" in the grid's right-button menu
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,7 +85,7 @@ private:
     void btnAutoCreateClick();
     void btnImportClick();
     void btnExportAllClick();
-    void btnVoidClick();
+    void actVoidClick();
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmNameImport> importWindow;

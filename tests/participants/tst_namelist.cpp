@@ -13,6 +13,7 @@
 #include "TfrmNameImport.h"
 #include "UserAction.h"
 #include "VirtualTreeHelper.h"
+#include "WindowTestFixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -43,8 +44,7 @@ class TestNameList : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
 
     static void storeNames(const QStringList &titles)
@@ -113,17 +113,14 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        InstallSqlMessageBox();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
     }
     void cleanup()
     {
         list.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
         SetFixedDateTime(QDateTime());
     }
 
@@ -147,8 +144,8 @@ private slots:
             {list->btnAllName, {"全部名单", 65}}, {list->btnLucky, {"中奖名单", 103}}, {list->btnAdd, {"新增", 140}},
             {list->btnDelete, {"删除", 177}}, {list->btnClean, {"清空全部名单", 214}},
             {list->btnCleanAllLucky, {"清空中奖记录", 252}}, {list->btnAutoCreate, {"生成号码", 289}},
-            {list->btnVoid, {"作废中奖", 438}}, {list->btnImport, {"导入名单", 326}},
-            {list->btnExportAll, {"导出全部名单", 364}}, {list->btnExportLucky, {"导出中奖名单", 401}}};
+            {list->btnImport, {"导入名单", 326}}, {list->btnExportAll, {"导出全部名单", 364}},
+            {list->btnExportLucky, {"导出中奖名单", 401}}};
         for (const auto &[button, expected] : buttons) {
             QCOMPARE(button->text(), expected.first);
             QCOMPARE(button->geometry(), QRect(18, expected.second, 100, 25));
@@ -156,7 +153,10 @@ private slots:
             QCOMPARE(button->isDefault(), button == list->btnAllName);
         }
         showList();
-        QCOMPARE(list->size(), QSize(714, 505));
+        QCOMPARE(list->size(), QSize(714, 467));
+        QCOMPARE(list->vst->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(list->vst->actions(), QList<QAction *>{list->actVoid});
+        QCOMPARE(list->actVoid->text(), QStringLiteral("作废中奖…"));
         QCOMPARE(list->btnSearch->parentWidget()->width(), 133);
     }
 
@@ -209,9 +209,10 @@ private slots:
         QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 3 个参选人"));
 
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？"));
+        QCOMPARE(
+            fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？"));
         QCOMPARE(gridColumn(2), QStringLiteral("a,b,c,d,e")); // back to everyone, nobody a winner
         QCOMPARE(gridColumn(3), QStringLiteral(",,,,"));
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
@@ -226,8 +227,8 @@ private slots:
         QVERIFY(ExecuteSql("drop view vb_Prize_HadNum", kDatabaseFile));
         QVERIFY(ExecuteSql("drop table tb_Prize", kDatabaseFile));
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
-        QCOMPARE(dialogs->count(Kind::Report), 1);
-        QVERIFY(dialogs->lastText(Kind::Report).contains("no such table"));
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
+        QVERIFY(fixture->dialogs.lastText(Kind::Report).contains("no such table"));
         QCOMPARE(gridColumn(2), QStringLiteral("a,b"));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
     }
@@ -321,13 +322,13 @@ private slots:
         StatementLog log;
         editTitle(0, typed);
         if (refused) {
-            QCOMPARE(dialogs->texts(Kind::Error), QStringList({"抽奖名单已存在！"}));
+            QCOMPARE(fixture->dialogs.texts(Kind::Error), QStringList({"抽奖名单已存在！"}));
             QCOMPARE(log.statements().size(), 1); // the existence test only: no write, no reload
             QVERIFY(log.statements().first().contains(" where Lower(Title) = "));
             QCOMPARE(stored(), QStringLiteral("Alice,Bob"));
             QCOMPARE(gridColumn(2), QStringLiteral("Alice,Bob"));
         } else {
-            QCOMPARE(dialogs->count(Kind::Error), 0);
+            QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
             QCOMPARE(ColumnValues("select Title from tb_Name where id = " + aliceId, "Title"), typed);
             QCOMPARE(gridColumn(2), typed + ",Bob");
             QCOMPARE(list->Adapter()->GetSelectedRow(0), -1); // nothing selected after a rename
@@ -351,15 +352,15 @@ private slots:
         storeNames({"a", "O'Neil", "c"});
         showList();
         QTest::mouseClick(list->btnDelete, Qt::LeftButton); // no focused row: nothing at all
-        QCOMPARE(dialogs->count(Kind::Confirm), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 0);
 
         clickCell(1, TfrmName::kColumnNumber);
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除：O'Neil ？"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除：O'Neil ？"));
         QCOMPARE(stored(), QStringLiteral("a,O'Neil,c"));
 
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
         QCOMPARE(stored(), QStringLiteral("a,c"));
         QCOMPARE(gridColumn(2), QStringLiteral("a,c"));
@@ -372,12 +373,12 @@ private slots:
         showList();
         QTest::mouseClick(list->btnAdd, Qt::LeftButton);
         StatementLog log;
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除： ？"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除： ？"));
         QCOMPARE(WithoutVoidQuery(log.statements()).size(), 1);
         QVERIFY(log.statements().first().contains("select n.id"));
-        QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
         QCOMPARE(gridColumn(2), QStringLiteral("a"));
     }
 
@@ -400,11 +401,12 @@ private slots:
     {
         storeNames({"a", "b"});
         showList();
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         QTest::mouseClick(list->btnClean, Qt::LeftButton);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？"));
+        QCOMPARE(
+            fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？"));
         QCOMPARE(stored(), QStringLiteral("a,b"));
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnClean, Qt::LeftButton);
         QCOMPARE(stored(), QString());
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 0 个参选人"));
@@ -430,12 +432,12 @@ private slots:
         showList();
         if (sortedDescending)
             list->Adapter()->HeaderClick(TfrmName::kColumnTitle); // the first click sorts descending
-        dialogs->queueInput(keyword);
+        fixture->dialogs.queueInput(keyword);
         QTest::mouseClick(list->btnSearch, Qt::LeftButton);
         const int selected = list->Adapter()->GetSelectedRow(0);
         QCOMPARE(selected < 0 ? QString() : list->Adapter()->GetCell(TfrmName::kColumnTitle, selected), selectedTitle);
 
-        dialogs->queueInputCancel();
+        fixture->dialogs.queueInputCancel();
         QTest::mouseClick(list->btnSearch, Qt::LeftButton);
         QCOMPARE(list->Adapter()->GetSelectedRow(0), selected);
     }
@@ -447,20 +449,20 @@ private slots:
         SetFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
         showList();
 
-        dialogs->queueSaveFile(folder->file("all.txt"));
+        fixture->dialogs.queueSaveFile(fixture->folder.file("all.txt"));
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
-        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("全部名单2016-02-10_143005"));
-        QCOMPARE(readAll(folder->file("all.txt")),
+        QCOMPARE(fixture->dialogs.lastSaveInitialPath, QStringLiteral("全部名单2016-02-10_143005"));
+        QCOMPARE(readAll(fixture->folder.file("all.txt")),
             EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"
                                      "1\t张三\t\t\r\n2\t李四\t一等奖\t\r\n3\t王五\t\t\r\n")));
 
-        dialogs->queueSaveFile(folder->file("winners.txt"));
+        fixture->dialogs.queueSaveFile(fixture->folder.file("winners.txt"));
         QTest::mouseClick(list->btnExportLucky, Qt::LeftButton);
-        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
-        QCOMPARE(readAll(folder->file("winners.txt")),
+        QCOMPARE(fixture->dialogs.lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
+        QCOMPARE(readAll(fixture->folder.file("winners.txt")),
             EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t李四\t一等奖\t\r\n")));
         QCOMPARE(gridColumn(2), QStringLiteral("李四")); // the grid stays in the winners view
-        QCOMPARE(dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
     }
 
     void mainMenuReachesTheListAndExportsWinnersUnshown()
@@ -477,11 +479,11 @@ private slots:
         QVERIFY(exportItem->isEnabled());
         QVERIFY(nameItem->isEnabled());
 
-        dialogs->queueSaveFile(folder->file("w.txt"));
+        fixture->dialogs.queueSaveFile(fixture->folder.file("w.txt"));
         exportItem->trigger();
         QVERIFY(!list->isVisible());
-        QCOMPARE(dialogs->lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
-        QCOMPARE(readAll(folder->file("w.txt")),
+        QCOMPARE(fixture->dialogs.lastSaveInitialPath, QStringLiteral("中奖名单2016-02-10_143005"));
+        QCOMPARE(readAll(fixture->folder.file("w.txt")),
             EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\tb\t一等奖\t\r\n")));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 1 个参选人"));
         QCOMPARE(mainWindow.drawState(), DrawState::Idle);
@@ -522,9 +524,9 @@ private slots:
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
         QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("a,b"));
         list->Adapter()->SelectRow(0, true);
-        dialogs->queueConfirm(true);
-        QTest::mouseClick(list->btnVoid, Qt::LeftButton);
-        QVERIFY(dialogs->lastText(Kind::Confirm).startsWith(QStringLiteral("作废后，a 将失去所中的奖项")));
+        fixture->dialogs.queueConfirm(true);
+        list->actVoid->trigger();
+        QVERIFY(fixture->dialogs.lastText(Kind::Confirm).startsWith(QStringLiteral("作废后，a 将失去所中的奖项")));
 
         QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("b,a"));
         QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral("一等奖,"));
@@ -532,8 +534,8 @@ private slots:
         QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
         QCOMPARE(ColumnValues("select count(*) as n from tb_Name where Title = 'a' and PrizeID is null", "n"), "1");
 
-        const QString path = folder->file("winners.txt");
-        dialogs->queueSaveFile(path);
+        const QString path = fixture->folder.file("winners.txt");
+        fixture->dialogs.queueSaveFile(path);
         QTest::mouseClick(list->btnExportLucky, Qt::LeftButton);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -566,7 +568,7 @@ private slots:
         QCOMPARE(VoidWinners({idOf("a")}), 1);
         showList();
         QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         switch (clearing) {
         case 0: QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton); break;
         case 1: QTest::mouseClick(list->btnClean, Qt::LeftButton); break;
