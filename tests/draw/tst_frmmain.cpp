@@ -11,6 +11,7 @@
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
 #include "TestAppFolder.h"
+#include "WindowTestFixture.h"
 
 #include <QAction>
 #include <QImage>
@@ -71,8 +72,7 @@ class FrmMainTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestAppFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TFrmMain> window;
     FakeCuePlayer *player = nullptr;
 
@@ -92,7 +92,7 @@ class FrmMainTest : public QObject
         space();
         space();
         window->tmrPreviewTimer();
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         space();
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
     }
@@ -106,22 +106,20 @@ class FrmMainTest : public QObject
     QTimer *timer(const char *name) const { return window->findChild<QTimer *>(QLatin1String(name)); }
     void writeSettings(const QByteArray &lines)
     {
-        QVERIFY(folder->writeFile(QStringLiteral("Data/Config.ini"), "[Main]\n" + lines));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/Config.ini"), "[Main]\n" + lines));
     }
 
 private slots:
     void init()
     {
-        folder = std::make_unique<TestAppFolder>();
-        QVERIFY(folder->isValid());
-        dialogs = std::make_unique<ScriptedDialogs>();
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
         SeedRandomGenerator(7);
     }
     void cleanup()
     {
         window.reset();
-        dialogs.reset();
-        folder.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
     }
 
     // A 10/3 prize runs four rounds of 3, 3, 3 and 1 names, then the draw is over.
@@ -157,7 +155,8 @@ private slots:
             QCOMPARE(shown.size(), sizes[round - 1]);
             QCOMPARE(lucky()->lines(), shown);
 
-            dialogs->queueConfirm(false);
+            if (round == 4)
+                fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
             space();
             QVERIFY(!timer("tmrPreview")->isActive());
             QCOMPARE(WinnersOf(id), had + sizes[round - 1]);
@@ -165,7 +164,7 @@ private slots:
                 QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
         }
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         QVERIFY(action("NShowLuckyName")->isEnabled());
         QCOMPARE(window->roundPlan().RoundCount, 0);
     }
@@ -244,8 +243,10 @@ private slots:
             rects.append(rect);
         }
 
-        // The stop records exactly the titles on screen.
-        dialogs->queueConfirm(false);
+        // The stop records exactly the titles on screen; only the round that ends the prize
+        // asks whether to show the results.
+        if (int(shown.size()) == count)
+            fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(WinnersOf(1), int(shown.size()));
     }
@@ -270,15 +271,15 @@ private slots:
         space();
         window->tmrPreviewTimer();
         const QStringList shown = window->picks();
-        dialogs->queueConfirm(false); // all drawn: no results board yet
+        fixture->dialogs.queueConfirm(false); // all drawn: no results board yet
         space();
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
         QVERIFY(action("NVoidWinner")->isEnabled());
 
-        dialogs->queueItems({1});
+        fixture->dialogs.queueItems({1});
         action("NVoidWinner")->trigger();
-        QCOMPARE(dialogs->lastText(Kind::Items).left(10), QStringLiteral("请勾选未到场的中奖者"));
-        QCOMPARE(dialogs->lastItems, shown);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Items).left(10), QStringLiteral("请勾选未到场的中奖者"));
+        QCOMPARE(fixture->dialogs.lastItems, shown);
         const QString voided = shown.at(1);
         QCOMPARE(WinnersOf(id), 2);
         QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(SqlQuote(voided))), 1);
@@ -406,7 +407,7 @@ private slots:
         space();
         window->tmrPreviewTimer();
         QCOMPARE(window->picks(), QStringList{QStringLiteral("王伟")});
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(WinnersOf(id), 2);
     }
@@ -423,9 +424,9 @@ private slots:
         space();
         window->tmrPreviewTimer();
         QCOMPARE(window->picks(), QStringList{title});
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(dialogs->count(Kind::Plain) + dialogs->count(Kind::Report), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
         QCOMPARE(WinnersOf(id), 1);
         const ResultTable stored =
             QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
@@ -449,10 +450,11 @@ private slots:
     void emptyPrizeTableAsksAtOnce()
     {
         openWindow();
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
-        QCOMPARE(dialogs->texts(Kind::Confirm), QStringList{QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")});
+        QCOMPARE(
+            fixture->dialogs.texts(Kind::Confirm), QStringList{QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")});
     }
 
     // A stop records only what the current round showed.
@@ -543,13 +545,13 @@ private slots:
             QVERIFY(ExecuteSql(statement.arg(SqlQuote(shown.at(1))), kDatabaseFile));
         space();
         QCOMPARE(WinnersOf(id), 0);
-        QTEST(int(dialogs->count(Kind::Report)), "reports");
+        QTEST(int(fixture->dialogs.count(Kind::Report)), "reports");
         QCOMPARE(window->drawState(), DrawState::Rolling);
         QCOMPARE(window->picks(), shown);
         QVERIFY(!window->transitionRunning());
 
         ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(WinnersOf(id), 3);
         for (const QString &title : shown)
@@ -587,11 +589,11 @@ private slots:
         openWindow();
         ExecuteSql(QStringLiteral("drop view vb_Prize_HadNum"), kDatabaseFile);
         space();
-        QCOMPARE(dialogs->count(Kind::Report), 1);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
         QVERIFY(!window->transitionRunning());
         QCOMPARE(window->drawState(), DrawState::Idle);
         space();
-        QCOMPARE(dialogs->count(Kind::Report), 2);
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 2);
     }
 
     void prizeWithoutWinnersPerRoundIsSkipped()
@@ -603,22 +605,22 @@ private slots:
         space();
         QCOMPARE(window->drawState(), DrawState::Ready);
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖，")));
-        QCOMPARE(dialogs->count(Kind::Error), 1);
-        QVERIFY(dialogs->lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
+        QVERIFY(fixture->dialogs.lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
 
         // Said once, not after every round.
         space();
         window->tmrPreviewTimer();
         space();
         QVERIFY(announcement().contains(QStringLiteral("已抽1名")));
-        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
 
         ExecuteSql(QStringLiteral("delete from tb_Prize where Title = '二等奖'"), kDatabaseFile);
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         window->PrepareNextDraw();
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
-        QCOMPARE(dialogs->count(Kind::Error), 1);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
     }
 
     // Numbers set outside the program that do not fit 32 bits: the prize is reported once
@@ -653,8 +655,9 @@ private slots:
         QCOMPARE(window->drawState(), DrawState::Ready);
         QVERIFY2(
             announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
-        QCOMPARE(dialogs->count(Kind::Error), 1);
-        QVERIFY2(dialogs->lastText(Kind::Error).contains(told), qPrintable(dialogs->lastText(Kind::Error)));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
+        QVERIFY2(
+            fixture->dialogs.lastText(Kind::Error).contains(told), qPrintable(fixture->dialogs.lastText(Kind::Error)));
     }
 
     void aPrizeTitleHoldingPercentSignsIsToldAsItIs()
@@ -665,11 +668,11 @@ private slots:
             kDatabaseFile));
         AddNames(Numbered(1));
         openWindow();
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(dialogs->count(Kind::Error), 1);
-        QVERIFY2(dialogs->lastText(Kind::Error).contains(QStringLiteral("奖项“零%2奖%1”的每次抽取名额为 0")),
-            qPrintable(dialogs->lastText(Kind::Error)));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
+        QVERIFY2(fixture->dialogs.lastText(Kind::Error).contains(QStringLiteral("奖项“零%2奖%1”的每次抽取名额为 0")),
+            qPrintable(fixture->dialogs.lastText(Kind::Error)));
     }
 
     // Titles and settings are shown as typed: markup in them is text, not formatting or pictures.
@@ -704,15 +707,16 @@ private slots:
             if (round == 1)
                 space();
             window->tmrPreviewTimer();
-            dialogs->queueConfirm(false);
+            if (round == 2)
+                fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
             space();
             QCOMPARE(WinnersOf(id), 2 * round);
         }
         QCOMPARE(window->drawState(), DrawState::AllDrawn);
         // Start-up, rolling and end cue: each reported once, however many rounds.
-        QTRY_COMPARE(dialogs->count(Kind::Error), 3);
+        QTRY_COMPARE(fixture->dialogs.count(Kind::Error), 3);
         QTest::qWait(20);
-        QCOMPARE(dialogs->count(Kind::Error), 3);
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 3);
     }
 
     void cuesFollowTheDraw()
@@ -770,7 +774,7 @@ private slots:
         space();
         window->tmrPreviewTimer();
         ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile);
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         action("NOpenPrizeTask")->trigger();
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
         QVERIFY(lucky()->text().contains(QStringLiteral("抽奖结果")));
@@ -796,7 +800,7 @@ private slots:
     void boardScrollsAndPauses()
     {
         openWindow();
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         space();
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
         MultiLineLabel *board = lucky();
@@ -818,16 +822,16 @@ private slots:
         const QString results = SoundCues::CuePath(SoundCues::Cue::Results);
         QCOMPARE(player->played.count(results), 1);
         const int top = board->y();
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         space();
-        QCOMPARE(dialogs->lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
         QCOMPARE(player->played.count(results), 2);
         QCOMPARE(player->played.last(), results);
         QCOMPARE(board->y(), top);
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(dialogs->count(Kind::Confirm), 3);
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 3);
         QCOMPARE(player->played.count(results), 2);
         QCOMPARE(window->drawState(), DrawState::ShowingResults);
 
@@ -844,11 +848,11 @@ private slots:
         AddNames(Numbered(3));
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id = 1").arg(id), kDatabaseFile);
         openWindow();
-        dialogs->queueConfirm(false);
+        fixture->dialogs.queueConfirm(false);
         window->NPrizeAgainClick();
         QCOMPARE(WinnersOf(id), 1);
         QCOMPARE(window->drawState(), DrawState::Idle);
-        QCOMPARE(dialogs->count(Kind::Done), 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Done), 0);
     }
 
     void resetClearsAndPlansAgain()
@@ -856,12 +860,12 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         AddNames(Numbered(3));
         drawTheOnlyRoundAndShowTheBoard();
-        dialogs->queueConfirm(true);
+        fixture->dialogs.queueConfirm(true);
         window->NPrizeAgainClick();
         QCOMPARE(WinnersOf(id), 0);
-        QCOMPARE(dialogs->lastText(Kind::Confirm),
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm),
             QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
-        QCOMPARE(dialogs->lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
         QCOMPARE(window->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总1轮，已抽0名 / 共 2名）"));
         QVERIFY(!timer("tmrLucky")->isActive());
@@ -976,7 +980,7 @@ private slots:
     {
         writeSettings("MainTitleFontColor=pink\nNotAllowRepeat=0\n");
         openWindow();
-        QCOMPARE(dialogs->lastText(Kind::Error), QStringLiteral("''pink'' is not a valid integer value"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Error), QStringLiteral("''pink'' is not a valid integer value"));
         QVERIFY(!control("lblSubTitle")->isVisible());
         QVERIFY(window->notAllowRepeat()); // not reached
         QVERIFY(player->played.isEmpty()); // no start-up tune either
@@ -1005,20 +1009,21 @@ private slots:
         writeSettings(setting);
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkRed);
-        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/背景图片"))));
-        QVERIFY(image.save(folder->file(QStringLiteral("Data/背景图片/bg.png"))));
-        QVERIFY(folder->writeFile(QStringLiteral("Data/背景图片/notes.txt"), "not a picture"));
-        QVERIFY(folder->writeFile(QStringLiteral("Data/背景图片/broken.jpg"), "not a picture either"));
+        QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/背景图片"))));
+        QVERIFY(image.save(fixture->folder.file(QStringLiteral("Data/背景图片/bg.png"))));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/背景图片/notes.txt"), "not a picture"));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/背景图片/broken.jpg"), "not a picture either"));
         openWindow();
         QTEST(control("imgBg")->pixmap().size(), "pictureSize");
         if (error.isEmpty()) {
-            QCOMPARE(dialogs->count(Kind::Error), 0);
+            QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
             QVERIFY(control("lblMainTitle")->isVisible());
             QCOMPARE(player->played.size(), 1);
             return;
         }
-        QCOMPARE(dialogs->count(Kind::Error), 1);
-        QVERIFY2(dialogs->lastText(Kind::Error).contains(error), qPrintable(dialogs->lastText(Kind::Error)));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
+        QVERIFY2(
+            fixture->dialogs.lastText(Kind::Error).contains(error), qPrintable(fixture->dialogs.lastText(Kind::Error)));
         QVERIFY(!control("lblMainTitle")->isVisible());
         QVERIFY(player->played.isEmpty());
     }
@@ -1053,9 +1058,9 @@ private slots:
         writeSettings(settings);
         QImage image(30, 20, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        QVERIFY(QDir().mkpath(folder->file(QStringLiteral("Data/奖品图片"))));
-        QVERIFY(image.save(folder->file(QStringLiteral("Data/奖品图片/a.png"))));
-        QVERIFY(folder->writeFile(QStringLiteral("Data/奖品图片/broken.png"), "not a picture"));
+        QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/奖品图片"))));
+        QVERIFY(image.save(fixture->folder.file(QStringLiteral("Data/奖品图片/a.png"))));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/broken.png"), "not a picture"));
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1, prizeTitle, picName);
         AddNames(Numbered(2));
         openWindow();
@@ -1065,7 +1070,7 @@ private slots:
         space();
         space();
         QFETCH(bool, error);
-        QCOMPARE(dialogs->count(Kind::Error), error ? 1 : 0);
+        QCOMPARE(fixture->dialogs.count(Kind::Error), error ? 1 : 0);
         QCOMPARE(window->drawState(), DrawState::Rolling);
         QFETCH(bool, shown);
         QCOMPARE(title->isVisible(), shown);
