@@ -48,6 +48,7 @@
 #   06 screen corners    进入全屏显示 / 退出全屏显示
 #   07 gear              系统设置
 #   08 power symbol      退出程序
+#   09 person + red bar  作废本轮中奖者并重抽…
 
 set -euo pipefail
 export LC_ALL=C
@@ -358,6 +359,8 @@ menu 07 "fill $GREY stroke none polygon $(gear 50 50 46 34 9)
     fill white circle 50,50 50,35 fill $GREY circle 50,50 50,42"
 menu 08 "fill none stroke $RED stroke-width 12 stroke-linecap round stroke-linejoin round
     polyline $(arcpts 50 52 34 300 600) line 50,8 50,46"
+menu 09 "stroke none fill $GREY circle 42,30 42,12 ellipse 42,86 30,34 180,360
+    fill none stroke $RED stroke-width 12 stroke-linecap round circle 68,68 68,44 line 52,84 84,52"
 
 # --------------------------------------------------------- prize pictures
 # 300x250, close to the shape of the prize panel on the ceremony screen.

@@ -38,7 +38,7 @@ const QSize kDesignClientSize(856, 462);
 const QString kCaption = QStringLiteral("澄岚抽奖软件");
 const QString kVersion = QStringLiteral("V16.02.10");
 const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
-constexpr int kMenuIconVoid = 2; // the same icon as the draw's own item
+constexpr int kMenuIconVoid = 9; // a person with a red bar
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
 {
