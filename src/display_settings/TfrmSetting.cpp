@@ -110,11 +110,7 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("frmSetting"));
-    setWindowTitle(QStringLiteral("系统设置"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("frmSetting"), QStringLiteral("系统设置"));
     setFixedSize(527, 445);
 
     auto *backgroundGroup = new QGroupBox(QStringLiteral("背景图片"), this);

@@ -127,11 +127,7 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
         mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("frmCreateNum"));
-    setWindowTitle(QStringLiteral("自动生成号码"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("frmCreateNum"), QStringLiteral("自动生成号码"));
     setFixedSize(568, 299);
 
     gbParams = new QGroupBox(QStringLiteral("参数设置"), this);

@@ -41,11 +41,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("frmName"));
-    setWindowTitle(QStringLiteral("设置名单"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("frmName"), QStringLiteral("设置名单"));
 
     gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
     gbName->setObjectName(QStringLiteral("gbName"));

@@ -107,11 +107,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("frmNameImport"));
-    setWindowTitle(QStringLiteral("导入名单"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("frmNameImport"), QStringLiteral("导入名单"));
 
     // Left: the note, the line counter and the memo.
     gbEditNames = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);

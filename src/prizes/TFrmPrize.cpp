@@ -39,11 +39,7 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("FrmPrize"));
-    setWindowTitle(QStringLiteral("设置奖项"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("FrmPrize"), QStringLiteral("设置奖项"));
 
     cbbPrizeSort = new QComboBox(this);
     cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));

@@ -53,11 +53,7 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
         mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    setObjectName(QStringLiteral("frmPrizeEdit"));
-    setWindowTitle(QStringLiteral("编辑奖项"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    SetUpSetupWindow(this, QStringLiteral("frmPrizeEdit"), QStringLiteral("编辑奖项"));
     setFixedSize(575, 360);
 
     imgPrize = new QLabel(this);

@@ -1,6 +1,8 @@
 #include "WindowPlacement.h"
 
+#include <QFont>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 void CentreOnWindow(QWidget *window, QWidget *over)
@@ -10,4 +12,13 @@ void CentreOnWindow(QWidget *window, QWidget *over)
     QRect frame = window->frameGeometry();
     frame.moveCenter(over->frameGeometry().center());
     window->move(frame.topLeft());
+}
+
+void SetUpSetupWindow(QWidget *window, const QString &objectName, const QString &caption)
+{
+    window->setObjectName(objectName);
+    window->setWindowTitle(caption);
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(12);
+    window->setFont(windowFont);
 }
