@@ -895,6 +895,14 @@ void TFrmMain::NVoidWinnerClick()
         tmrLucky->stop();
         NReturnBack->setEnabled(false);
         ShowPrompt();
+    } else {
+        // The voided leave the screen at once: the hall must not go on seeing them as winners.
+        QString text;
+        for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
+            text += winner.title + QStringLiteral("\r\n");
+        ApplyRollingLayout(LayoutForRound(std::max(1, int(lastStopped.size()))));
+        lblLucky->setText(text);
+        PlaceRollingTitles();
     }
     Picks.clear();
     PrepareNextDraw();

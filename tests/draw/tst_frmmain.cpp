@@ -285,6 +285,8 @@ private slots:
         QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(SqlQuote(voided))), 1);
         QCOMPARE(window->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
+        // The voided name leaves the screen; the other winners stay shown.
+        QCOMPARE(lucky()->lines(), QStringList({shown.at(0), shown.at(2)}));
 
         space();
         QVERIFY(!window->candidates().contains(voided));
