@@ -59,11 +59,11 @@ RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePi
         const int gap = Gap(pixels);
         int columns = (count + maxRows - 1) / maxRows;
         const int width = columns * metrics.widest + (columns - 1) * gap;
-        const bool fits = width <= area.clientWidth;
+        const bool fits = width <= area.ColumnsWidth();
         if (!fits && pixels > floorPixels)
             continue;
         if (!fits) // at the floor: as many columns as the width holds
-            columns = std::max(1, (area.clientWidth + gap) / (metrics.widest + gap));
+            columns = std::max(1, (area.ColumnsWidth() + gap) / (metrics.widest + gap));
         layout.pixelSize = pixels;
         layout.capacity = std::min(count, columns * maxRows);
         layout.columns = columns;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 
 #include <functional>
 
@@ -20,6 +21,11 @@ struct RollingArea
     int subTitleTop = 0;
     int subTitleHeight = 0;
     int announcementTop = 0; // lblCurrentPrize's top edge
+    // Columns stay left of this edge, e.g. the prize panel's; 0 leaves them the client width.
+    // The single column keeps the formula's place on the whole width.
+    int columnsRight = 0;
+
+    int ColumnsWidth() const { return columnsRight > 0 ? std::min(columnsRight, clientWidth) : clientWidth; }
 };
 
 // The top edge the rolling formula gives a block of this height: centred in the band that

@@ -39,6 +39,7 @@ const QString kCaption = QStringLiteral("澄岚抽奖软件");
 const QString kVersion = QStringLiteral("V16.02.10");
 const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
 constexpr int kMenuIconVoid = 9; // a person with a red bar
+constexpr int kPrizePanelGap = 20; // between the columns of names and the prize panel
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
 {
@@ -709,19 +710,25 @@ void TFrmMain::tmrPreviewTimer()
 
 void TFrmMain::PlaceRollingTitles()
 {
-    lblLucky->move((width() - lblLucky->width()) / 2,
+    // Columns are centred in the width they were given, which ends before the prize panel.
+    const int across = rolling.singleColumn ? width() : CurrentRollingArea().ColumnsWidth();
+    lblLucky->move((across - lblLucky->width()) / 2,
         (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
 }
 
 RollingArea TFrmMain::CurrentRollingArea() const
 {
-    return {width(), height(), lblSubTitle->y(), lblSubTitle->height(), lblCurrentPrize->y()};
+    RollingArea area{width(), height(), lblSubTitle->y(), lblSubTitle->height(), lblCurrentPrize->y()};
+    // With the prize panel shown, columns of names would run under the prize's picture.
+    if (!lblPrizeTitle->isHidden())
+        area.columnsRight = std::min(lblPrizeTitle->x(), imgPrizePic->x()) - kPrizePanelGap;
+    return area;
 }
 
 const RollingLayout &TFrmMain::LayoutForRound(int count)
 {
-    // Chosen once per round size and window size: a tick only looks it up.
-    const auto key = std::make_pair(count, height());
+    // Chosen once per round size and screen: a tick only looks it up.
+    const auto key = std::make_tuple(count, height(), CurrentRollingArea().ColumnsWidth());
     auto found = layoutCache.find(key);
     if (found == layoutCache.end()) {
         const RollingLayout chosen = ChooseRollingLayout(count, CurrentRollingArea(), titleGauge.BasePixels(),

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <tuple>
 #include <utility>
 
 class CuePlayer;
@@ -121,7 +122,8 @@ private:
     QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
     std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
     TitleGauge titleGauge; // the widest title of the round's candidates
-    std::map<std::pair<int, int>, RollingLayout> layoutCache; // by round size and client height; cleared on resize
+    // By round size, client height and the width the columns may take; cleared on resize.
+    std::map<std::tuple<int, int, int>, RollingLayout> layoutCache;
     RollingLayout rolling;
     bool NotAllowRepeat = true;
     TransitionGuard transitions;

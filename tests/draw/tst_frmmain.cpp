@@ -251,6 +251,42 @@ private slots:
         QCOMPARE(WinnersOf(1), int(shown.size()));
     }
 
+    // With the prize panel shown, columns of names keep clear of it, centred in the width
+    // left of it.
+    void rolledColumnsKeepClearOfThePrizePanel()
+    {
+        writeSettings("HidePrizeNameAndPic=0\n");
+        AddPrize(QStringLiteral("纪念奖"), 100, 100, 1);
+        AddNames(Numbered(105));
+        openWindow();
+        window->ToggleFullScreen();
+        window->resize(1280, 1024);
+        space();
+        space();
+        window->tmrPreviewTimer();
+        QLabel *picture = control("imgPrizePic");
+        QWidget *panelTitle = control<QWidget>("lblPrizeTitle");
+        QVERIFY(!picture->isHidden() && !panelTitle->isHidden());
+        const int panelLeft = std::min(picture->x(), panelTitle->x());
+        MultiLineLabel *names = lucky();
+        QVERIFY(!window->rollingLayout().singleColumn);
+        QCOMPARE(int(names->lines().size()), 100);
+        int blockLeft = window->width();
+        int blockRight = 0;
+        for (int i = 0; i < names->lines().size(); ++i) {
+            const QRect rect = names->lineRect(i).translated(names->pos());
+            QVERIFY2(rect.right() < panelLeft, qPrintable(names->lines().at(i)));
+            QVERIFY(!rect.intersects(picture->geometry()) && !rect.intersects(panelTitle->geometry()));
+            blockLeft = std::min(blockLeft, rect.left());
+            blockRight = std::max(blockRight, rect.right());
+        }
+        // Centred in the room left of the panel, not on the whole screen.
+        QVERIFY2(std::abs(blockLeft - (panelLeft - blockRight)) < 40,
+            qPrintable(QStringLiteral("%1 %2 %3").arg(blockLeft).arg(blockRight).arg(panelLeft)));
+        fixture->dialogs.queueConfirm(false);
+        space();
+    }
+
     // Right after a stop the operator voids a winner from the menu: the prize is announced
     // again for that one place, and the voided never rolls again, repeats allowed or not.
     void voidFromTheMenuDrawsThePlaceAgain_data()
