@@ -24,13 +24,21 @@
 #include <cstring>
 
 namespace {
-// A missing database ends the run before any window tries to read it; one that does not
-// take writes is reported at once, not at the first stop in front of the audience.
+// A missing or unreadable database ends the run before any window tries to read it; one that
+// does not take writes is reported at once, not at the first stop in front of the audience.
 bool CheckDatabaseAtStart()
 {
     const QString path = GetAppFile(kDatabaseFile);
     if (!QFileInfo(path).isFile()) {
         const QString message = MissingDatabaseMessage(QDir::toNativeSeparators(path));
+        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        Dialogs::ShowError(message);
+        return false;
+    }
+    // A damaged file, or one made with another key, would fail every window's first query.
+    QString unreadable;
+    if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
+        const QString message = UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable);
         std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
         Dialogs::ShowError(message);
         return false;

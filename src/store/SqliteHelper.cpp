@@ -374,6 +374,26 @@ bool DatabaseWritable(const QString &databaseFile, QString *reason)
     return false;
 }
 
+bool DatabaseReadable(const QString &databaseFile, QString *reason)
+{
+    try {
+        QueryTable(QStringLiteral("select count(*) from sqlite_master"), databaseFile);
+        return true;
+    } catch (const ActionError &error) {
+        if (reason)
+            *reason = error.message();
+        return false;
+    }
+}
+
+QString UnreadableDatabaseMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取数据库文件：%1\n\n它可能已损坏、不是本程序的数据库，或者是用另一个密钥"
+                          "（环境变量 LUCKYDRAW_DB_KEY）创建的。请放回完好的 Data.dll，或设置创建它时的密钥后重新启动。"
+                          "\n\n详细信息：%2")
+        .arg(path, reason);
+}
+
 QString MissingDatabaseMessage(const QString &path)
 {
     return QStringLiteral("找不到数据库文件：%1\n\n程序不会自动新建空的数据库。请把原来的 Data.dll 放回该位置，"

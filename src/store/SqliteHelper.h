@@ -53,6 +53,12 @@ bool DatabaseWritable(const QString &databaseFile, QString *reason);
 // how to make a new one.
 QString MissingDatabaseMessage(const QString &path);
 
+// Whether the database file opens with the program's key as a database; false with the
+// engine's error in *reason (a damaged file, another program's file, another key).
+bool DatabaseReadable(const QString &databaseFile, QString *reason);
+// The program's message for a database file it cannot read.
+QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
+
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();
 

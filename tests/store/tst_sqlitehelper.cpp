@@ -120,6 +120,34 @@ private slots:
         QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains("makedb"));
     }
 
+    void anUnreadableDatabaseIsToldApart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << QByteArray();
+        QTest::newRow("another key") << QByteArray() << QByteArray("another key");
+    }
+    void anUnreadableDatabaseIsToldApart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, key);
+        QString reason;
+        QVERIFY(DatabaseReadable(kDatabaseFile, &reason));
+        CloseDatabases();
+        const QByteArray savedKey = qgetenv("LUCKYDRAW_DB_KEY");
+        if (!content.isEmpty())
+            QVERIFY(folder->writeFile("Data/Data.dll", content));
+        if (!key.isEmpty())
+            qputenv("LUCKYDRAW_DB_KEY", key);
+        const bool readable = DatabaseReadable(kDatabaseFile, &reason);
+        qputenv("LUCKYDRAW_DB_KEY", savedKey);
+        CloseDatabases();
+        QVERIFY(!readable);
+        QVERIFY2(reason.contains("not a database"), qPrintable(reason));
+        const QString message = UnreadableDatabaseMessage(folder->databasePath(), reason);
+        QVERIFY(message.contains(folder->databasePath()) && message.contains("LUCKYDRAW_DB_KEY"));
+    }
+
     void writabilityIsFoundByATrialWrite()
     {
         QString reason;
