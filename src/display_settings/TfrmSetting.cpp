@@ -248,10 +248,7 @@ void TfrmSetting::SetApplyAction(std::function<void()> action)
 
 void TfrmSetting::showEvent(QShowEvent *event)
 {
-    if (!placed && mainWindow) {
-        CentreOnWindow(this, mainWindow);
-        placed = true;
-    }
+    CentreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
     // Only a showing of the hidden window reloads; the system's own re-showings do not.
     if (!event->spontaneous())
@@ -410,11 +407,8 @@ bool TfrmSetting::eventFilter(QObject *watched, QEvent *event)
 void TfrmSetting::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "应用".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnSave->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!PressDefaultButtonOnEnter(event, btnSave))
+        QWidget::keyPressEvent(event);
 }
 
 void TfrmSetting::btnSaveClick()

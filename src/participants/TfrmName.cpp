@@ -337,10 +337,7 @@ void TfrmName::FormShow()
 
 void TfrmName::showEvent(QShowEvent *event)
 {
-    if (!placed && mainWindow) {
-        CentreOnWindow(this, mainWindow);
-        placed = true;
-    }
+    CentreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
     // Only a showing of the hidden window reloads; the system's own re-showings do not.
     if (!event->spontaneous())
@@ -350,9 +347,6 @@ void TfrmName::showEvent(QShowEvent *event)
 void TfrmName::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "全部名单".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnAllName->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!PressDefaultButtonOnEnter(event, btnAllName))
+        QWidget::keyPressEvent(event);
 }

@@ -214,21 +214,15 @@ void TfrmNameImport::SetNameList(TfrmName *list)
 
 void TfrmNameImport::showEvent(QShowEvent *event)
 {
-    if (!placed && mainWindow) {
-        CentreOnWindow(this, mainWindow);
-        placed = true;
-    }
+    CentreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
 }
 
 void TfrmNameImport::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took (the memo takes its own) is the default button's.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnImport->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!PressDefaultButtonOnEnter(event, btnImport))
+        QWidget::keyPressEvent(event);
 }
 
 void TfrmNameImport::mmNameChange()

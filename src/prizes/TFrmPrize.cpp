@@ -375,19 +375,13 @@ void TFrmPrize::editorPrizeSaved(const QString &prizeId)
 
 void TFrmPrize::showEvent(QShowEvent *event)
 {
-    if (!placed && mainWindow) {
-        CentreOnWindow(this, mainWindow);
-        placed = true;
-    }
+    CentreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
 }
 
 void TFrmPrize::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "刷新".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnRefresh->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!PressDefaultButtonOnEnter(event, btnRefresh))
+        QWidget::keyPressEvent(event);
 }

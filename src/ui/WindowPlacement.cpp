@@ -1,6 +1,8 @@
 #include "WindowPlacement.h"
 
 #include <QFont>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -21,4 +23,20 @@ void SetUpSetupWindow(QWidget *window, const QString &objectName, const QString 
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(12);
     window->setFont(windowFont);
+}
+
+void CentreOnFirstShow(QWidget *window, QWidget *over, bool *placed)
+{
+    if (*placed || !over)
+        return;
+    CentreOnWindow(window, over);
+    *placed = true;
+}
+
+bool PressDefaultButtonOnEnter(const QKeyEvent *event, QPushButton *defaultButton)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    defaultButton->click();
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QKeyEvent;
+class QPushButton;
 class QString;
 class QWidget;
 
@@ -10,3 +12,10 @@ void SetUpSetupWindow(QWidget *window, const QString &objectName, const QString 
 // Places a window so that its centre (frame included) lies on the centre of another window,
 // as the program's dialogs sit over the ceremony screen. Nothing happens without `over`.
 void CentreOnWindow(QWidget *window, QWidget *over);
+// The same, once: the first time the window is shown; later showings keep where the operator
+// put it. *placed remembers that it was done.
+void CentreOnFirstShow(QWidget *window, QWidget *over, bool *placed);
+
+// Enter that no control of the window took presses its default button. True when the key
+// was Enter (and is handled), false for any other key.
+bool PressDefaultButtonOnEnter(const QKeyEvent *event, QPushButton *defaultButton);
