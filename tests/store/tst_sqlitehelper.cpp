@@ -1,6 +1,7 @@
 #include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
+#include "OtherConnection.h"
 #include "SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
@@ -292,28 +293,83 @@ private slots:
     void lockedDatabaseFailsInOrder()
     {
         exec("insert into tb_Name(Title) values('a')");
-        // Another connection holds the file locked.
-        sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(folder->databasePath().toUtf8().constData(), &other), SQLITE_OK);
-        const QByteArray key = DatabaseConnection::DatabaseKey();
-        sqlite3_key(other, key.constData(), key.size());
-        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        DatabaseConnection::SetBusyTimeoutMs(50);
+        // Another connection holds the file locked longer than the program waits.
+        OtherConnection other(folder->databasePath());
+        QVERIFY(other.holdExclusive());
 
         const QString query = QStringLiteral("select Title from tb_Name");
         const QString raised = raisedBy([&] { QueryTable(query, kDatabaseFile); });
         const QString update = SqlText({" update tb_Name set Title = 'b' "});
         const bool updated = ExecuteSql(update, kDatabaseFile);
-        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.release();
 
-        QCOMPARE(raised, QStringLiteral("Could not prepare SQL statement"));
+        // The operator reads first, in Chinese, that another program holds the file.
+        const QString busy = BusyExplanation() + QStringLiteral("\r\r");
+        QVERIFY(busy.contains(QStringLiteral("正被其他程序使用")));
+        QCOMPARE(raised, busy + QStringLiteral("Could not prepare SQL statement"));
         QVERIFY(!updated);
         QCOMPARE(sqlMessages,
-            QStringList{QStringLiteral(
-                "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
-                            .arg(update)});
+            QStringList{busy
+                + QStringLiteral(
+                    "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
+                      .arg(update)});
         // Once the lock is gone, the same connection goes on working.
         QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
+    }
+
+    // Another program reading or writing the file for a while: the program waits for it
+    // instead of failing at once, and a commit still blocked after one wait is tried again.
+    void busyFileIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("exclusive");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("inTransaction");
+        // The wait is 400 ms here: held 250 ms fits one wait, 600 ms needs the commit's retry.
+        QTest::newRow("reader, plain write") << false << 250 << false;
+        QTest::newRow("reader, transaction") << false << 250 << true;
+        QTest::newRow("reader longer than one wait, transaction") << false << 600 << true;
+        QTest::newRow("writer, plain write") << true << 250 << false;
+        QTest::newRow("writer, transaction") << true << 250 << true;
+    }
+    void busyFileIsWaitedFor()
+    {
+        QFETCH(bool, exclusive);
+        QFETCH(int, heldMs);
+        QFETCH(bool, inTransaction);
+        DatabaseConnection::SetBusyTimeoutMs(400);
+        OtherConnection other(folder->databasePath());
+        QVERIFY(exclusive ? other.holdExclusive() : other.holdRead());
+        other.releaseAfter(std::chrono::milliseconds(heldMs));
+        const QString insert = QStringLiteral("insert into tb_Name(Title) values('等到了')");
+        if (inTransaction) {
+            SqlTransaction transaction;
+            exec(insert);
+            transaction.Commit();
+        } else {
+            exec(insert);
+        }
+        QVERIFY(sqlMessages.isEmpty());
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("等到了"));
+    }
+
+    void commitStillBusyAfterItsRetryLeavesNothingHalfWritten()
+    {
+        DatabaseConnection::SetBusyTimeoutMs(40);
+        OtherConnection other(folder->databasePath());
+        QVERIFY(other.holdRead());
+        const QString raised = raisedBy([&] {
+            SqlTransaction transaction;
+            exec("insert into tb_Name(Title) values('一')");
+            exec("insert into tb_Name(Title) values('二')");
+            transaction.Commit();
+        });
+        other.release();
+        QVERIFY2(raised.startsWith(BusyExplanation()) && raised.contains("commit"), qPrintable(raised));
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QString());
+        // The connection is free again for the next action.
+        exec("insert into tb_Name(Title) values('三')");
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("三"));
     }
 
     void executeSqlRunsOnlyTheFirstStatement()
