@@ -1,6 +1,7 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
 #include "AppFolder.h"
+#include "DataFolderLock.h"
 #include "DatabaseUpgrade.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
@@ -24,29 +25,36 @@
 #include <cstring>
 
 namespace {
-// A missing or unreadable database ends the run before any window tries to read it; one that
-// does not take writes is reported at once, not at the first stop in front of the audience.
+// A missing, unreadable or foreign database ends the run before any window tries to read it,
+// and before anything is written to it; one that does not take writes is reported at once,
+// not at the first stop in front of the audience.
 bool CheckDatabaseAtStart()
 {
     const QString path = GetAppFile(kDatabaseFile);
+    const QString shownPath = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        const QString message = MissingDatabaseMessage(QDir::toNativeSeparators(path));
-        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-        Dialogs::ShowError(message);
+        ReportStartupProblem(MissingDatabaseMessage(shownPath));
         return false;
     }
     // A damaged file, or one made with another key, would fail every window's first query.
     QString unreadable;
     if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
-        const QString message = UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable);
-        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-        Dialogs::ShowError(message);
+        ReportStartupProblem(UnreadableDatabaseMessage(shownPath, unreadable));
+        return false;
+    }
+    // An empty file or another program's database opens, but the upgrade below would write
+    // tables into it and every draw would then fail on the missing ones.
+    QStringList missing;
+    if (!RunUserAction([&] { missing = MissingProgramObjects(); }))
+        return false;
+    if (!missing.isEmpty()) {
+        ReportStartupProblem(NotProgramDatabaseMessage(shownPath, missing));
         return false;
     }
     RunUserAction([&] {
         QString reason;
         if (!DatabaseWritable(kDatabaseFile, &reason))
-            Dialogs::ShowError(ReadOnlyDatabaseMessage(QDir::toNativeSeparators(path), reason));
+            Dialogs::ShowError(ReadOnlyDatabaseMessage(shownPath, reason));
     });
     return true;
 }
@@ -102,7 +110,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     LuckyApplication app(argc, argv);
+    InstallQtChineseTranslations(app);
     InstallSqlMessageBox();
+    // One running program per data folder; nothing in it is touched before this holds.
+    DataFolderLock folderLock(GetAppFile(kDataFolder));
+    if (folderLock.TryAcquire() == DataFolderLock::Outcome::HeldByAnother) {
+        ReportStartupProblem(folderLock.HeldMessage());
+        return 1;
+    }
     if (!CheckDatabaseAtStart())
         return 1;
     // A database of an earlier version gets the tables this one added; the draw record learns

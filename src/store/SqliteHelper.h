@@ -59,6 +59,10 @@ bool DatabaseReadable(const QString &databaseFile, QString *reason);
 // The program's message for a database file it cannot read.
 QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
 
+// The program's message for a database file that opens but lacks the program's tables (an
+// empty file, another program's database): where it is, what is missing, how to make one.
+QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing);
+
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();
 
