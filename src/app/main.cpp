@@ -1,6 +1,7 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
 #include "AppFolder.h"
+#include "BackupGuard.h"
 #include "DataFolderLock.h"
 #include "DatabaseUpgrade.h"
 #include "Dialogs.h"
@@ -15,6 +16,7 @@
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "TfrmPrizeEdit.h"
+#include "TfrmRestore.h"
 #include "TfrmSetting.h"
 #include "UserAction.h"
 
@@ -127,6 +129,9 @@ int main(int argc, char *argv[])
         UpgradeDatabase();
         DrawRecord::Reconcile();
     });
+    // A copy of the database as it was at start, and one before every clearing from now on.
+    InstallBackupBeforeClearing();
+    KeepStartBackup();
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 
@@ -139,6 +144,7 @@ int main(int argc, char *argv[])
     TFrmPrize prizeList(&mainWindow);
     TfrmPrizeEdit prizeEditor(&mainWindow);
     TfrmCreateNum numberGenerator(&mainWindow);
+    TfrmRestore restoreWindow(&mainWindow);
 
     prizeList.SetEditor(&prizeEditor);
     nameImport.SetNameList(&nameList);
@@ -151,6 +157,15 @@ int main(int argc, char *argv[])
     settings.SetApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
     // The winners go out through the participant list's grid, shown or not.
     mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });
+    mainWindow.SetRestoreBackupAction([&restoreWindow] { restoreWindow.exec(); });
+    // A restored database is shown at once everywhere; the ceremony starts over from waiting.
+    QObject::connect(&restoreWindow, &TfrmRestore::restored, &mainWindow, [&] {
+        mainWindow.ReturnToWaiting();
+        RunUserAction([&] {
+            nameList.LoadNames(false);
+            prizeList.FillPrizeGrid();
+        });
+    });
 
     mainWindow.show();
     const int rc = app.exec();

@@ -247,6 +247,8 @@ void TFrmMain::createMenu()
     pmMain->addSeparator();
     item(NFullWindow, "NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 6);
     item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
+    // Items added later go here, so the first ones keep the places operators know.
+    item(NRestoreBackup, "NRestoreBackup", QStringLiteral("恢复备份…"), -1);
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
 
@@ -257,6 +259,7 @@ void TFrmMain::createMenu()
     NSetting->setEnabled(false);
     NReturnBack->setEnabled(false);
     NVoidWinner->setEnabled(false); // until a round has winners
+    NRestoreBackup->setEnabled(false);
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
@@ -271,6 +274,10 @@ void TFrmMain::createMenu()
     connect(NVoidWinner, &QAction::triggered, this, [this] { runTransition([this] { NVoidWinnerClick(); }); });
     connect(NFullWindow, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(NSetting, &QAction::triggered, this, [this] { showOwnedWindow(settingsWindow); });
+    connect(NRestoreBackup, &QAction::triggered, this, [this] {
+        if (restoreBackup)
+            runTransition([this] { restoreBackup(); });
+    });
     connect(NCloseAll, &QAction::triggered, this, [this] {
         close();
         QCoreApplication::quit();
@@ -319,6 +326,29 @@ void TFrmMain::SetExportWinnersAction(std::function<void()> action)
 {
     exportWinners = std::move(action);
     NExportLucky->setEnabled(bool(exportWinners));
+}
+
+void TFrmMain::SetRestoreBackupAction(std::function<void()> action)
+{
+    restoreBackup = std::move(action);
+    NRestoreBackup->setEnabled(bool(restoreBackup));
+}
+
+void TFrmMain::ReturnToWaiting()
+{
+    sound->Stop();
+    tmrLucky->stop();
+    tmrPreview->stop();
+    Picks.clear();
+    lastStopped.clear();
+    NVoidWinner->setEnabled(false);
+    NReturnBack->setEnabled(false);
+    state = DrawState::Idle;
+    lblCurrentPrize->clear();
+    ShowPrompt();
+    lblMainTitle->show();
+    lblSubTitle->show();
+    lblCurrentPrize->show();
 }
 
 void TFrmMain::showOwnedWindow(QWidget *window)

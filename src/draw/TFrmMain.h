@@ -44,6 +44,11 @@ public:
     void SetNameListWindow(QWidget *window);
     void SetSettingsWindow(QWidget *window);
     void SetExportWinnersAction(std::function<void()> action);
+    // What "恢复备份…" runs; its item stays disabled until set.
+    void SetRestoreBackupAction(std::function<void()> action);
+    // Back to the state of a fresh start: nothing planned, nothing on screen to stop or void
+    // (after the database was replaced under the ceremony).
+    void ReturnToWaiting();
 
     // Reads the display settings and applies them; false when a value stopped it early
     // (already reported). The display settings window calls it after every save.
@@ -158,6 +163,7 @@ private:
     QAction *NVoidWinner = nullptr;
     QAction *NFullWindow = nullptr;
     QAction *NSetting = nullptr;
+    QAction *NRestoreBackup = nullptr;
     QAction *NCloseAll = nullptr;
 
     QTimer *tmrPreview = nullptr;
@@ -169,4 +175,5 @@ private:
     QPointer<QWidget> nameListWindow;
     QPointer<QWidget> settingsWindow;
     std::function<void()> exportWinners;
+    std::function<void()> restoreBackup;
 };

@@ -78,6 +78,8 @@ bool UpdatePrize(const QString &prizeId, const PrizeFields &prize)
 bool DeletePrizeAndWinners(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
+    if (!KeepBackupBefore(QStringLiteral("删除奖项")))
+        return false;
     SqlTransaction transaction;
     if (!DeletePrize(id) || !ClearPrizeWinners(id) || !RenumberPrizeSort())
         return false;

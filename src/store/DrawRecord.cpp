@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "Clock.h"
 #include "DatabaseConnection.h"
+#include "DatabaseUpgrade.h"
 #include "SqliteHelper.h"
 
 #include <QCryptographicHash>
@@ -208,6 +209,34 @@ bool RunRecorded(const std::function<bool(QJsonObject *event)> &change)
     return true;
 }
 
+bool RunRestore(const std::function<void()> &replace, const QString &backupName)
+{
+    const Mark before = readMark();
+    replace();
+    // A backup made by an earlier version lacks the tables added since, the mark's among them.
+    UpgradeDatabase();
+    return RunRecorded([&](QJsonObject *event) {
+        const bool markBack = before.seq > 0
+            ? writeMark(before.seq, before.hash)
+            : ExecuteSql(SqlText({QStringLiteral(" delete from tb_RecordMark ")}), kDatabaseFile);
+        if (!markBack)
+            return false;
+        QJsonArray winners;
+        for (ResultTable stored =
+                 QueryTable(SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+                                QStringLiteral(" where PrizeID is not null and PrizeID <> '' "),
+                                QStringLiteral(" order by id ")}),
+                     kDatabaseFile);
+             !stored.AtEnd(); stored.Next()) {
+            winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
+                {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
+        }
+        *event = {{QStringLiteral("event"), QStringLiteral("restore")}, {QStringLiteral("backup"), backupName},
+            {QStringLiteral("winners"), winners}};
+        return true;
+    });
+}
+
 void Reconcile()
 {
     QString error;
@@ -361,6 +390,16 @@ bool Verify(QStringList *report)
         } else if (kind == QLatin1String("void")) {
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
                 expected.remove(winner.toObject().value(QStringLiteral("id")).toInteger());
+        } else if (kind == QLatin1String("restore")) {
+            // A backup was put back: from here on, its winners are the ones that count.
+            expected.clear();
+            for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray()) {
+                const QJsonObject entry = winner.toObject();
+                expected.insert(entry.value(QStringLiteral("id")).toInteger(),
+                    entry.value(QStringLiteral("prizeId")).toInteger());
+                titles.insert(entry.value(QStringLiteral("id")).toInteger(),
+                    entry.value(QStringLiteral("title")).toString());
+            }
         } else if (kind == QLatin1String("winners-cleared") || kind == QLatin1String("names-cleared")) {
             expected.clear();
         } else if (kind == QLatin1String("name-deleted")) {
