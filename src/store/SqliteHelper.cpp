@@ -327,34 +327,49 @@ int MaxFieldValue(const QString &table, const QString &field, const QString &dat
     return qint32(quint32(quint64(largest)));
 }
 
-void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+namespace {
+// The two updates of a move trade two rows' places: both or neither, or two rows would end
+// up with the same place. A savepoint works inside a caller's transaction and outside one.
+bool runBothOrNeither(const QString &first, const QString &second)
+{
+    sqlite3 *db = DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+    if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(GetAppFile(kDatabaseFile), db, QStringLiteral("Error executing SQL statement"),
+            QStringLiteral("savepoint move_sort"));
+    const bool moved = ExecuteSql(first, kDatabaseFile) && ExecuteSql(second, kDatabaseFile);
+    if (!moved)
+        sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
+    return moved;
+}
+} // namespace
+
+bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
     const QString v = RequireInteger(sortValue);
     if (v.toLongLong() <= 1)
-        return;
+        return true;
     const QString rowId = RequireInteger(id);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
-        kDatabaseFile);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
-                   QStringLiteral(" where id =") + rowId}),
-        kDatabaseFile);
+    return runBothOrNeither(
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
+        SqlText({QStringLiteral(" update ") + table,
+            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
+            QStringLiteral(" where id =") + rowId}));
 }
 
-void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
     const QString v = RequireInteger(sortValue);
     if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
-        return;
+        return true;
     const QString rowId = RequireInteger(id);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
-        kDatabaseFile);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
-                   QStringLiteral(" where id =") + rowId}),
-        kDatabaseFile);
+    return runBothOrNeither(
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
+        SqlText({QStringLiteral(" update ") + table,
+            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
+            QStringLiteral(" where id =") + rowId}));
 }
 
 bool DatabaseWritable(const QString &databaseFile, QString *reason)

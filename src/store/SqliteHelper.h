@@ -41,8 +41,10 @@ QStringList QueryTextColumn(
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
-void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
-void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+// Trade places with the neighbour above or below: both rows change or neither does. False
+// when an update failed (already shown); true too when there is nothing to move.
+bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
 
 // Whether a change to the database file could be written: a trial write, rolled back, that
 // needs the file and its folder (for the journal) to be writable. False with the engine's

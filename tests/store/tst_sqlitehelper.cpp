@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
 
 // Data access against a fresh database in a temporary application folder.
@@ -527,6 +528,41 @@ private slots:
                 " update tb_Prize\r\n set    Sort=2-1\r\n where id =2\r\n", "select max(Sort)  from tb_Prize",
                 " update tb_Prize\r\n set    Sort=1\r\n where  Sort=1+1\r\n",
                 " update tb_Prize\r\n set    Sort=1+1\r\n where id =2\r\n"}));
+    }
+
+    // A move whose second update fails leaves both rows where they were, inside a caller's
+    // transaction or not: never two rows with the same place.
+    void failedMoveChangesNeitherRow_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("up") << true << false;
+        QTest::newRow("down") << false << false;
+        QTest::newRow("up, in a transaction") << true << true;
+        QTest::newRow("down, in a transaction") << false << true;
+    }
+    void failedMoveChangesNeitherRow()
+    {
+        QFETCH(bool, up);
+        QFETCH(bool, inTransaction);
+        for (int sort = 1; sort <= 3; ++sort)
+            exec(QStringLiteral("insert into tb_Prize(Title, Sort) values('p%1', %1)").arg(sort));
+        // The moved row itself refuses its new place: the second update fails.
+        exec("create trigger stuck before update of Sort on tb_Prize when old.id = 2 "
+             "begin select raise(abort, 'stuck'); end");
+        bool moved = true;
+        {
+            std::optional<SqlTransaction> outer;
+            if (inTransaction)
+                outer.emplace();
+            moved = up ? MoveSortUp("tb_Prize", "Sort", "2", "2") : MoveSortDown("tb_Prize", "Sort", "2", "2");
+            if (outer)
+                outer->Commit();
+        }
+        QVERIFY(!moved);
+        QCOMPARE(sqlMessages.size(), 1);
+        QVERIFY(sqlMessages.first().contains("stuck"));
+        QCOMPARE(ColumnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,2,3"));
     }
 
     void moveWithoutANeighbourStillMovesTheRow()
