@@ -164,7 +164,7 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     chkMaskWinnerInfo = new QCheckBox(QStringLiteral("中奖者信息遮挡"), this);
     chkMaskWinnerInfo->setObjectName(QStringLiteral("chkMaskWinnerInfo"));
     chkMaskWinnerInfo->setGeometry(24, 383, 300, 22);
-    chkMaskWinnerInfo->setToolTip(QStringLiteral("抽奖屏幕上的姓名和号码只显示一部分（如 张*丰、138****8000）；"
+    chkMaskWinnerInfo->setToolTip(QStringLiteral("抽奖屏幕上的姓名和号码只显示一部分（如 张＊丰、138****8000）；"
                                                  "名单、导出和抽奖记录仍是完整信息"));
 
     lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);

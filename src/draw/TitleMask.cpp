@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 // What a character of a title is to the masking rules.
@@ -15,6 +17,7 @@ struct Character
     qsizetype begin;
     qsizetype end;
     Kind kind;
+    char32_t base; // its first code point
 };
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
@@ -34,6 +37,8 @@ char32_t CodePointAt(const QChar *units, qsizetype size, qsizetype at, qsizetype
 
 bool IsMark(char32_t code)
 {
+    if (code < 0x0300 || (code >= 0x4E00 && code <= 0x9FFF)) // no marks among these
+        return false;
     const QChar::Category category = QChar::category(code);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
         || category == QChar::Mark_Enclosing;
@@ -63,6 +68,8 @@ Kind KindOf(char32_t code)
             return Kind::Latin;
         return Kind::Kept;
     }
+    if (code >= 0x4E00 && code <= 0x9FFF) // the common Chinese characters, most titles' letters
+        return Kind::Han;
     if (QChar::isDigit(code)) // any decimal digit, full-width ones too
         return Kind::Digit;
     if (!QChar::isLetterOrNumber(code))
@@ -114,9 +121,21 @@ void SplitCharacters(const QString &title, QVarLengthArray<Character, 64> *chara
         }
         if (emoji)
             kind = Kind::Kept;
-        characters->append({at, next, kind});
+        characters->append({at, next, kind, base});
         at = next;
     }
+}
+
+// The star that stands for a hidden character takes its width: a full-width one for Chinese
+// characters and full-width digits and letters, so a masked name keeps its width on screen
+// and is drawn in the same font as the characters around it. An ASCII "*" between Chinese
+// characters would, with the default fonts, be drawn in another font than its neighbours,
+// splitting every title into more runs and making each rolling tick a fifth slower.
+QChar MaskFor(Kind kind, char32_t base)
+{
+    constexpr char16_t kFullWidthAsterisk = 0xFF0A;
+    const bool fullWidth = kind == Kind::Han || (base >= 0xFF01 && base <= 0xFF5E);
+    return fullWidth ? QChar(kFullWidthAsterisk) : QChar(QLatin1Char('*'));
 }
 
 // Whether the character at position `at` of a run of `length` characters of this kind stays visible.
@@ -143,8 +162,11 @@ QString MaskTitle(const QString &title)
     QVarLengthArray<Character, 64> characters;
     SplitCharacters(title, &characters);
 
+    // A hidden character, one or more UTF-16 units, becomes one unit: the result is never
+    // longer than the title, so it is written in place and cut to length at the end.
     QString masked;
-    bool changed = false;
+    QChar *out = nullptr;
+    const QChar *in = title.constData();
     const qsizetype count = characters.size();
     qsizetype runStart = 0;
     while (runStart < count) {
@@ -155,20 +177,22 @@ QString MaskTitle(const QString &title)
         for (qsizetype i = runStart; i < runEnd; ++i) {
             const Character &character = characters[i];
             if (StaysVisible(kind, i - runStart, runEnd - runStart)) {
-                if (changed)
-                    masked.append(QStringView(title).mid(character.begin, character.end - character.begin));
+                if (out)
+                    out = std::copy(in + character.begin, in + character.end, out);
                 continue;
             }
-            if (!changed) {
-                changed = true;
-                masked.reserve(title.size());
-                masked.append(QStringView(title).left(character.begin));
+            if (!out) {
+                masked = QString(title.size(), Qt::Uninitialized);
+                out = std::copy(in, in + character.begin, masked.data());
             }
-            masked.append(QLatin1Char('*'));
+            *out++ = MaskFor(kind, character.base);
         }
         runStart = runEnd;
     }
-    return changed ? masked : title;
+    if (!out)
+        return title;
+    masked.truncate(out - masked.constData());
+    return masked;
 }
 
 QStringList MaskTitles(const QStringList &titles)
