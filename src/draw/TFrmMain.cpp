@@ -15,6 +15,7 @@
 #include "SharedIcons.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
+#include "TitleMask.h"
 #include "UserAction.h"
 #include "WorkingSet.h"
 
@@ -416,6 +417,8 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 
 bool TFrmMain::ApplyDisplaySettings()
 {
+    // First, so that no other setting that fails to apply can leave the hall seeing full titles.
+    ApplyTitleMasking(ReadMaskWinnerInfo());
     const DisplayLook look = ReadCeremonyDisplayLook();
     const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + look.backgroundPic);
     if (!look.backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
@@ -443,7 +446,7 @@ bool TFrmMain::ApplyDisplaySettings()
     UseSettingsFontForLucky();
     layoutCache.clear();
     if (state == DrawState::Rolling)
-        titleGauge.Reset(Candidates, luckySettingsFont);
+        titleGauge.Reset(ShownCandidates, luckySettingsFont);
     QColor luckyColor;
     if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
@@ -646,8 +649,9 @@ void TFrmMain::StartRound()
     // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
     candidateDigest =
         std::async(std::launch::async, [titles = Candidates] { return DrawRecord::CandidateDigest(titles); }).share();
-    titleGauge.Reset(Candidates, luckySettingsFont);
+    titleGauge.Reset(ShownCandidates, luckySettingsFont);
     layoutCache.clear();
+    namesOnScreen.clear();
     tmrPreview->start();
     ShowPrizePanel();
 }
@@ -657,6 +661,7 @@ void TFrmMain::StopRound()
     state = DrawState::Ready;
     sound->PlayEndCue();
     tmrPreview->stop();
+    namesOnScreen = Picks;
     bool recorded = false;
     try {
         recorded = RecordPicks();
@@ -713,6 +718,8 @@ void TFrmMain::LoadCandidates()
     // shuffling a million titles would add a tenth of the loading time for nothing.
     Candidates = QueryTextColumn(
         SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile, [] { QCoreApplication::processEvents(); });
+    // Masked once here, so a tick only looks titles up.
+    ShownCandidates = AudienceTitles(Candidates, maskTitles);
 }
 
 void TFrmMain::tmrPreviewTimer()
@@ -732,7 +739,7 @@ void TFrmMain::tmrPreviewTimer()
     QString text;
     for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
         Picks.append(Candidates.at(index));
-        text += Candidates.at(index) + QStringLiteral("\r\n");
+        text += ShownCandidates.at(index) + QStringLiteral("\r\n");
     }
     lblLucky->setText(text);
     PlaceRollingTitles();
@@ -787,6 +794,33 @@ void TFrmMain::UseSettingsFontForLucky()
     lblLucky->setColumns(0, 0, 0);
     if (lblLucky->font() != luckySettingsFont)
         lblLucky->setFont(luckySettingsFont);
+}
+
+void TFrmMain::ApplyTitleMasking(bool mask)
+{
+    if (mask == maskTitles)
+        return;
+    maskTitles = mask;
+    ShownCandidates = AudienceTitles(Candidates, maskTitles);
+    // What the hall sees changes at once; rolling names change at the next tick, measured
+    // again by ApplyDisplaySettings.
+    if (state == DrawState::ShowingResults) {
+        lblLucky->setText(ResultsText());
+        lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
+    } else if (!namesOnScreen.isEmpty()) {
+        ShowStoppedNames(namesOnScreen);
+    }
+}
+
+void TFrmMain::ShowStoppedNames(const QStringList &titles)
+{
+    namesOnScreen = titles;
+    QString text;
+    for (const QString &title : titles)
+        text += (maskTitles ? MaskTitle(title) : title) + QStringLiteral("\r\n");
+    ApplyRollingLayout(LayoutForRound(std::max(1, int(titles.size()))));
+    lblLucky->setText(text);
+    PlaceRollingTitles();
 }
 
 void TFrmMain::ShowPrizePanel()
@@ -847,7 +881,10 @@ void TFrmMain::ShowResults()
     // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
     tmrPreview->stop();
     UseSettingsFontForLucky(); // the board keeps its one scrolling column
-    lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided));
+    resultsBoard = board;
+    resultsVoided = voided;
+    namesOnScreen.clear();
+    lblLucky->setText(ResultsText());
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
     lblSubTitle->hide();
@@ -855,6 +892,19 @@ void TFrmMain::ShowResults()
     tmrLucky->start();
     NReturnBack->setEnabled(true);
     sound->PlayResultsMusic();
+}
+
+QString TFrmMain::ResultsText() const
+{
+    QVector<PrizeWinners> board = resultsBoard;
+    QVector<VoidedLine> voided = resultsVoided;
+    if (maskTitles) {
+        for (PrizeWinners &prize : board)
+            prize.Winners = MaskTitles(prize.Winners);
+        for (VoidedLine &line : voided)
+            line.Title = MaskTitle(line.Title);
+    }
+    return ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided);
 }
 
 void TFrmMain::tmrLuckyTimer()
@@ -867,6 +917,7 @@ void TFrmMain::tmrLuckyTimer()
 
 void TFrmMain::ShowPrompt()
 {
+    namesOnScreen.clear();
     UseSettingsFontForLucky();
     lblLucky->setText(kPrompt);
     lblLucky->move((width() - lblLucky->width()) / 2, (height() - lblLucky->height()) / 2);
@@ -934,12 +985,10 @@ void TFrmMain::NVoidWinnerClick()
         ShowPrompt();
     } else {
         // The voided leave the screen at once: the hall must not go on seeing them as winners.
-        QString text;
+        QStringList remaining;
         for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
-            text += winner.title + QStringLiteral("\r\n");
-        ApplyRollingLayout(LayoutForRound(std::max(1, int(lastStopped.size()))));
-        lblLucky->setText(text);
-        PlaceRollingTitles();
+            remaining << winner.title;
+        ShowStoppedNames(remaining);
     }
     Picks.clear();
     PrepareNextDraw();

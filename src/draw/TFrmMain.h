@@ -71,6 +71,9 @@ public:
     DrawState drawState() const { return state; }
     const RoundPlan &roundPlan() const { return plan; }
     const QStringList &candidates() const { return Candidates; }
+    // The candidates as the audience sees them, index for index (masked or not).
+    const QStringList &shownCandidates() const { return ShownCandidates; }
+    bool masksTitles() const { return maskTitles; }
     const QStringList &picks() const { return Picks; }
     FrameForm frameForm() const { return frame; }
     // How the last rolling tick laid its titles out.
@@ -107,6 +110,11 @@ private:
     void ApplyRollingLayout(const RollingLayout &chosen);
     void UseSettingsFontForLucky();
     void ShowPrizePanel();
+    // Privacy on the audience screen: everything the hall sees of a participant's title is
+    // derived here from the stored title; the record, exports and operator lists keep it whole.
+    void ApplyTitleMasking(bool mask);
+    void ShowStoppedNames(const QStringList &titles);
+    QString ResultsText() const;
     void ShowPrompt();
     void CentreAnnouncement();
     void imgBgDblClick();
@@ -121,6 +129,11 @@ private:
     DrawState state = DrawState::Idle;
     RoundPlan plan;
     QStringList Candidates;
+    QStringList ShownCandidates; // Candidates as the hall sees them, made once per round
+    bool maskTitles = false; // "中奖者信息遮挡"
+    QStringList namesOnScreen; // full titles of the stopped round's names lblLucky shows
+    QVector<PrizeWinners> resultsBoard; // the board's prizes and voids with full titles
+    QVector<VoidedLine> resultsVoided;
     QStringList Picks;
     QList<DrawRecord::StoppedTitle> lastStopped; // the last round's winners, while they may be voided
     QString lastStoppedPrize; // the award they won
