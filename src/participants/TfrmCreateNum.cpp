@@ -3,6 +3,7 @@
 #include "TextTrim.h"
 
 #include "BulkNameWriter.h"
+#include "LuckyHelper.h"
 #include "Dialogs.h"
 #include "DigitKeyFilter.h"
 #include "NumberCandidates.h"
@@ -281,6 +282,7 @@ void TfrmCreateNum::generate()
     if (count > kLargeRangeCount && !Dialogs::AskConfirm(largeRangeQuestion(count)))
         return;
 
+    const qint64 lastIdBefore = LastNameId(); // to show the rows this run adds
     QStringList failureReports;
     {
         BulkNameWriter writer;
@@ -321,7 +323,7 @@ void TfrmCreateNum::generate()
     for (const QString &report : failureReports)
         Dialogs::ShowPlainMessage(report);
     if (nameList)
-        nameList->LoadNames(false);
+        nameList->ShowAddedSince(lastIdBefore);
 }
 
 void TfrmCreateNum::showCounts(qint64 saved, qint64 repeats, qint64 excluded)

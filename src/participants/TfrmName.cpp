@@ -88,6 +88,13 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     actVoid->setObjectName(QStringLiteral("actVoid"));
     vst->setContextMenuPolicy(Qt::ActionsContextMenu);
     vst->addAction(actVoid);
+    // F3 finds the next match of the last search, from anywhere in the window.
+    actFindNext = new QAction(ButtonIcon(ButtonIconAt::Search), QStringLiteral("查找下一个"), this);
+    actFindNext->setObjectName(QStringLiteral("actFindNext"));
+    actFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    actFindNext->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFindNext);
+    vst->addAction(actFindNext);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmName::btnSearchClick);
     connect(btnAllName, &QPushButton::clicked, this, &TfrmName::btnAllNameClick);
@@ -100,6 +107,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     connect(btnImport, &QPushButton::clicked, this, &TfrmName::btnImportClick);
     connect(btnExportAll, &QPushButton::clicked, this, &TfrmName::btnExportAllClick);
     connect(actVoid, &QAction::triggered, this, &TfrmName::actVoidClick);
+    connect(actFindNext, &QAction::triggered, this, &TfrmName::actFindNextClick);
     connect(btnExportLucky, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnExportLuckyClick(); }); });
 
     numberGeneratorRunner = [](TfrmCreateNum &generator) { generator.exec(); };
@@ -220,7 +228,34 @@ void TfrmName::btnSearchClick()
     QString keyword;
     if (!Dialogs::InputText(QStringLiteral("请输入抽奖显示内容"), QStringLiteral("关键字："), &keyword))
         return;
-    adapter->SelectRow(adapter->FindRow(kColumnTitle, keyword, true), true);
+    lastKeyword = keyword;
+    const int found = adapter->FindRow(kColumnTitle, keyword, true);
+    if (found < 0) {
+        Dialogs::ShowPlainMessage(NotFoundText(keyword));
+        return;
+    }
+    adapter->SelectRow(found, true);
+}
+
+void TfrmName::actFindNextClick()
+{
+    // Before any search, F3 asks for the keyword like "查找".
+    if (lastKeyword.isNull()) {
+        btnSearchClick();
+        return;
+    }
+    const int from = adapter->FocusedRow() >= 0 ? adapter->FocusedRow() : adapter->RowCount();
+    const int found = adapter->FindRowBefore(kColumnTitle, lastKeyword, true, from);
+    if (found < 0) {
+        Dialogs::ShowPlainMessage(NotFoundText(lastKeyword));
+        return;
+    }
+    adapter->SelectOnly(found);
+}
+
+QString TfrmName::NotFoundText(const QString &keyword)
+{
+    return QStringLiteral("没有找到“%1”。").arg(keyword);
 }
 
 void TfrmName::btnAllNameClick()
@@ -241,6 +276,11 @@ void TfrmName::btnAddClick()
 
 void TfrmName::btnDeleteClick()
 {
+    const QList<int> selected = adapter->SelectedRows();
+    if (selected.size() > 1) {
+        DeleteSelectedRows(selected);
+        return;
+    }
     const TGridData *focused = adapter->FocusedData();
     if (!focused)
         return;
@@ -255,6 +295,38 @@ void TfrmName::btnDeleteClick()
             DeleteName(id);
         LoadNames(false);
     });
+}
+
+void TfrmName::DeleteSelectedRows(const QList<int> &rows)
+{
+    if (!Dialogs::AskConfirm(
+            QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
+        return;
+    QStringList ids;
+    for (const int row : rows) {
+        // Rows added with "新增" and never stored have no id: the reload drops them.
+        const QString id = adapter->GetCell(kColumnId, row);
+        if (!id.isEmpty())
+            ids << id;
+    }
+    RunUserAction([&] {
+        DeleteNames(ids);
+        LoadNames(false);
+    });
+}
+
+void TfrmName::ShowAddedSince(qint64 lastIdBefore)
+{
+    LoadNames(false);
+    // Rows are in id order: the first added is the first with a higher id.
+    for (int row = adapter->RowCount() - 1; row >= 0; --row) {
+        const qint64 id = adapter->GetCell(kColumnId, row).toLongLong();
+        if (id <= lastIdBefore) {
+            adapter->SelectOnly(row + 1);
+            return;
+        }
+    }
+    adapter->SelectOnly(0);
 }
 
 void TfrmName::btnCleanClick()

@@ -34,6 +34,11 @@ public:
     // Fills the grid with every participant, or only the winners. Raises ActionError when the
     // query fails; the grid then keeps its rows and caption.
     void LoadNames(bool winnersOnly);
+    // After a bulk import or a number generation: every participant, with the first row
+    // whose id is above lastIdBefore (the first one added) selected and scrolled to.
+    void ShowAddedSince(qint64 lastIdBefore);
+    static QString NotFoundText(const QString &keyword);
+
     // Loads the winners and asks for a file to export them to.
     void btnExportLuckyClick();
     // The main window's winners export: the same, whether or not this window was ever shown.
@@ -63,6 +68,7 @@ public:
     QPushButton *btnExportAll;
     QPushButton *btnExportLucky;
     QAction *actVoid; // "作废中奖…" in the grid's right-button menu
+    QAction *actFindNext; // "查找下一个" (F3), in the grid's right-button menu
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,6 +92,8 @@ private:
     void btnImportClick();
     void btnExportAllClick();
     void actVoidClick();
+    void actFindNextClick();
+    void DeleteSelectedRows(const QList<int> &rows);
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmNameImport> importWindow;
@@ -93,4 +101,5 @@ private:
     std::function<void(TfrmCreateNum &)> numberGeneratorRunner;
     QPointer<QWidget> mainWindow;
     bool placed = false;
+    QString lastKeyword; // null before the first search
 };

@@ -3,6 +3,7 @@
 #include "TextTrim.h"
 
 #include "BulkNameWriter.h"
+#include "LuckyHelper.h"
 #include "Dialogs.h"
 #include "ImportLines.h"
 #include "ParticipantFile.h"
@@ -279,6 +280,7 @@ void TfrmNameImport::importLines()
 
     // Lines of the text, not of the screen: a long name that the memo wraps is one participant.
     const QStringList lines = splitImportLines(mmName->document()->toRawText());
+    const qint64 lastIdBefore = LastNameId(); // to show the rows this run adds
     QStringList failureReports;
     {
         BulkNameWriter writer;
@@ -312,5 +314,5 @@ void TfrmNameImport::importLines()
     for (const QString &report : failureReports)
         Dialogs::ShowPlainMessage(report);
     if (nameList)
-        nameList->LoadNames(false);
+        nameList->ShowAddedSince(lastIdBefore);
 }

@@ -121,6 +121,30 @@ bool DeleteAllNames()
         {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
+bool DeleteNames(const QStringList &nameIds)
+{
+    QStringList ids;
+    for (const QString &nameId : nameIds)
+        ids << RequireInteger(nameId);
+    if (ids.isEmpty())
+        return true;
+    if (!KeepBackupBefore(QStringLiteral("删除参选人")))
+        return false;
+    SqlTransaction transaction;
+    for (const QString &id : std::as_const(ids)) {
+        if (!DeleteName(id))
+            return false; // already shown; the transaction takes the others back
+    }
+    transaction.Commit();
+    return true;
+}
+
+qint64 LastNameId()
+{
+    return QueryTable(SqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")}), kDatabaseFile)
+        .FieldInteger(0);
+}
+
 QStringList WinnerIds(const QString &prizeId, const QString &title)
 {
     // Found through the lower(Title) index, as the recording of the winner is.

@@ -31,6 +31,10 @@ bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
 // Deleting a participant deletes its voids.
 bool DeleteName(const QString &nameId);
 bool DeleteAllNames();
+// Deletes several participants in one transaction after one backup; all or none.
+bool DeleteNames(const QStringList &nameIds);
+// The highest participant id so far (0 with none): rows added later have higher ids.
+qint64 LastNameId();
 
 // The ids of the participants with exactly this title who hold the prize.
 QStringList WinnerIds(const QString &prizeId, const QString &title);

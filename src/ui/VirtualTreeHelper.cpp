@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kHeaderHeight = 25;
@@ -547,6 +549,39 @@ int TVirtualTreeAdapter::FindRow(int column, const QString &text, bool partial) 
             return row;
     }
     return -1;
+}
+
+int TVirtualTreeAdapter::FindRowBefore(int column, const QString &text, bool partial, int from) const
+{
+    if (!TGridData::IsCellNumber(column))
+        return -1;
+    const int count = RowCount();
+    from = std::clamp(from, 0, count);
+    for (int step = 1; step <= count; ++step) {
+        const int row = ((from - step) % count + count) % count;
+        if (CellMatches(model->Row(row)->CellRef(column), text, partial))
+            return row;
+    }
+    return -1;
+}
+
+QList<int> TVirtualTreeAdapter::SelectedRows() const
+{
+    QList<int> rows;
+    if (!grid)
+        return rows;
+    for (const QModelIndex &index : grid->selectionModel()->selectedRows(0))
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TVirtualTreeAdapter::SelectOnly(int row)
+{
+    if (!grid || !NodeAt(row))
+        return;
+    grid->selectionModel()->clearSelection();
+    FocusAndSelect(grid, row, true);
 }
 
 int TVirtualTreeAdapter::GetSelectedRow(int index) const

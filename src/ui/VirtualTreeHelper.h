@@ -135,6 +135,13 @@ public:
     void SelectRow(int row, bool selected);
     // The number of the last row whose cell matches (ASCII letters folded), or -1.
     int FindRow(int column, const QString &text, bool partial) const;
+    // The next match of a search that found `from`: the last matching row above it, else
+    // from the bottom up to it (so a lone match finds itself again); -1 when none matches.
+    int FindRowBefore(int column, const QString &text, bool partial, int from) const;
+    // The row numbers of every selected row, in screen order.
+    QList<int> SelectedRows() const;
+    // Selects this row alone, focuses and shows it.
+    void SelectOnly(int row);
     // The row number of the index-th selected row in screen order, or -1.
     int GetSelectedRow(int index) const;
     TGridData *NodeAt(int row) const; // nullptr when row is outside the grid

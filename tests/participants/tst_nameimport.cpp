@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -292,6 +293,23 @@ private slots:
         QCOMPARE(gridTitles(), (QStringList{"老员工甲", "老员工乙", "新人丙", "新人甲", "新人乙"}));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 5 个参选人"));
         QVERIFY(!list->isVisible()); // reloaded without being shown
+    }
+
+    // After the import the list shows the rows just added: the first one selected and in view.
+    void listShowsTheFirstRowAdded()
+    {
+        QStringList earlier;
+        for (int i = 0; i < 300; ++i)
+            earlier << QStringLiteral("老员工%1").arg(i);
+        WindowTestFixture::AddNames(earlier);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        importText(QStringLiteral("老员工5\n新人甲\n新人乙"));
+        QCOMPARE(list->Adapter()->RowCount(), 302);
+        QCOMPARE(list->Adapter()->SelectedRows(), QList<int>{300});
+        QCOMPARE(list->Adapter()->FocusedRow(), 300);
+        const QRect shown = list->vst->visualRect(list->vst->model()->index(300, TfrmName::kColumnTitle));
+        QVERIFY(list->vst->viewport()->rect().intersects(shown));
     }
 
     void failedInsertsCountNowhereAndAreReportedOncePerKind()

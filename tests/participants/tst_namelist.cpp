@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QItemSelectionModel>
 #include <QtTest>
 #include <memory>
 
@@ -155,7 +156,7 @@ private slots:
         showList();
         QCOMPARE(list->size(), QSize(714, 467));
         QCOMPARE(list->vst->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(list->vst->actions(), QList<QAction *>{list->actVoid});
+        QCOMPARE(list->vst->actions(), (QList<QAction *>{list->actVoid, list->actFindNext}));
         QCOMPARE(list->actVoid->text(), QStringLiteral("作废中奖…"));
         QCOMPARE(list->btnSearch->parentWidget()->width(), 133);
     }
@@ -440,6 +441,59 @@ private slots:
         fixture->dialogs.queueInputCancel();
         QTest::mouseClick(list->btnSearch, Qt::LeftButton);
         QCOMPARE(list->Adapter()->GetSelectedRow(0), selected);
+    }
+
+    // F3 (or the grid's "查找下一个") goes on from the last found row upwards, wrapping round;
+    // before any search it asks for the keyword, and a search without a match says so.
+    void findNextGoesUpFromTheLastMatchAndWraps()
+    {
+        storeNames({"li 1", "Bob", "li 2", "Tom", "li 3"});
+        showList();
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        const auto selectedTitles = [this] {
+            QStringList titles;
+            for (const int row : list->Adapter()->SelectedRows())
+                titles << list->Adapter()->GetCell(TfrmName::kColumnTitle, row);
+            return titles;
+        };
+        fixture->dialogs.queueInput(QStringLiteral("LI"));
+        QTest::keyClick(list.get(), Qt::Key_F3);
+        QCOMPARE(selectedTitles(), QStringList{"li 3"});
+        QTest::keyClick(list.get(), Qt::Key_F3);
+        QCOMPARE(selectedTitles(), QStringList{"li 2"});
+        QTest::keyClick(list.get(), Qt::Key_F3);
+        QCOMPARE(selectedTitles(), QStringList{"li 1"});
+        list->actFindNext->trigger();
+        QCOMPARE(selectedTitles(), QStringList{"li 3"});
+        QVERIFY(list->vst->actions().contains(list->actFindNext));
+        QCOMPARE(fixture->dialogs.count(Kind::Plain), 0);
+
+        fixture->dialogs.queueInput(QStringLiteral("没有这个人"));
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Plain), QStringLiteral("没有找到“没有这个人”。"));
+        QTest::keyClick(list.get(), Qt::Key_F3);
+        QCOMPARE(fixture->dialogs.count(Kind::Plain), 2);
+    }
+
+    // "删除" with several rows selected asks once, naming how many, and deletes them all.
+    void deletingSeveralSelectedRowsAsksOnce()
+    {
+        storeNames({"a", "b", "c", "d", "e"});
+        showList();
+        QItemSelectionModel *selection = list->vst->selectionModel();
+        for (int row : {1, 2, 3})
+            selection->select(list->vst->model()->index(row, TfrmName::kColumnTitle),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        fixture->dialogs.queueConfirm(false);
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除选中的 3 个参选人？"));
+        QCOMPARE(stored(), QStringLiteral("a,b,c,d,e"));
+        fixture->dialogs.queueConfirm(true);
+        QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+        QCOMPARE(fixture->dialogs.count(Kind::Confirm), 2);
+        QCOMPARE(stored(), QStringLiteral("a,e"));
+        QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("a,e"));
     }
 
     void exportsWriteTheShownColumnsUnderTheirDefaultNames()
