@@ -1,5 +1,7 @@
 #include "CsvFormat.h"
 
+#include "RowSink.h"
+
 #include <utility>
 
 CsvParser::CsvParser(std::function<bool(QStringList &&)> recordHandler)
@@ -8,13 +10,22 @@ CsvParser::CsvParser(std::function<bool(QStringList &&)> recordHandler)
 
 bool CsvParser::endField()
 {
+    recordCost += cellCost(field.size());
+    longestField = qMax(longestField, field.size());
     record.append(std::exchange(field, QString()));
     return true;
+}
+
+qint64 CsvParser::pendingCost() const
+{
+    return recordOpen ? recordCost + cellCost(field.size()) : 0;
 }
 
 bool CsvParser::endRecord()
 {
     endField();
+    recordCost = 0;
+    longestField = 0;
     recordOpen = false;
     state = State::FieldStart;
     return onRecord(std::exchange(record, QStringList()));

@@ -28,6 +28,10 @@ public:
     bool feed(QStringView text);
     // The record the text ends in, if any.
     bool finish();
+    // What the record being read holds so far: the cost of its cells (see RowSink.h) and its
+    // longest cell, the one being read included.
+    qint64 pendingCost() const;
+    qsizetype pendingLongestCell() const { return qMax(longestField, field.size()); }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
@@ -38,6 +42,8 @@ private:
     QStringList record;
     QString field;
     State state = State::FieldStart;
+    qint64 recordCost = 0;
+    qsizetype longestField = 0;
     bool recordOpen = false; // something of the current record has been read
     bool crPending = false; // the last character was a CR that ended a record
 };

@@ -14,5 +14,6 @@ enum class FileProblem {
     NoRows, // readable, but not one row holds anything
     TooManyRows, // more rows than a worksheet can have (see RowSink.h)
     TooMuchText, // more text than a participant list can sensibly hold (see RowSink.h)
+    CellTooLong, // a cell (a line of text) longer than a worksheet cell can be
     Cancelled, // the operator stopped the reading
 };

@@ -55,6 +55,7 @@ public:
         return true;
     }
     bool finish() { return line.isEmpty() || onLine(QStringList{std::exchange(line, QString())}); }
+    qsizetype pendingLength() const { return line.size(); }
 
 private:
     std::function<bool(QStringList &&)> onLine;
@@ -121,6 +122,10 @@ FileProblem readTextRows(QIODevice &device, qint64 size, bool csv, RowSink &sink
                 break;
             }
             if (!feed(text))
+                return sink.problem();
+            const bool fits = csv ? sink.fits(csvParser.pendingCost(), csvParser.pendingLongestCell())
+                                  : sink.fits(lines.pendingLength() > 0 ? cellCost(lines.pendingLength()) : 0, lines.pendingLength());
+            if (!fits)
                 return sink.problem();
             sink.progress(done, size);
             if (!sink.keepGoing())
@@ -224,6 +229,9 @@ QString problemReason(FileProblem problem)
     case FileProblem::TooMuchText:
         return QStringLiteral("文字总量超过 %1 MB（名单文件的上限），不像是一份名单。")
             .arg(kMaxParticipantTextBytes / (1024 * 1024));
+    case FileProblem::CellTooLong:
+        return QStringLiteral("有单元格（或一行）的文字超过 %1 个字符（Excel 单元格的上限），不像是一份名单。")
+            .arg(kMaxCellCharacters);
     case FileProblem::Cancelled: return QStringLiteral("读取已取消。");
     }
     return QString();

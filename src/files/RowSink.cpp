@@ -58,6 +58,10 @@ bool RowSink::add(QStringList row)
         return false;
     }
     for (QString &cell : row) {
+        if (cell.size() > kMaxCellCharacters) {
+            stopProblem = FileProblem::CellTooLong;
+            return false;
+        }
         cell = flattenBreaks(cell);
         rowText += cellCost(cell.size());
     }
@@ -74,6 +78,17 @@ bool RowSink::spendText(qint64 bytes)
     otherText += bytes;
     if (rowText + otherText > limit.textBytes && stopProblem == FileProblem::None)
         stopProblem = FileProblem::TooMuchText;
+    return keepGoing();
+}
+
+bool RowSink::fits(qint64 pendingCost, qsizetype longestCell)
+{
+    if (stopProblem == FileProblem::None) {
+        if (longestCell > kMaxCellCharacters)
+            stopProblem = FileProblem::CellTooLong;
+        else if (rowText + otherText + pendingCost > limit.textBytes)
+            stopProblem = FileProblem::TooMuchText;
+    }
     return keepGoing();
 }
 

@@ -14,6 +14,9 @@ inline constexpr qint64 kMaxParticipantRows = 1048576;
 // rows of long names and departments.
 inline constexpr qint64 kMaxParticipantTextBytes = 128 * 1024 * 1024;
 inline constexpr qint64 kCellOverheadBytes = 48; // its place in the row and its string's header
+// A cell: Excel's own limit of a cell's text, 32,767 characters; a line of a text file counts
+// as a cell.
+inline constexpr qint64 kMaxCellCharacters = 32767;
 
 struct ReadLimits
 {
@@ -48,6 +51,9 @@ public:
     bool keepGoing();
     // Spends text outside the rows (a workbook's table of shared strings); false past the limit.
     bool spendText(qint64 bytes);
+    // Checks a row still being read, before it is whole: the text its cells cost so far and
+    // its longest cell. False past a limit, so one endless line or row never fills memory.
+    bool fits(qint64 pendingCost, qsizetype longestCell);
     void progress(qint64 done, qint64 total);
     // Forgets every row and the text spent on them, to read the file again from its start.
     void restart();

@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -147,17 +148,22 @@ FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowS
     return xml.hasError() ? FileProblem::Damaged : FileProblem::None;
 }
 
-// Counts the sheet's <row> elements in its raw bytes, many times faster than parsing them: a
-// sheet of more rows than the limit (a worksheet holds no more than 1,048,576, empty ones
-// included) is refused before any of it is parsed. Elements with a namespace prefix are not
-// counted here; the parse still stops at the limit.
-FileProblem countRowElements(ZipEntryStream &stream, RowSink &sink)
+// Looks over a part's raw bytes before it is parsed, many times faster than parsing them.
+// Counts the <row> elements of a sheet: a sheet of more rows than the limit (a worksheet holds
+// no more than 1,048,576, empty ones included) is refused before any of it is parsed; elements
+// with a namespace prefix are not counted here, the parse still stops at the limit. And finds
+// the longest text between two tags: the parser would take a text of gigabytes whole, and no
+// cell of a worksheet comes near kMaxTextRunBytes.
+constexpr qint64 kMaxTextRunBytes = 1 << 20;
+
+FileProblem scanPart(ZipEntryStream &stream, bool countRows, RowSink &sink)
 {
     static const QByteArrayMatcher rowTag(QByteArrayLiteral("<row"));
     constexpr qint64 kChunk = 1 << 20;
     constexpr qsizetype kTagLength = 4;
     QByteArray data;
     qint64 rows = 0;
+    qint64 run = 0; // bytes since the last '<'
     for (;;) {
         const qsizetype carried = data.size();
         data.resize(carried + kChunk);
@@ -165,8 +171,20 @@ FileProblem countRowElements(ZipEntryStream &stream, RowSink &sink)
         data.resize(carried + qMax<qint64>(got, 0));
         if (got <= 0)
             break;
+        const char *const begin = data.constData() + carried;
+        const char *const end = data.constData() + data.size();
+        for (const char *at = begin; at < end;) {
+            const void *tag = std::memchr(at, '<', size_t(end - at));
+            const char *stop = tag ? static_cast<const char *>(tag) : end;
+            run += stop - at;
+            if (run > kMaxTextRunBytes)
+                return FileProblem::CellTooLong;
+            if (tag)
+                run = 0;
+            at = tag ? stop + 1 : end;
+        }
         // A tag counts once the character after it has arrived: "<row>", "<row r=...", "<row/>".
-        for (qsizetype at = rowTag.indexIn(data); at >= 0 && at + kTagLength < data.size();
+        for (qsizetype at = countRows ? rowTag.indexIn(data) : -1; at >= 0 && at + kTagLength < data.size();
              at = rowTag.indexIn(data, at + kTagLength)) {
             const char next = data[at + kTagLength];
             if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' || next == '\n')
@@ -241,12 +259,14 @@ public:
         QStringList row;
         int nextColumn = 0;
         int rowsSinceProgress = 0;
+        qint64 rowCost = 0;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"row") {
                     row.clear();
                     nextColumn = 0;
+                    rowCost = 0;
                 } else if (xml.name() == u"c") {
                     int column = columnOfReference(xml.attributes().value(QLatin1String("r")));
                     if (column < 0)
@@ -255,6 +275,10 @@ public:
                     if (!readCell(xml, &text))
                         return FileProblem::Damaged;
                     if (!text.isEmpty()) {
+                        // A row of millions of cells is refused before it is whole.
+                        rowCost += cellCost(text.size()) + qMax<qsizetype>(0, column - row.size()) * cellCost(0);
+                        if (!sink.fits(rowCost, text.size()))
+                            return sink.problem();
                         while (row.size() < column)
                             row.append(QString());
                         if (row.size() == column)
@@ -397,18 +421,22 @@ FileProblem readXlsxRows(const ZipArchive &archive, bool looksLikeZip, RowSink &
     if (sheet == workbookRelations.cend())
         return FileProblem::Damaged;
 
+    const auto scan = [&](const QString &part, bool countRows) {
+        const std::unique_ptr<ZipEntryStream> stream = openPart(part);
+        if (stream)
+            problem = scanPart(*stream, countRows, sink);
+        return problem == FileProblem::None;
+    };
     const QString sheetPart = partName(workbookFolder, sheet->target);
-    if (const std::unique_ptr<ZipEntryStream> stream = openPart(sheetPart)) {
-        problem = countRowElements(*stream, sink);
-        if (problem != FileProblem::None)
-            return problem;
-    } else {
+    if (!scan(sheetPart, true))
         return problem;
-    }
 
     QStringList sharedStrings;
     if (const Relationship *strings = findByType(workbookRelations, u"/sharedStrings")) {
-        const std::unique_ptr<ZipEntryStream> stream = openPart(partName(workbookFolder, strings->target));
+        const QString stringsPart = partName(workbookFolder, strings->target);
+        if (!scan(stringsPart, false))
+            return problem;
+        const std::unique_ptr<ZipEntryStream> stream = openPart(stringsPart);
         if (!stream)
             return problem;
         problem = readSharedStrings(*stream, &sharedStrings, sink);

@@ -559,6 +559,15 @@ private slots:
                                                    << FileProblem::None;
         QTest::newRow("workbook past it") << "a.xlsx" << workbook << qint64(10) << kMaxParticipantTextBytes
                                           << FileProblem::TooManyRows;
+        QTest::newRow("txt line longer than a cell") << "a.txt" << "张三\n" + QByteArray(32768, 'a') << qint64(100)
+                                                     << kMaxParticipantTextBytes << FileProblem::CellTooLong;
+        QTest::newRow("txt line as long as a cell") << "a.txt" << "张三\n" + QByteArray(32767, 'a') << qint64(100)
+                                                    << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("csv field longer than a cell, quote left open")
+            << "a.csv" << "张三\n\"" + QByteArray(3 * 1024 * 1024, 'a') << qint64(100) << kMaxParticipantTextBytes
+            << FileProblem::CellTooLong;
+        QTest::newRow("one endless csv record") << "a.csv" << QByteArray(3 * 1024 * 1024, ',') << qint64(100)
+                                                << 1000 * cellCost(0) << FileProblem::TooMuchText;
         // Rows the quick count before the parse does not see: the parse stops at the limit.
         QTemporaryDir dir;
         const QString prefixed = dir.filePath("prefixed.xlsx");
@@ -571,6 +580,19 @@ private slots:
         QTest::newRow("workbook's shared strings past the text limit")
             << "a.xlsx" << workbook << qint64(100) << cellCost(2) + 10 * cellCost(3) - 1 << FileProblem::TooMuchText;
     }
+    void refusesAWorkbookCellOfMegabytes()
+    {
+        // Before the parser takes it whole: the text runs on for 64 MB between two tags.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("长单元格.xlsx");
+        QVERIFY(XlsxBomb::makeLongCell(path, 64 * 1024));
+        const ParticipantFileContent content = readParticipantFile(path);
+        QCOMPARE(content.problem, FileProblem::CellTooLong);
+        QCOMPARE(participantFileMessage(path, content),
+            QStringLiteral("无法读取文件“长单元格.xlsx”：\n有单元格（或一行）的文字超过 32767 个字符（Excel 单元格的上限），"
+                           "不像是一份名单。"));
+    }
+
     void stopsAtTheLimits()
     {
         QFETCH(QString, name);

@@ -6,53 +6,49 @@
 #include <zip.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
-// A workbook that is small on disk but whose first sheet inflates to `rows` one-cell rows
+// Workbooks that are small on disk but whose first sheet inflates to far more than any list.
+// make: `rows` one-cell rows
 // (33 bytes of XML each), the shape of a spreadsheet bomb. Made at run time: the sheet's XML
 // is generated as libzip compresses it, so making it takes no memory either. prefixed: every
 // element of the sheet with a namespace prefix (<x:row>), as some generators write them.
 namespace XlsxBomb {
 
 namespace detail {
+// The sheet's XML: head, then `units` times unit, then tail.
 struct SheetSource
 {
-    qint64 rows = 0;
-    bool prefixed = false;
+    QByteArray head;
+    QByteArray unit;
+    QByteArray tail;
+    qint64 units = 0;
     qint64 written = 0;
-    int stage = 0; // 0 head, 1 rows, 2 tail, 3 done
+    int stage = 0; // 0 head, 1 units, 2 tail, 3 done
     QByteArray pending;
     qsizetype offset = 0;
     zip_error_t error;
 };
-
-inline QByteArray rowXml(bool prefixed)
-{
-    return prefixed ? QByteArray("<x:row><x:c t=\"s\"><x:v>0</x:v></x:c></x:row>")
-                    : QByteArray("<row><c t=\"s\"><v>0</v></c></row>");
-}
 
 inline bool refill(SheetSource &source)
 {
     source.offset = 0;
     switch (source.stage) {
     case 0:
-        source.pending = source.prefixed
-            ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:worksheet "
-                         "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>")
-            : QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
-                         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
-        source.stage = 1;
+        source.pending = source.head;
+        source.stage = source.units > 0 ? 1 : 2;
         return true;
     case 1: {
-        const qint64 block = qMin<qint64>(1024, source.rows - source.written);
-        source.pending = rowXml(source.prefixed).repeated(block);
+        const qint64 block = qMin<qint64>(1024, source.units - source.written);
+        source.pending = source.unit.repeated(block);
         source.written += block;
-        if (source.written >= source.rows)
+        if (source.written >= source.units)
             source.stage = 2;
         return true;
     }
     case 2:
-        source.pending = source.prefixed ? QByteArray("</x:sheetData></x:worksheet>") : QByteArray("</sheetData></worksheet>");
+        source.pending = source.tail;
         source.stage = 3;
         return true;
     default:
@@ -114,7 +110,7 @@ inline bool addText(zip_t *archive, const char *name, const char *text)
 }
 } // namespace detail
 
-inline bool make(const QString &path, qint64 rows, bool prefixed = false)
+inline bool makeSheet(const QString &path, std::unique_ptr<detail::SheetSource> sheetSource)
 {
     int openError = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
@@ -143,9 +139,7 @@ inline bool make(const QString &path, qint64 rows, bool prefixed = false)
             "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
             "count=\"1\" uniqueCount=\"1\"><si><t>张三</t></si></sst>");
     if (ok) {
-        auto *state = new detail::SheetSource;
-        state->rows = rows;
-        state->prefixed = prefixed;
+        detail::SheetSource *state = sheetSource.release(); // libzip frees it with the source
         zip_error_init(&state->error);
         zip_source_t *sheet = zip_source_function(archive, detail::sheetCallback, state);
         if (!sheet) {
@@ -167,6 +161,31 @@ inline bool make(const QString &path, qint64 rows, bool prefixed = false)
         return false;
     }
     return zip_close(archive) == 0;
+}
+
+inline bool make(const QString &path, qint64 rows, bool prefixed = false)
+{
+    auto sheet = std::make_unique<detail::SheetSource>();
+    const QByteArray x = prefixed ? QByteArray("x:") : QByteArray();
+    sheet->head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + x + "worksheet xmlns" + (prefixed ? ":x" : "")
+        + "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><" + x + "sheetData>";
+    sheet->unit = "<" + x + "row><" + x + "c t=\"s\"><" + x + "v>0</" + x + "v></" + x + "c></" + x + "row>";
+    sheet->tail = "</" + x + "sheetData></" + x + "worksheet>";
+    sheet->units = rows;
+    return makeSheet(path, std::move(sheet));
+}
+
+// A sheet of one cell holding `kib` KiB of text: far more than any cell of a worksheet.
+inline bool makeLongCell(const QString &path, qint64 kib)
+{
+    auto sheet = std::make_unique<detail::SheetSource>();
+    sheet->head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+                  "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row><c "
+                  "t=\"inlineStr\"><is><t>";
+    sheet->unit = QByteArray(1024, 'a');
+    sheet->tail = "</t></is></c></row></sheetData></worksheet>";
+    sheet->units = kib;
+    return makeSheet(path, std::move(sheet));
 }
 
 } // namespace XlsxBomb
