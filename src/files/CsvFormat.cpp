@@ -83,7 +83,12 @@ bool CsvParser::feed(QStringView text)
             if (!endRecord())
                 return false;
         } else {
-            field += c;
+            // Copy the run up to the next separator in one go.
+            qsizetype end = i + 1;
+            while (end < size && text[end] != u',' && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            field += text.mid(i, end - i);
+            i = end - 1;
         }
     }
     return true;
