@@ -3,6 +3,9 @@
 // through "从文件读取…" (two columns chosen), and writing a 100,000-row list grid to a
 // workbook and to CSV through the export.
 // Goals: workbook read < 2 s, CSV read < 1 s, workbook write < 2 s, CSV write < 0.5 s.
+// First of all, before anything else has grown the process: a spreadsheet bomb (a workbook of
+// under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
+// its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
 #include "BenchLine.h"
 #include "CsvFormat.h"
 #include "ImportLines.h"
@@ -10,6 +13,7 @@
 #include "TextExport.h"
 #include "TfrmNameImport.h"
 #include "VirtualTreeHelper.h"
+#include "XlsxBomb.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
 #include "ZipArchive.h"
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +30,8 @@
 #include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -132,10 +139,21 @@ double rawCsvWrite(const QString &path, const QList<QList<QByteArray>> &cells)
     return ms(timer);
 }
 
+double peakMegabytes()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
 void report(const char *name, const char *what, double ours, double raw, double goal, bool correct)
 {
-    std::printf("%-40s %8.1f ms   raw %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, raw, goal,
-        ours < goal ? "met" : "MISSED", correct ? "" : "  <-- WRONG RESULT");
+    if (raw >= 0)
+        std::printf("%-40s %8.1f ms   raw %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, raw, goal,
+            ours < goal ? "met" : "MISSED", correct ? "" : "  <-- WRONG RESULT");
+    else
+        std::printf("%-40s %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, goal, ours < goal ? "met" : "MISSED",
+            correct ? "" : "  <-- WRONG RESULT");
     PrintBenchLine(name, ours, raw, goal);
 }
 
@@ -160,13 +178,36 @@ int main(int argc, char *argv[])
     }
     int exitCode = 0;
     ScriptedDialogs dialogs;
-
-    // Reading into the memo.
     TfrmNameImport window;
     window.show();
     QCoreApplication::processEvents();
+
+    // The bomb: 8,000,000 rows of 33 bytes of XML.
+    const QString bomb = dir.filePath(QStringLiteral("bomb.xlsx"));
+    if (!XlsxBomb::make(bomb, 8000000)) {
+        std::fprintf(stderr, "cannot make the bomb\n");
+        return 1;
+    }
+    {
+        const double before = peakMegabytes();
+        dialogs.queueOpenFile(bomb);
+        QElapsedTimer timer;
+        timer.start();
+        window.btnReadFile->click();
+        const double elapsed = ms(timer);
+        const double peak = peakMegabytes();
+        const bool refused = dialogs.lastText(ScriptedDialogs::Kind::Error).contains(QStringLiteral("1048576"));
+        std::printf("bomb of %.0f KB, sheet of 264 MB: peak memory %.0f MB (%.0f MB before the reading), goal < 500 MB: %s\n",
+            double(QFileInfo(bomb).size()) / 1024.0, peak, before, peak < 500 ? "met" : "MISSED");
+        report("xlsx_bomb_refused", "spreadsheet bomb to its refusal", elapsed, -1, 2000, refused);
+        exitCode |= !refused;
+        dialogs.clear();
+    }
+
+    // Reading into the memo.
     const QString firstTitle = QStringLiteral("员工0 部门0");
     const auto readIntoMemo = [&](const QString &path) {
+        window.mmName->clear(); // nothing to ask about replacing
         dialogs.queueOpenFile(path);
         dialogs.queueColumns({1, 2}, true);
         QElapsedTimer timer;

@@ -1,68 +1,136 @@
 #include "CsvFormat.h"
 
+#include "RowSink.h"
+
+#include <utility>
+
+CsvParser::CsvParser(std::function<bool(QStringList &&)> recordHandler)
+    : onRecord(std::move(recordHandler))
+{ }
+
+bool CsvParser::endField()
+{
+    recordCost += cellCost(field.size());
+    longestField = qMax(longestField, field.size());
+    record.append(std::exchange(field, QString()));
+    return true;
+}
+
+qint64 CsvParser::pendingCost() const
+{
+    return recordOpen ? recordCost + cellCost(field.size()) : 0;
+}
+
+bool CsvParser::endRecord()
+{
+    endField();
+    recordCost = 0;
+    longestField = 0;
+    recordOpen = false;
+    state = State::FieldStart;
+    return onRecord(std::exchange(record, QStringList()));
+}
+
+bool CsvParser::feed(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (crPending) {
+            crPending = false;
+            if (c == u'\n')
+                continue; // CR LF is one line break
+        }
+        switch (state) {
+        case State::Quoted: {
+            if (c == u'"') {
+                state = State::QuoteInQuoted;
+                continue;
+            }
+            // Copy the run up to the next quote in one go.
+            qsizetype end = i;
+            while (end < size && text[end] != u'"')
+                ++end;
+            field += text.mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        case State::QuoteInQuoted:
+            if (c == u'"') { // a doubled quote is one quote of the text
+                field += c;
+                state = State::Quoted;
+                continue;
+            }
+            state = State::AfterQuote; // text after the closing quote joins the field
+            break;
+        case State::FieldStart:
+            recordOpen = true;
+            if (c == u'"') {
+                state = State::Quoted;
+                continue;
+            }
+            state = State::Unquoted;
+            break;
+        case State::Unquoted:
+        case State::AfterQuote: break;
+        }
+        // Unquoted text, or what follows a closing quote, up to the separator.
+        if (c == u',') {
+            endField();
+            state = State::FieldStart;
+        } else if (c == u'\n' || c == u'\r') {
+            crPending = c == u'\r';
+            if (!endRecord())
+                return false;
+        } else {
+            // Copy the run up to the next separator in one go.
+            qsizetype end = i + 1;
+            while (end < size && text[end] != u',' && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            field += text.mid(i, end - i);
+            i = end - 1;
+        }
+    }
+    return true;
+}
+
+bool CsvParser::finish()
+{
+    // "a," ends with an empty field; a line break at the very end starts no record.
+    if (!recordOpen)
+        return true;
+    return endRecord();
+}
+
 TextRows parseCsv(QStringView text)
 {
     TextRows rows;
-    QStringList record;
-    QString field;
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    bool recordOpen = false; // something of the current record has been read
-    while (i < size) {
-        recordOpen = true;
-        field.clear();
-        if (text[i] == u'"') {
-            ++i;
-            while (i < size) {
-                const QChar c = text[i];
-                if (c == u'"') {
-                    if (i + 1 < size && text[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i; // the closing quote
-                    break;
-                }
-                // Copy the run up to the next quote in one go.
-                qsizetype end = i;
-                while (end < size && text[end] != u'"')
-                    ++end;
-                field += text.mid(i, end - i);
-                i = end;
-            }
-        }
-        // Unquoted text, or what follows a closing quote, up to the separator.
-        qsizetype end = i;
-        while (end < size && text[end] != u',' && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        field += text.mid(i, end - i);
-        i = end;
-        record.append(field);
-        if (i >= size)
-            break;
-        if (text[i] == u',') {
-            ++i;
-            if (i == size)
-                record.append(QString()); // "a," ends with an empty field
-            continue;
-        }
-        // A line break ends the record; CR LF counts once.
-        if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        ++i;
-        rows.append(record);
-        record.clear();
-        recordOpen = false;
-    }
-    if (recordOpen)
-        rows.append(record);
+    CsvParser parser([&rows](QStringList &&record) {
+        rows.append(std::move(record));
+        return true;
+    });
+    parser.feed(text);
+    parser.finish();
     return rows;
 }
 
-namespace {
-void appendField(QString &out, const QString &field)
+bool startsLikeFormula(QStringView cell)
 {
+    // Apostrophes first: "'=1" is guarded too, so the reader's taking one off gives it back.
+    qsizetype first = 0;
+    while (first < cell.size() && cell[first] == u'\'')
+        ++first;
+    if (first == cell.size())
+        return false;
+    const QChar c = cell[first];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+namespace {
+void appendField(QString &out, const QString &text)
+{
+    // A spreadsheet would run "=1+1" or "@SUM(A1)" as a formula; the apostrophe makes it text.
+    const QString field = startsLikeFormula(text) ? u'\'' + text : text;
     bool quote = false;
     for (const QChar c : field) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {

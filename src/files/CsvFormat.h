@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QStringView>
 
+#include <functional>
+
 // Comma-separated values as RFC 4180 has them, which is what Excel reads and writes.
 
 // The records of a CSV text and their fields. Fields are separated by commas and records by
@@ -15,7 +17,43 @@
 // empty field.
 TextRows parseCsv(QStringView text);
 
+// The same parsing for text that arrives in pieces (a file decoded as it is read): each record
+// goes to the handler as soon as its line break has been read; a handler that answers false
+// stops the parsing.
+class CsvParser
+{
+public:
+    explicit CsvParser(std::function<bool(QStringList &&)> recordHandler);
+    // False when the handler stopped the parsing.
+    bool feed(QStringView text);
+    // The record the text ends in, if any.
+    bool finish();
+    // What the record being read holds so far: the cost of its cells (see RowSink.h) and its
+    // longest cell, the one being read included.
+    qint64 pendingCost() const;
+    qsizetype pendingLongestCell() const { return qMax(longestField, field.size()); }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
+    bool endField();
+    bool endRecord();
+
+    std::function<bool(QStringList &&)> onRecord;
+    QStringList record;
+    QString field;
+    State state = State::FieldStart;
+    qint64 recordCost = 0;
+    qsizetype longestField = 0;
+    bool recordOpen = false; // something of the current record has been read
+    bool crPending = false; // the last character was a CR that ended a record
+};
+
 // The file Excel opens with its Chinese intact: a UTF-8 byte-order mark, the header and then
 // every row, fields separated by commas, each record ended by CR LF. A field holding a comma,
-// a double quote, CR or LF is enclosed in quotes, its quotes doubled.
+// a double quote, CR or LF is enclosed in quotes, its quotes doubled. A field a spreadsheet
+// would take for a formula (see startsLikeFormula) gets a leading apostrophe, the common guard
+// against formula injection; the participant file reader takes it off again.
+// A cell that starts with = + - @, a tab or a CR, after any apostrophes.
+bool startsLikeFormula(QStringView cell);
+
 QByteArray csvBytes(const QStringList &header, const TextRows &rows);

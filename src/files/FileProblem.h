@@ -12,4 +12,8 @@ enum class FileProblem {
     OldExcelFormat, // the binary format of Excel 97-2003 (.xls)
     UnknownEncoding, // text in none of the encodings we recognise, or not text at all
     NoRows, // readable, but not one row holds anything
+    TooManyRows, // more rows than a worksheet can have (see RowSink.h)
+    TooMuchText, // more text than a participant list can sensibly hold (see RowSink.h)
+    CellTooLong, // a cell (a line of text) longer than a worksheet cell can be
+    Cancelled, // the operator stopped the reading
 };

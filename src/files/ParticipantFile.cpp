@@ -3,78 +3,209 @@
 #include "CsvFormat.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
+#include "ZipArchive.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 // The first bytes of an OLE compound file: Excel 97-2003 workbooks, and the wrapper Office
 // puts around a workbook it has encrypted with a password.
 const QByteArray kOleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
-bool isBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
+// Text read from a file one piece at a time, with the reading's progress.
+constexpr qint64 kPieceBytes = 1 << 20;
 
-// One space for every line break (CR LF counts once): the memo would split the cell there.
-QString flattenBreaks(const QString &cell)
+// The lines of a text file that arrives in pieces: CR LF, LF or CR each end one; a last line
+// without a break counts when it holds anything.
+class LineSplitter
 {
-    if (std::none_of(cell.cbegin(), cell.cend(), isBreak))
-        return cell;
-    QString flat;
-    flat.reserve(cell.size());
-    for (qsizetype i = 0; i < cell.size(); ++i) {
-        if (!isBreak(cell[i])) {
-            flat += cell[i];
-            continue;
+public:
+    explicit LineSplitter(std::function<bool(QStringList &&)> lineHandler)
+        : onLine(std::move(lineHandler))
+    { }
+
+    bool feed(QStringView text)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const QChar c = text[i];
+            if (crPending) {
+                crPending = false;
+                if (c == u'\n')
+                    continue;
+            }
+            if (c == u'\n' || c == u'\r') {
+                crPending = c == u'\r';
+                if (!onLine(QStringList{std::exchange(line, QString())}))
+                    return false;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < size && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            line += text.mid(i, end - i);
+            i = end - 1;
         }
-        if (cell[i] == u'\r' && i + 1 < cell.size() && cell[i + 1] == u'\n')
-            ++i;
-        flat += u' ';
+        return true;
     }
-    return flat;
+    bool finish() { return line.isEmpty() || onLine(QStringList{std::exchange(line, QString())}); }
+    qsizetype pendingLength() const { return line.size(); }
+
+private:
+    std::function<bool(QStringList &&)> onLine;
+    QString line;
+    bool crPending = false;
+};
+
+// Our CSV export guards a cell that a spreadsheet would take for a formula with an apostrophe
+// (see csvBytes); reading such a cell takes that one apostrophe off again.
+void dropFormulaGuards(QStringList &record)
+{
+    for (QString &cell : record) {
+        if (cell.size() >= 2 && cell[0] == u'\'' && startsLikeFormula(QStringView(cell).mid(1)))
+            cell.remove(0, 1);
+    }
 }
 
-bool isBlank(const QString &cell)
+// Decodes a text or CSV file piece by piece and gives its rows to the sink. Without a
+// byte-order mark the file is read as UTF-8 and, at the first byte sequence UTF-8 does not
+// have, read again from its start as GBK.
+FileProblem readTextRows(QIODevice &device, qint64 size, bool csv, RowSink &sink, QString *systemReason)
 {
-    return std::all_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.unicode() <= 32; });
+    const QByteArray head = device.peek(3);
+    qint64 markBytes = 0;
+    QList<TextEncoding> encodings = {TextEncoding::Utf8, TextEncoding::Gbk};
+    bool bigEndian = false;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        markBytes = 3;
+        encodings = {TextEncoding::Utf8};
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        markBytes = 2;
+        encodings = {TextEncoding::Utf16};
+        bigEndian = head.startsWith("\xFE\xFF");
+    }
+    const bool marked = markBytes > 0;
+    for (const TextEncoding encoding : encodings) {
+        sink.restart();
+        if (!device.seek(markBytes)) {
+            *systemReason = device.errorString();
+            return FileProblem::CannotOpen;
+        }
+        const auto handler = [&sink, csv](QStringList &&record) {
+            if (csv)
+                dropFormulaGuards(record);
+            return sink.add(std::move(record));
+        };
+        CsvParser csvParser(handler);
+        LineSplitter lines(handler);
+        const auto feed = [&](QStringView text) { return csv ? csvParser.feed(text) : lines.feed(text); };
+        PieceDecoder decoder(encoding, bigEndian);
+        qint64 done = markBytes;
+        bool decoded = true;
+        QString text;
+        for (;;) {
+            const QByteArray piece = device.read(kPieceBytes);
+            if (piece.isEmpty())
+                break;
+            done += piece.size();
+            // A NUL byte without a mark: a binary file, or UTF-16 that says nothing of its order.
+            if (!marked && piece.contains('\0'))
+                return FileProblem::UnknownEncoding;
+            if (!decoder.decode(piece, &text)) {
+                decoded = false;
+                break;
+            }
+            if (!feed(text))
+                return sink.problem();
+            const bool fits = csv ? sink.fits(csvParser.pendingCost(), csvParser.pendingLongestCell())
+                                  : sink.fits(lines.pendingLength() > 0 ? cellCost(lines.pendingLength()) : 0, lines.pendingLength());
+            if (!fits)
+                return sink.problem();
+            sink.progress(done, size);
+            if (!sink.keepGoing())
+                return sink.problem();
+        }
+        if (decoded && done < size) { // the file ended early: the system could not read on
+            *systemReason = device.errorString();
+            return FileProblem::CannotOpen;
+        }
+        if (decoded && decoder.finish()) {
+            if (!(csv ? csvParser.finish() : lines.finish()))
+                return sink.problem();
+            return FileProblem::None;
+        }
+    }
+    return FileProblem::UnknownEncoding;
 }
 
-// Line breaks flattened, empty cells at the end of a row dropped, blank rows left out.
-TextRows cleanRows(TextRows rows)
+enum class FileKind { Workbook, OldOfficeFile, OldExcelName, Text, Csv };
+
+FileKind kindOf(const QByteArray &head, const QString &fileName)
 {
-    TextRows clean;
-    clean.reserve(rows.size());
-    for (QStringList &row : rows) {
-        for (QString &cell : row)
-            cell = flattenBreaks(cell);
-        while (!row.isEmpty() && row.constLast().isEmpty())
-            row.removeLast();
-        if (!std::all_of(row.cbegin(), row.cend(), isBlank))
-            clean.append(std::move(row));
-    }
-    return clean;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (head.startsWith(kOleSignature))
+        return FileKind::OldOfficeFile;
+    if (head.startsWith("PK\x03\x04") || suffix == u"xlsx")
+        return FileKind::Workbook;
+    if (suffix == u"xls")
+        return FileKind::OldExcelName; // e.g. a web page saved as .xls
+    return suffix == u"csv" ? FileKind::Csv : FileKind::Text;
 }
 
-// A text file: one participant per line (CR LF, LF or CR).
-TextRows textLines(QStringView text)
+FileProblem oldOfficeProblem(const QByteArray &bytes)
 {
-    TextRows rows;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        if (i < size && text[i] != u'\n' && text[i] != u'\r')
-            continue;
-        if (i > start || i < size)
-            rows.append(QStringList{text.mid(start, i - start).toString()});
-        if (i + 1 < size && text[i] == u'\r' && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // An encrypted workbook keeps its content in a stream of this name.
+    const bool encrypted = bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
+    return encrypted ? FileProblem::PasswordProtected : FileProblem::OldExcelFormat;
+}
+
+// Reads any kind of participant file from device (its name tells CSV from text); openZip
+// opens the same bytes as a zip archive.
+ParticipantFileContent readContent(QIODevice &device, qint64 size, const QString &fileName,
+    const std::function<std::unique_ptr<ZipArchive>()> &openZip, ReadControl *control, const ReadLimits &limits)
+{
+    ParticipantFileContent content;
+    if (size == 0) {
+        content.problem = FileProblem::Empty;
+        return content;
     }
-    return rows;
+    if (size > kMaxParticipantFileBytes) {
+        content.problem = FileProblem::TooLarge;
+        return content;
+    }
+    const QByteArray head = device.peek(kOleSignature.size());
+    RowSink sink(control, limits);
+    switch (kindOf(head, fileName)) {
+    case FileKind::OldOfficeFile: {
+        const QByteArray bytes = device.readAll();
+        content.problem = bytes.size() == size ? oldOfficeProblem(bytes) : FileProblem::CannotOpen;
+        if (content.problem == FileProblem::CannotOpen)
+            content.systemReason = device.errorString();
+        return content;
+    }
+    case FileKind::OldExcelName: content.problem = FileProblem::OldExcelFormat; return content;
+    case FileKind::Workbook: {
+        const std::unique_ptr<ZipArchive> archive = openZip();
+        content.problem = readXlsxRows(*archive, head.startsWith("PK\x03\x04"), sink);
+        break;
+    }
+    case FileKind::Text:
+    case FileKind::Csv:
+        content.problem = readTextRows(device, size, kindOf(head, fileName) == FileKind::Csv, sink, &content.systemReason);
+        break;
+    }
+    if (content.problem != FileProblem::None)
+        return content;
+    content.rows = sink.takeRows();
+    if (content.rows.isEmpty())
+        content.problem = FileProblem::NoRows;
+    return content;
 }
 
 QString problemReason(FileProblem problem)
@@ -93,70 +224,42 @@ QString problemReason(FileProblem problem)
     case FileProblem::UnknownEncoding:
         return QStringLiteral("无法识别文件的编码（支持 UTF-8、带字节顺序标记的 UTF-16 和 GBK），或这不是文本文件。");
     case FileProblem::NoRows: return QStringLiteral("文件中没有任何内容可以导入。");
+    case FileProblem::TooManyRows:
+        return QStringLiteral("行数超过 %1 行（Excel 工作表的行数上限），不像是一份名单。").arg(kMaxParticipantRows);
+    case FileProblem::TooMuchText:
+        return QStringLiteral("文字总量超过 %1 MB（名单文件的上限），不像是一份名单。")
+            .arg(kMaxParticipantTextBytes / (1024 * 1024));
+    case FileProblem::CellTooLong:
+        return QStringLiteral("有单元格（或一行）的文字超过 %1 个字符（Excel 单元格的上限），不像是一份名单。")
+            .arg(kMaxCellCharacters);
+    case FileProblem::Cancelled: return QStringLiteral("读取已取消。");
     }
     return QString();
 }
 } // namespace
 
-ParticipantFileContent readParticipantBytes(const QByteArray &bytes, const QString &fileName)
+ParticipantFileContent readParticipantBytes(
+    const QByteArray &bytes, const QString &fileName, ReadControl *control, const ReadLimits &limits)
 {
-    ParticipantFileContent content;
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (bytes.isEmpty()) {
-        content.problem = FileProblem::Empty;
-        return content;
-    }
-    if (bytes.size() > kMaxParticipantFileBytes) {
-        content.problem = FileProblem::TooLarge;
-        return content;
-    }
-    TextRows rows;
-    if (bytes.startsWith(kOleSignature)) {
-        // An encrypted workbook keeps its content in a stream of this name.
-        const bool encrypted = bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
-        content.problem = encrypted ? FileProblem::PasswordProtected : FileProblem::OldExcelFormat;
-        return content;
-    }
-    if (bytes.startsWith("PK\x03\x04") || suffix == u"xlsx") {
-        if (!readXlsx(bytes, &rows, &content.problem))
-            return content;
-    } else if (suffix == u"xls") {
-        content.problem = FileProblem::OldExcelFormat; // e.g. a web page saved as .xls
-        return content;
-    } else {
-        QString text;
-        if (!decodeText(bytes, &text)) {
-            content.problem = FileProblem::UnknownEncoding;
-            return content;
-        }
-        rows = suffix == u"csv" ? parseCsv(text) : textLines(text);
-    }
-    content.rows = cleanRows(std::move(rows));
-    if (content.rows.isEmpty())
-        content.problem = FileProblem::NoRows;
-    return content;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readContent(
+        buffer, bytes.size(), fileName, [&bytes] { return std::make_unique<ZipArchive>(bytes); }, control, limits);
 }
 
-ParticipantFileContent readParticipantFile(const QString &path)
+ParticipantFileContent readParticipantFile(const QString &path, ReadControl *control, const ReadLimits &limits)
 {
-    ParticipantFileContent content;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        ParticipantFileContent content;
         content.problem = FileProblem::CannotOpen;
         content.systemReason = file.errorString();
         return content;
     }
-    if (file.size() > kMaxParticipantFileBytes) {
-        content.problem = FileProblem::TooLarge;
-        return content;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        content.problem = FileProblem::CannotOpen;
-        content.systemReason = file.errorString();
-        return content;
-    }
-    return readParticipantBytes(bytes, path);
+    // A workbook is read through libzip from the file itself: only the parts being read are
+    // in memory, never the whole file.
+    return readContent(file, file.size(), path, [&path] { return ZipArchive::fromFile(path); }, control, limits);
 }
 
 QString participantFileMessage(const QString &path, const ParticipantFileContent &content)

@@ -1,5 +1,6 @@
 #pragma once
 #include "FileProblem.h"
+#include "RowSink.h"
 #include "TextRows.h"
 
 #include <QByteArray>
@@ -13,6 +14,10 @@
 // Every row comes out ready to become one line of the import: a line break inside a cell
 // becomes a space (never a second participant), and rows with nothing but spaces are left
 // out.
+//
+// The file is read piece by piece (a workbook's sheet as it is inflated), and a file past the
+// limits of RowSink.h is refused as soon as it passes them, whatever it would unpack to. The
+// reading may run on a worker thread: control (optional) carries its progress and cancel.
 
 // Larger than any participant list; keeps a wrong pick (a video) from filling memory.
 inline constexpr qint64 kMaxParticipantFileBytes = 256 * 1024 * 1024;
@@ -24,9 +29,11 @@ struct ParticipantFileContent
     TextRows rows;
 };
 
-ParticipantFileContent readParticipantFile(const QString &path);
+ParticipantFileContent readParticipantFile(
+    const QString &path, ReadControl *control = nullptr, const ReadLimits &limits = {});
 // The same for bytes already read; the name only decides between CSV and text.
-ParticipantFileContent readParticipantBytes(const QByteArray &bytes, const QString &fileName);
+ParticipantFileContent readParticipantBytes(
+    const QByteArray &bytes, const QString &fileName, ReadControl *control = nullptr, const ReadLimits &limits = {});
 
 // The message for a file that could not be read, naming the file (without its folder) and
 // the reason.

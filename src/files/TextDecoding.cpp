@@ -42,3 +42,40 @@ bool decodeText(const QByteArray &bytes, QString *text, TextEncoding *encoding)
         *encoding = found;
     return ok;
 }
+
+namespace {
+QStringDecoder decoderFor(TextEncoding encoding, bool bigEndian)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: break;
+    case TextEncoding::Utf16: return QStringDecoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    case TextEncoding::Gbk: return QStringDecoder("GB18030"); // see decodeText
+    }
+    return QStringDecoder(QStringConverter::Utf8);
+}
+} // namespace
+
+PieceDecoder::PieceDecoder(TextEncoding textEncoding, bool bigEndian)
+    : encoding(textEncoding)
+    , decoder(decoderFor(textEncoding, bigEndian))
+{ }
+
+bool PieceDecoder::decode(QByteArrayView piece, QString *text)
+{
+    if (!decoder.isValid())
+        return false;
+    if (encoding == TextEncoding::Utf16 && piece.size() % 2)
+        oddByte = !oddByte;
+    *text = decoder.decode(piece);
+    return !decoder.hasError();
+}
+
+bool PieceDecoder::finish()
+{
+    if (encoding == TextEncoding::Utf16)
+        return !oddByte && !decoder.hasError();
+    // A line break cannot complete a character: when a sequence was left open, the decoder
+    // now sees it broken off.
+    const QString rest = decoder.decode(QByteArrayView("\n", 1));
+    return !decoder.hasError() && rest == u"\n";
+}

@@ -9,3 +9,9 @@
 // two people of one name are told apart by department). The first row is left out when it
 // is a header; a row whose chosen cells are all empty gives no title.
 QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader);
+
+// The column to propose for the title: the first whose header reads as a person's name
+// ("姓名", "名字", "Name", our own export's "抽奖显示内容(不能重复)" ...), preferring a header
+// that is exactly such a word to one that only holds "姓名" ("员工姓名"); column 0 when none
+// does.
+int proposedTitleColumn(const QStringList &header);

@@ -3,11 +3,15 @@
 #include "CellNumberText.h"
 #include "ZipArchive.h"
 
+#include <QByteArrayMatcher>
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -94,6 +98,19 @@ QString firstSheetId(const QByteArray &workbookXml)
     return QString();
 }
 
+// Whether the workbook counts its dates from 1904 (as old Mac workbooks do) rather than 1900.
+bool usesDate1904(const QByteArray &workbookXml)
+{
+    QXmlStreamReader xml(workbookXml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"workbookPr") {
+            const QStringView value = xml.attributes().value(QLatin1String("date1904"));
+            return value == u"1" || value == u"true";
+        }
+    }
+    return false;
+}
+
 // The text of a string item (<si> or <is>): its <t>, or the <t> of each run, leaving out the
 // phonetic guide (<rPh>). Reads up to the item's end tag.
 QString readStringItem(QXmlStreamReader &xml)
@@ -114,14 +131,74 @@ QString readStringItem(QXmlStreamReader &xml)
     return decodeXlsxEscapes(text);
 }
 
-bool readSharedStrings(const QByteArray &xmlBytes, QStringList *strings)
+// Reads the table of shared strings as it is inflated; each string is spent from the text
+// limit, so a table of millions of strings is refused before it is all in memory.
+FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowSink &sink)
 {
-    QXmlStreamReader xml(xmlBytes);
+    QXmlStreamReader xml(&stream);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
             strings->append(readStringItem(xml));
+            if (!sink.spendText(cellCost(strings->constLast().size())))
+                return sink.problem();
+        }
     }
-    return !xml.hasError();
+    if (stream.tooLarge())
+        return FileProblem::TooLarge;
+    return xml.hasError() ? FileProblem::Damaged : FileProblem::None;
+}
+
+// Looks over a part's raw bytes before it is parsed, many times faster than parsing them.
+// Counts the <row> elements of a sheet: a sheet of more rows than the limit (a worksheet holds
+// no more than 1,048,576, empty ones included) is refused before any of it is parsed; elements
+// with a namespace prefix are not counted here, the parse still stops at the limit. And finds
+// the longest text between two tags: the parser would take a text of gigabytes whole, and no
+// cell of a worksheet comes near kMaxTextRunBytes.
+constexpr qint64 kMaxTextRunBytes = 1 << 20;
+
+FileProblem scanPart(ZipEntryStream &stream, bool countRows, RowSink &sink)
+{
+    static const QByteArrayMatcher rowTag(QByteArrayLiteral("<row"));
+    constexpr qint64 kChunk = 1 << 20;
+    constexpr qsizetype kTagLength = 4;
+    QByteArray data;
+    qint64 rows = 0;
+    qint64 run = 0; // bytes since the last '<'
+    for (;;) {
+        const qsizetype carried = data.size();
+        data.resize(carried + kChunk);
+        const qint64 got = stream.read(data.data() + carried, kChunk);
+        data.resize(carried + qMax<qint64>(got, 0));
+        if (got <= 0)
+            break;
+        const char *const begin = data.constData() + carried;
+        const char *const end = data.constData() + data.size();
+        for (const char *at = begin; at < end;) {
+            const void *tag = std::memchr(at, '<', size_t(end - at));
+            const char *stop = tag ? static_cast<const char *>(tag) : end;
+            run += stop - at;
+            if (run > kMaxTextRunBytes)
+                return FileProblem::CellTooLong;
+            if (tag)
+                run = 0;
+            at = tag ? stop + 1 : end;
+        }
+        // A tag counts once the character after it has arrived: "<row>", "<row r=...", "<row/>".
+        for (qsizetype at = countRows ? rowTag.indexIn(data) : -1; at >= 0 && at + kTagLength < data.size();
+             at = rowTag.indexIn(data, at + kTagLength)) {
+            const char next = data[at + kTagLength];
+            if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' || next == '\n')
+                ++rows;
+        }
+        if (rows > sink.limits().rows)
+            return FileProblem::TooManyRows;
+        if (!sink.keepGoing())
+            return sink.problem();
+        data = data.right(kTagLength); // a tag cut by the chunk's end is counted with the next
+    }
+    if (stream.tooLarge())
+        return FileProblem::TooLarge;
+    return stream.damaged() ? FileProblem::Damaged : FileProblem::None;
 }
 
 // The number format code of each cell style (index of <cellXfs>), "" for General.
@@ -169,30 +246,39 @@ int columnOfReference(QStringView reference)
 class SheetReader
 {
 public:
-    SheetReader(const QStringList &strings, const QStringList &formats)
+    SheetReader(const QStringList &strings, const QStringList &formats, bool dates1904)
         : sharedStrings(strings)
         , styleFormats(formats)
+        , date1904(dates1904)
     { }
 
-    bool read(const QByteArray &xmlBytes, TextRows *rows)
+    // Gives every row to the sink as the part is inflated; stops as soon as the sink refuses.
+    FileProblem read(ZipEntryStream &stream, RowSink &sink)
     {
-        QXmlStreamReader xml(xmlBytes);
+        QXmlStreamReader xml(&stream);
         QStringList row;
         int nextColumn = 0;
+        int rowsSinceProgress = 0;
+        qint64 rowCost = 0;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"row") {
                     row.clear();
                     nextColumn = 0;
+                    rowCost = 0;
                 } else if (xml.name() == u"c") {
                     int column = columnOfReference(xml.attributes().value(QLatin1String("r")));
                     if (column < 0)
                         column = nextColumn;
                     QString text;
                     if (!readCell(xml, &text))
-                        return false;
+                        return FileProblem::Damaged;
                     if (!text.isEmpty()) {
+                        // A row of millions of cells is refused before it is whole.
+                        rowCost += cellCost(text.size()) + qMax<qsizetype>(0, column - row.size()) * cellCost(0);
+                        if (!sink.fits(rowCost, text.size()))
+                            return sink.problem();
                         while (row.size() < column)
                             row.append(QString());
                         if (row.size() == column)
@@ -203,11 +289,19 @@ public:
                     nextColumn = column + 1;
                 }
             } else if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
-                if (!row.isEmpty())
-                    rows->append(row);
+                if (!row.isEmpty() && !sink.add(std::exchange(row, QStringList())))
+                    return sink.problem();
+                if (++rowsSinceProgress == 4096) {
+                    rowsSinceProgress = 0;
+                    if (!sink.keepGoing())
+                        return sink.problem();
+                    sink.progress(stream.inflated(), stream.statedSize());
+                }
             }
         }
-        return !xml.hasError();
+        if (stream.tooLarge())
+            return FileProblem::TooLarge;
+        return xml.hasError() ? FileProblem::Damaged : FileProblem::None;
     }
 
 private:
@@ -249,15 +343,14 @@ private:
         } else if (type == u"str" || type == u"e" || type == u"d") {
             *text = value;
         } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            *text = ok ? cellNumberText(number, styleFormats.value(style)) : value;
+            *text = cellValueText(value, styleFormats.value(style), date1904);
         }
         return true;
     }
 
     const QStringList &sharedStrings;
     const QStringList &styleFormats;
+    bool date1904;
 };
 
 bool isHexDigit(QChar c)
@@ -288,72 +381,86 @@ QString decodeXlsxEscapes(const QString &text)
     return decoded;
 }
 
-bool readXlsx(const QByteArray &bytes, TextRows *rows, FileProblem *problem)
+FileProblem readXlsxRows(const ZipArchive &archive, bool looksLikeZip, RowSink &sink)
 {
-    rows->clear();
-    *problem = FileProblem::None;
-    const ZipArchive archive(bytes);
     if (archive.status() != ZipArchive::Status::Open) {
         // A file that starts like a zip archive but cannot be opened as one is cut off.
-        const bool looksLikeZip = bytes.startsWith("PK\x03\x04");
-        *problem = archive.status() == ZipArchive::Status::NotZip && !looksLikeZip ? FileProblem::NotWorkbook
-                                                                                   : FileProblem::Damaged;
-        return false;
+        return archive.status() == ZipArchive::Status::NotZip && !looksLikeZip ? FileProblem::NotWorkbook
+                                                                               : FileProblem::Damaged;
     }
+    FileProblem problem = FileProblem::None;
     const auto readPart = [&](const QString &name, QByteArray *content) {
         const ZipArchive::Entry entry = archive.read(name, kMaxXlsxPartBytes, content);
         if (entry != ZipArchive::Entry::Read)
-            *problem = entryProblem(entry);
+            problem = entryProblem(entry);
         return entry == ZipArchive::Entry::Read;
+    };
+    const auto openPart = [&](const QString &name) {
+        ZipArchive::Entry entry = ZipArchive::Entry::Read;
+        std::unique_ptr<ZipEntryStream> stream = archive.open(name, kMaxXlsxPartBytes, &entry);
+        if (!stream)
+            problem = entryProblem(entry);
+        return stream;
     };
 
     // The package's relationships name the workbook; a zip without them is some other file.
     QByteArray xmlBytes;
-    if (!readPart(QStringLiteral("_rels/.rels"), &xmlBytes)) {
-        if (*problem == FileProblem::Damaged)
-            *problem = FileProblem::NotWorkbook;
-        return false;
-    }
+    if (!readPart(QStringLiteral("_rels/.rels"), &xmlBytes))
+        return problem == FileProblem::Damaged ? FileProblem::NotWorkbook : problem;
     const QHash<QString, Relationship> packageRelations = readRelationships(xmlBytes);
     const Relationship *office = findByType(packageRelations, u"/officeDocument");
-    if (!office) {
-        *problem = FileProblem::NotWorkbook;
-        return false;
-    }
+    if (!office)
+        return FileProblem::NotWorkbook;
     const QString workbookPart = partName(QString(), office->target);
     QByteArray workbookXml;
     if (!readPart(workbookPart, &workbookXml) || !readPart(relsNameOf(workbookPart), &xmlBytes))
-        return false;
+        return problem;
     const QHash<QString, Relationship> workbookRelations = readRelationships(xmlBytes);
     const QString workbookFolder = folderOf(workbookPart);
     const auto sheet = workbookRelations.constFind(firstSheetId(workbookXml));
-    if (sheet == workbookRelations.cend()) {
-        *problem = FileProblem::Damaged;
-        return false;
-    }
+    if (sheet == workbookRelations.cend())
+        return FileProblem::Damaged;
+
+    const auto scan = [&](const QString &part, bool countRows) {
+        const std::unique_ptr<ZipEntryStream> stream = openPart(part);
+        if (stream)
+            problem = scanPart(*stream, countRows, sink);
+        return problem == FileProblem::None;
+    };
+    const QString sheetPart = partName(workbookFolder, sheet->target);
+    if (!scan(sheetPart, true))
+        return problem;
 
     QStringList sharedStrings;
     if (const Relationship *strings = findByType(workbookRelations, u"/sharedStrings")) {
-        if (!readPart(partName(workbookFolder, strings->target), &xmlBytes))
-            return false;
-        if (!readSharedStrings(xmlBytes, &sharedStrings)) {
-            *problem = FileProblem::Damaged;
-            return false;
-        }
+        const QString stringsPart = partName(workbookFolder, strings->target);
+        if (!scan(stringsPart, false))
+            return problem;
+        const std::unique_ptr<ZipEntryStream> stream = openPart(stringsPart);
+        if (!stream)
+            return problem;
+        problem = readSharedStrings(*stream, &sharedStrings, sink);
+        if (problem != FileProblem::None)
+            return problem;
     }
     QStringList styleFormats;
     if (const Relationship *styles = findByType(workbookRelations, u"/styles")) {
         if (!readPart(partName(workbookFolder, styles->target), &xmlBytes))
-            return false;
+            return problem;
         styleFormats = readStyleFormats(xmlBytes);
     }
-    if (!readPart(partName(workbookFolder, sheet->target), &xmlBytes))
-        return false;
-    SheetReader reader(sharedStrings, styleFormats);
-    if (!reader.read(xmlBytes, rows)) {
-        rows->clear();
-        *problem = FileProblem::Damaged;
-        return false;
-    }
-    return true;
+    const std::unique_ptr<ZipEntryStream> stream = openPart(sheetPart);
+    if (!stream)
+        return problem;
+    SheetReader reader(sharedStrings, styleFormats, usesDate1904(workbookXml));
+    return reader.read(*stream, sink);
+}
+
+bool readXlsx(const QByteArray &bytes, TextRows *rows, FileProblem *problem)
+{
+    const ZipArchive archive(bytes);
+    RowSink sink;
+    *problem = readXlsxRows(archive, bytes.startsWith("PK\x03\x04"), sink);
+    *rows = *problem == FileProblem::None ? sink.takeRows() : TextRows();
+    return *problem == FileProblem::None;
 }

@@ -8,6 +8,7 @@
 #include "SqliteHelper.h"
 #include "TextExport.h"
 #include "TfrmCreateNum.h"
+#include "TextTrim.h"
 #include "TfrmNameImport.h"
 #include "UserAction.h"
 #include "VirtualTreeHelper.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeView>
@@ -207,6 +209,12 @@ void TfrmName::vstNewText(int row, int, const QString &text)
         return;
     const QString id = edited->Cell(kColumnId);
     RunUserAction([&] {
+        // A blank title would be a participant nobody could be called up by. The grid keeps
+        // the stored title; an added row stays unsaved for another try.
+        if (TrimLowCodesView(text).isEmpty()) {
+            Dialogs::ShowError(QStringLiteral("抽奖显示内容不能为空！"));
+            return;
+        }
         if (NameExists(text)) {
             Dialogs::ShowError(QStringLiteral("抽奖名单已存在！"));
             return;
@@ -272,6 +280,11 @@ void TfrmName::btnAddClick()
 {
     adapter->AddRows(1);
     adapter->SelectLastRow();
+    // The operator types the new title at once.
+    vst->setFocus();
+    adapter->EditCell(adapter->RowCount() - 1, kColumnTitle);
+    if (QWidget *editor = vst->viewport()->findChild<QLineEdit *>())
+        editor->setFocus();
 }
 
 void TfrmName::btnDeleteClick()

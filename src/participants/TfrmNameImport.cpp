@@ -13,18 +13,27 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kParticipantFileFilter = QStringLiteral("名单文件 (*.txt *.csv *.xlsx);;所有文件 (*)");
+const QString kSampleText = QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂");
+// A reading that ends sooner shows no progress dialog at all.
+constexpr int kReadProgressDelayMs = 500;
 
 QString noteText()
 {
@@ -202,7 +211,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     connect(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
     connect(btnReadFile, &QPushButton::clicked, this, &TfrmNameImport::btnReadFileClick);
 
-    mmName->setPlainText(QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂"));
+    mmName->setPlainText(kSampleText);
     mmName->setFocus();
 }
 
@@ -243,12 +252,14 @@ void TfrmNameImport::btnCleanClick()
 
 void TfrmNameImport::btnReadFileClick()
 {
-    if (importGuard.Running())
+    if (importGuard.Running() || reading)
         return;
     const QString path = Dialogs::OpenFileName(QStringLiteral("从文件读取名单"), kParticipantFileFilter);
     if (path.isEmpty())
         return;
-    const ParticipantFileContent content = readParticipantFile(path);
+    const ParticipantFileContent content = readInBackground(path);
+    if (content.problem == FileProblem::Cancelled)
+        return; // the operator stopped it: nothing to say, the memo stays as it was
     if (content.problem != FileProblem::None) {
         Dialogs::ShowError(participantFileMessage(path, content)); // the memo stays as it was
         return;
@@ -256,11 +267,60 @@ void TfrmNameImport::btnReadFileClick()
     Dialogs::ColumnChoice choice{{0}, false};
     if (columnCount(content.rows) > 1) {
         choice.firstRowIsHeader = true; // lists kept in a spreadsheet mostly start with captions
+        choice.columns = {proposedTitleColumn(content.rows.constFirst())};
         if (!Dialogs::ChooseColumns(QFileInfo(path).fileName(), content.rows, &choice))
             return;
     }
+    // Text the operator typed or pasted is not replaced without a word; the sample lines the
+    // window starts with are nobody's work.
+    const QString memoText = mmName->toPlainText();
+    if (!memoText.trimmed().isEmpty() && memoText != kSampleText
+        && !Dialogs::AskConfirm(QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")))
+        return;
     // The operator sees the lines and may edit them before "导入左侧名单".
     mmName->setPlainText(composeTitles(content.rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
+}
+
+ParticipantFileContent TfrmNameImport::readInBackground(const QString &path)
+{
+    // A large file takes seconds: it is read on a worker thread while this one keeps the
+    // windows painted, and a reading that lasts shows its progress and can be cancelled.
+    reading = true;
+    ControlsLockedForImport locked(this, {btnImport, btnClean, btnReadFile}, mmName);
+    ReadControl control;
+    ParticipantFileContent content;
+    std::unique_ptr<QThread> worker(QThread::create([&] { content = readParticipantFile(path, &control); }));
+
+    QProgressDialog progress(QStringLiteral("正在读取文件“%1”…").arg(QFileInfo(path).fileName()),
+        QStringLiteral("取消"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("dlgReadProgress"));
+    progress.setWindowTitle(QStringLiteral("从文件读取"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(kReadProgressDelayMs);
+    progress.setValue(0); // starts the delay after which the dialog shows
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (progress.wasCanceled()) {
+            control.cancelled = true;
+            return;
+        }
+        progress.setValue(control.permille.load());
+    });
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { control.cancelled = true; });
+
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    tick.start();
+    loop.exec();
+    worker->wait();
+    if (control.cancelled)
+        content.problem = FileProblem::Cancelled;
+    reading = false;
+    return content;
 }
 
 void TfrmNameImport::btnImportClick()

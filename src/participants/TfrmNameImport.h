@@ -1,4 +1,5 @@
 #pragma once
+#include "ParticipantFile.h"
 #include "TransitionGuard.h"
 
 #include <QPointer>
@@ -47,10 +48,12 @@ private:
     void btnCleanClick();
     void btnImportClick();
     void btnReadFileClick();
+    ParticipantFileContent readInBackground(const QString &path);
     void importLines();
 
     TransitionGuard importGuard;
     QPointer<TfrmName> nameList;
     QPointer<QWidget> mainWindow;
     bool placed = false;
+    bool reading = false; // a file is being read into the memo
 };

@@ -103,6 +103,18 @@ ExportFormat ExportFormatOfFilter(const QString &filter)
     return ExportFormat::Text;
 }
 
+ExportFormat ExportFormatOf(const QString &path, const QString &filter)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"txt")
+        return ExportFormat::Text;
+    if (suffix == u"csv")
+        return ExportFormat::Csv;
+    if (suffix == u"xlsx")
+        return ExportFormat::Xlsx;
+    return ExportFormatOfFilter(filter);
+}
+
 QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &columns)
 {
     QStringList header;
@@ -156,7 +168,7 @@ void ExportGridToText(QTreeView *grid, const QString &defaultFileName)
     // The existing file is not deleted first: it is replaced only by a complete new one.
     QByteArray bytes;
     QString error;
-    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOfFilter(filter), &bytes, &error)
+    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOf(path, filter), &bytes, &error)
         || !WriteWholeFile(path, bytes, &error))
         Dialogs::ReportError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
 }

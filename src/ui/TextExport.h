@@ -34,6 +34,9 @@ enum class ExportFormat { Text, Csv, Xlsx };
 
 // The kind of file a filter entry of the save dialog stands for; Text for any other entry.
 ExportFormat ExportFormatOfFilter(const QString &filter);
+// The kind of file to write: the one the extension the operator typed names (.txt, .csv,
+// .xlsx, any letter case), whatever filter entry was chosen; the filter's for any other name.
+ExportFormat ExportFormatOf(const QString &path, const QString &filter);
 
 // The captions of `columns` and the cells of every row in the model's order.
 QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &columns);
@@ -44,7 +47,8 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns);
 bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
     QString *errorMessage);
 
-// Asks for a file (default name without folder or extension) and its kind, asks before
+// Asks for a file (default name without folder or extension) and its kind (see
+// ExportFormatOf), asks before
 // overwriting an existing file and writes the grid's shown columns and every row in the order
 // on screen. A failed write is reported with its reason; nothing is shown on success.
 void ExportGridToText(QTreeView *grid, const QString &defaultFileName);

@@ -7,13 +7,16 @@
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "WindowTestFixture.h"
+#include "XlsxBomb.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -60,6 +63,13 @@ private:
     {
         fixture->dialogs.queueOpenFile(path);
         QTest::mouseClick(window->btnReadFile, Qt::LeftButton);
+    }
+    void verifyControlsFree() const
+    {
+        QVERIFY(window->btnReadFile->isEnabled());
+        QVERIFY(window->btnImport->isEnabled());
+        QVERIFY(window->btnClean->isEnabled());
+        QVERIFY(!window->mmName->isReadOnly());
     }
     static QStringList awkwardTitles()
     {
@@ -197,7 +207,162 @@ private slots:
         QVERIFY(fixture->dialogs.lastText(Kind::Report).contains(QStringLiteral("没有的文件夹")));
     }
 
+    void theTypedExtensionDecidesTheKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ExportFormat>("filterChosen");
+        QTest::addColumn<ExportFormat>("written");
+        QTest::newRow(".xlsx typed, txt chosen") << "名单.xlsx" << ExportFormat::Text << ExportFormat::Xlsx;
+        QTest::newRow(".csv typed, txt chosen") << "名单.csv" << ExportFormat::Text << ExportFormat::Csv;
+        QTest::newRow(".TXT typed, xlsx chosen") << "名单.TXT" << ExportFormat::Xlsx << ExportFormat::Text;
+        QTest::newRow(".Xlsx typed, csv chosen") << "名单.Xlsx" << ExportFormat::Csv << ExportFormat::Xlsx;
+        QTest::newRow("no extension, csv chosen") << "名单" << ExportFormat::Csv << ExportFormat::Csv;
+        QTest::newRow("another extension, xlsx chosen") << "名单.dat" << ExportFormat::Xlsx << ExportFormat::Xlsx;
+    }
+    void theTypedExtensionDecidesTheKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(ExportFormat, filterChosen);
+        QFETCH(ExportFormat, written);
+        QCOMPARE(ExportFormatOf(name, filterOf(filterChosen)), written);
+        store({QStringLiteral("张三")});
+        const QString path = fixture->folder.file(name);
+        fixture->dialogs.queueSaveFile(path, filterOf(filterChosen));
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        const QByteArray bytes = readAll(path);
+        switch (written) {
+        case ExportFormat::Xlsx: QVERIFY(bytes.startsWith("PK\x03\x04")); break;
+        case ExportFormat::Csv: QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); break;
+        case ExportFormat::Text: QVERIFY(bytes.startsWith(EncodeGbk(QStringLiteral("序号\t")))); break;
+        }
+    }
+
+    void formulaLikeTitlesAreGuardedInCsvAndReadBackUnchanged()
+    {
+        const QStringList titles = {QStringLiteral("=1+1"), QStringLiteral("+86 138 0013 8000"), QStringLiteral("-2+3"),
+            QStringLiteral("@SUM(A1)"), QStringLiteral("'=已有撇号"), QStringLiteral("O'Neil")};
+        store(titles);
+        const QString path = fixture->folder.file(QStringLiteral("全部名单.csv"));
+        fixture->dialogs.queueSaveFile(path, kCsvExportFilter);
+        QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
+        const QString written = QString::fromUtf8(readAll(path));
+        for (const QString &guarded : {QStringLiteral("\n1,'=1+1,"), QStringLiteral("\n2,'+86 138 0013 8000,"),
+                 QStringLiteral("\n3,'-2+3,"), QStringLiteral("\n4,'@SUM(A1),"), QStringLiteral("\n5,''=已有撇号,"),
+                 QStringLiteral("\n6,O'Neil,")})
+            QVERIFY2(written.contains(guarded), qPrintable(guarded));
+
+        fixture->dialogs.queueColumns({1}, true);
+        readFile(path);
+        QCOMPARE(memoText().split(u'\n'), titles);
+    }
+
     // --- reading a file into the memo
+
+    void aFilePastTheLimitsIsRefusedNamingIt()
+    {
+        const QString path = fixture->folder.file(QStringLiteral("炸弹.xlsx"));
+        QVERIFY(XlsxBomb::make(path, 2000000));
+        window->mmName->setPlainText(QStringLiteral("已有的名单"));
+        readFile(path);
+        QCOMPARE(fixture->dialogs.lastText(Kind::Error),
+            QStringLiteral("无法读取文件“炸弹.xlsx”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。"));
+        QCOMPARE(memoText(), QStringLiteral("已有的名单"));
+        verifyControlsFree();
+    }
+
+    void aLongReadingKeepsTheWindowAliveAndCanBeCancelled()
+    {
+        // Enough lines that reading them lasts well beyond the first look at the progress.
+        const QString path = fixture->folder.file(QStringLiteral("大名单.txt"));
+        {
+            QFile file(path);
+            QByteArray lines;
+            for (int i = 0; i < 1000000; ++i)
+                lines += "participant " + QByteArray::number(i) + "\r\n";
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size());
+        }
+        window->mmName->setPlainText(QStringLiteral("已有的名单"));
+        bool buttonsLocked = false;
+        QPointer<QProgressDialog> progress;
+        QString label;
+        QString cancelCaption;
+        QTimer poll;
+        poll.setInterval(1);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            // The window's own event loop runs while the file is read.
+            if (progress)
+                return;
+            progress = window->findChild<QProgressDialog *>(QStringLiteral("dlgReadProgress"));
+            if (!progress)
+                return;
+            buttonsLocked = !window->btnReadFile->isEnabled() && !window->btnImport->isEnabled()
+                && window->mmName->isReadOnly();
+            label = progress->labelText();
+            auto *cancel = progress->findChild<QPushButton *>();
+            cancelCaption = cancel ? cancel->text() : QString();
+            if (cancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        poll.start();
+        readFile(path);
+        poll.stop();
+        QVERIFY(buttonsLocked);
+        QCOMPARE(label, QStringLiteral("正在读取文件“大名单.txt”…"));
+        QCOMPARE(cancelCaption, QStringLiteral("取消"));
+        QVERIFY(!progress); // gone with the reading
+        QCOMPARE(memoText(), QStringLiteral("已有的名单"));
+        QCOMPARE(fixture->dialogs.count(Kind::Error) + fixture->dialogs.count(Kind::Confirm), 0);
+        verifyControlsFree();
+
+        // The window reads the next file as usual.
+        fixture->dialogs.queueConfirm(true);
+        readFile(QFINDTESTDATA("data/names_gbk.txt"));
+        QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂"));
+    }
+
+    void typedTextIsReplacedOnlyOnYes_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("after");
+        const QString read = QStringLiteral("周婉清\n郭子昂");
+        QTest::newRow("typed, no") << QStringLiteral("我的名单") << true << false << QStringLiteral("我的名单");
+        QTest::newRow("typed, yes") << QStringLiteral("我的名单") << true << true << read;
+        QTest::newRow("empty") << QString() << false << false << read;
+        QTest::newRow("blank lines") << QStringLiteral(" \n\n") << false << false << read;
+        QTest::newRow("the sample lines") << QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂") << false << false
+                                          << read;
+    }
+    void typedTextIsReplacedOnlyOnYes()
+    {
+        QFETCH(QString, memo);
+        QFETCH(bool, asked);
+        QFETCH(bool, yes);
+        QFETCH(QString, after);
+        window->mmName->setPlainText(memo);
+        if (asked)
+            fixture->dialogs.queueConfirm(yes);
+        readFile(QFINDTESTDATA("data/names_gbk.txt"));
+        QCOMPARE(fixture->dialogs.texts(Kind::Confirm),
+            asked ? QStringList{QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")} : QStringList{});
+        QCOMPARE(memoText(), after);
+    }
+
+    void theColumnHeadedAsANameIsProposed()
+    {
+        const QString path = fixture->folder.file(QStringLiteral("名单.csv"));
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,工号\n财务部,001\n").toUtf8()));
+        fixture->dialogs.queueColumns({1}, true);
+        readFile(path);
+        QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{0}); // none is a name: the first
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,Name\n财务部,Li\n").toUtf8()));
+        fixture->dialogs.queueColumns({1}, true);
+        window->mmName->clear();
+        readFile(path);
+        QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{1});
+        QCOMPARE(memoText(), QStringLiteral("Li"));
+    }
 
     void aFileOfOneColumnFillsTheMemoWithoutAQuestion()
     {
@@ -233,7 +398,7 @@ private slots:
         fixture->dialogs.queueColumns(columns, header);
         readFile(QFINDTESTDATA("data/" + file));
         QCOMPARE(fixture->dialogs.texts(Kind::Columns), QStringList{file}); // asked, naming the file
-        QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{0});
+        QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{1}); // headed 姓名
         QVERIFY(fixture->dialogs.lastColumnProposal.firstRowIsHeader);
         QCOMPARE(memoText(), memo);
     }

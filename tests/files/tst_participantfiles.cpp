@@ -5,11 +5,15 @@
 #include "TitleColumns.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
+#include "XlsxBomb.h"
 #include "ZipArchive.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <xlsxwriter.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(FileProblem)
@@ -28,6 +32,11 @@ private:
     static QByteArray fixture(const QString &name)
     {
         QFile file(QFINDTESTDATA("data/" + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QByteArray fixtureFile(const QString &path)
+    {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static ParticipantFileContent readFixture(const QString &name)
@@ -134,8 +143,42 @@ private slots:
             rows.append({title, QStringLiteral("x\r\ny")});
         QString text;
         QVERIFY(decodeText(csvBytes({"a", "b"}, rows), &text));
-        const TextRows expected = TextRows{{"a", "b"}} + rows;
+        TextRows expected = TextRows{{"a", "b"}} + rows;
+        for (QStringList &row : expected) {
+            if (row[0].startsWith(u'='))
+                row[0].prepend(u'\''); // the formula guard: see formulaCellsAreGuarded
+        }
         QCOMPARE(parseCsv(text), expected);
+    }
+
+    void formulaCellsAreGuarded_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written"); // the field as it stands in the file
+        QTest::newRow("equals") << "=1+1" << "'=1+1";
+        QTest::newRow("plus") << "+86 138 0013 8000" << "'+86 138 0013 8000";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=cmd" << "'\t=cmd";
+        QTest::newRow("carriage return") << "\r=cmd" << "\"'\r=cmd\"";
+        QTest::newRow("formula with comma") << "=HYPERLINK(\"x\",1)" << "\"'=HYPERLINK(\"\"x\"\",1)\"";
+        QTest::newRow("inside is harmless") << "a=1" << "a=1";
+        QTest::newRow("own apostrophe") << "'Neill" << "'Neill";
+        QTest::newRow("apostrophe then formula") << "'=1" << "''=1";
+    }
+    void formulaCellsAreGuarded()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        const QByteArray bytes = csvBytes({QStringLiteral("名字")}, {{cell}, {QStringLiteral("x")}});
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)), QStringLiteral("名字\r\n") + written + QStringLiteral("\r\nx\r\n"));
+        // The reader takes the guard off: our own export reads back as it was (a break in
+        // a cell reads as a space, as always).
+        const ParticipantFileContent content = readParticipantBytes(bytes, QStringLiteral("名单.csv"));
+        QCOMPARE(content.problem, FileProblem::None);
+        QString expected = cell;
+        expected.replace(u'\r', u' ');
+        QCOMPARE(content.rows.value(1), QStringList{expected});
     }
 
     // --- numbers as a sheet shows them
@@ -171,8 +214,28 @@ private slots:
                                         << "0.00";
         QTest::newRow("text format") << 12.5 << "@"
                                      << "12.5";
-        QTest::newRow("date shown as General") << 45000.0 << "yyyy-mm-dd"
-                                               << "45000";
+        QTest::newRow("date") << 45000.0 << "yyyy-mm-dd"
+                              << "2023-03-15";
+        QTest::newRow("date with time") << 45307.5 << "yyyy/m/d h:mm"
+                                        << "2024-01-16 12:00";
+        QTest::newRow("Chinese date") << 45306.0 << "yyyy\"年\"m\"月\"d\"日\";@"
+                                      << "2024-01-15";
+        QTest::newRow("time only, seconds") << 0.75 << "[$-409]h:mm:ss AM/PM"
+                                            << "18:00:00";
+        QTest::newRow("rounds to the next day") << 45306.9999999 << "yyyy-mm-dd hh:mm"
+                                                << "2024-01-16 00:00";
+        QTest::newRow("before the false leap day") << 59.0 << "yyyy-mm-dd"
+                                                   << "1900-02-28";
+        QTest::newRow("after it") << 61.0 << "yyyy-mm-dd"
+                                  << "1900-03-01";
+        QTest::newRow("quoted letters are no date") << 12.0 << "0\"days\""
+                                                    << "12";
+        QTest::newRow("negative is no date") << -1.0 << "yyyy-mm-dd"
+                                             << "-1";
+        QTest::newRow("2^53") << 9007199254740992.0 << ""
+                              << "9007199254740992";
+        QTest::newRow("16 digits") << 1234567890123456.0 << "General"
+                                   << "1234567890123456";
     }
     void showsNumbersAsTheSheet()
     {
@@ -180,6 +243,55 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(cellNumberText(value, format), text);
+    }
+
+    void showsSheetValuesAsTheSheet_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("17 digits keep every one") << "12345678901234567" << ""
+                                                  << "12345678901234567";
+        QTest::newRow("ID number") << "-110101199003077777" << "0"
+                                   << "-110101199003077777";
+        QTest::newRow("written with exponent") << "1.2345678901234E+15" << ""
+                                               << "1234567890123400";
+        QTest::newRow("built-in date 14") << "45306" << builtInFormatCode(14) << "2024-01-15";
+        QTest::newRow("built-in date and time 22") << "45307.5" << builtInFormatCode(22) << "2024-01-16 12:00";
+        QTest::newRow("Chinese built-in 31") << "45306" << builtInFormatCode(31) << "2024-01-15";
+        QTest::newRow("not a number") << "abc" << ""
+                                      << "abc";
+    }
+    void showsSheetValuesAsTheSheet()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(cellValueText(value, format), text);
+    }
+
+    void readsDatesAndLongNumbersOfAWorkbook()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath("dates.xlsx"));
+        lxw_workbook *workbook = workbook_new(path.constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        lxw_format *date = workbook_add_format(workbook);
+        format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
+        lxw_format *builtIn = workbook_add_format(workbook);
+        format_set_num_format_index(builtIn, 14);
+        lxw_format *stamp = workbook_add_format(workbook);
+        format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
+        worksheet_write_number(sheet, 0, 0, 45306, date);
+        worksheet_write_number(sheet, 0, 1, 45307, builtIn);
+        worksheet_write_number(sheet, 0, 2, 45307.5, stamp);
+        worksheet_write_number(sheet, 0, 3, 9007199254740992.0, nullptr);
+        worksheet_write_number(sheet, 0, 4, 13800138000.0, nullptr);
+        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+        const ParticipantFileContent content = readParticipantFile(dir.filePath("dates.xlsx"));
+        QCOMPARE(content.problem, FileProblem::None);
+        QCOMPARE(content.rows,
+            TextRows({{"2024-01-15", "2024-01-16", "2024-01-16 12:00", "9007199254740992", "13800138000"}}));
     }
 
     void decodesExcelEscapes_data()
@@ -225,6 +337,27 @@ private slots:
         const TextRows rows = {
             {"工号", "姓名", "部门"}, {"001", " 李四\t", "财务部"}, {"002", "李四", " 人事部 "}, {"003", "王五", "  "}};
         QCOMPARE(composeTitles(rows, columns, header), titles);
+    }
+
+    void proposesTheColumnHeadedAsAName_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<int>("column");
+        QTest::newRow("姓名 second") << QStringList{"工号", "姓名", "部门"} << 1;
+        QTest::newRow("名字 with spaces") << QStringList{"序号", " 名字 "} << 1;
+        QTest::newRow("English, any case") << QStringList{"ID", "NAME"} << 1;
+        QTest::newRow("our own export") << QStringList{"序号", "抽奖显示内容(不能重复)", "中奖奖项"} << 1;
+        QTest::newRow("exact word before a mere mention")
+            << QStringList{"部门", "员工姓名", "名称"} << 2;
+        QTest::newRow("holds 姓名") << QStringList{"部门", "员工姓名"} << 1;
+        QTest::newRow("none reads as a name") << QStringList{"工号", "部门"} << 0;
+        QTest::newRow("no header") << QStringList{} << 0;
+    }
+    void proposesTheColumnHeadedAsAName()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(int, column);
+        QCOMPARE(proposedTitleColumn(header), column);
     }
 
     // --- workbooks
@@ -342,6 +475,10 @@ private slots:
         QTest::newRow("binary") << "名单.csv" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
                                 << FileProblem::UnknownEncoding;
         QTest::newRow("blank lines only") << "名单.csv" << QByteArray(" ,\t\r\n,,\r\n") << FileProblem::NoRows;
+        QTest::newRow("GBK cut off") << "名单.txt" << QByteArray("\xD5\xC5\xC8") << FileProblem::UnknownEncoding;
+        QTest::newRow("UTF-8 cut off") << "名单.csv" << QByteArray("a\n\xE5") << FileProblem::UnknownEncoding;
+        QTest::newRow("UTF-16 with a byte over") << "名单.txt" << QByteArray("\xFF\xFE" "a\0b", 5)
+                                                 << FileProblem::UnknownEncoding;
     }
     void namesWhatIsWrongWithABadFile()
     {
@@ -360,6 +497,190 @@ private slots:
         QVERIFY2(message.section(u'\n', 1).size() > 4, qPrintable(message)); // a reason follows
     }
 
+    // --- limits, checked while the file is read
+
+    void refusesAFileOverTheRowLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("workbook whose sheet inflates to 100 MB") << QStringLiteral("炸弹.xlsx");
+        QTest::newRow("csv") << QStringLiteral("名单.csv");
+        QTest::newRow("txt") << QStringLiteral("名单.txt");
+    }
+    void refusesAFileOverTheRowLimit()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name.endsWith(".xlsx")) {
+            QVERIFY(XlsxBomb::make(path, 3000000));
+            QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
+        } else {
+            QFile file(path);
+            const QByteArray lines = QByteArray("张三,财务部\r\n").repeated(kMaxParticipantRows + 1);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size());
+        }
+        const ParticipantFileContent content = readParticipantFile(path);
+        QCOMPARE(content.problem, FileProblem::TooManyRows);
+        QVERIFY(content.rows.isEmpty());
+        QCOMPARE(participantFileMessage(path, content),
+            QStringLiteral("无法读取文件“%1”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。").arg(name));
+    }
+
+    void stopsAtTheLimits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("rowLimit");
+        QTest::addColumn<qint64>("textLimit");
+        QTest::addColumn<FileProblem>("problem");
+        const QByteArray tenLines = QByteArray("张三\n").repeated(10);
+        QTest::newRow("csv at the row limit") << "a.csv" << tenLines << qint64(10) << kMaxParticipantTextBytes
+                                              << FileProblem::None;
+        QTest::newRow("csv past it") << "a.csv" << tenLines + "李四\n" << qint64(10) << kMaxParticipantTextBytes
+                                     << FileProblem::TooManyRows;
+        QTest::newRow("blank lines do not count")
+            << "a.txt" << QByteArray("张三\n \n\n").repeated(10) << qint64(10) << kMaxParticipantTextBytes
+            << FileProblem::None;
+        // Ten cells of two characters.
+        QTest::newRow("txt at the text limit") << "a.txt" << tenLines << qint64(100) << 10 * cellCost(2)
+                                               << FileProblem::None;
+        QTest::newRow("txt past it") << "a.txt" << tenLines << qint64(100) << 10 * cellCost(2) - 1
+                                     << FileProblem::TooMuchText;
+        // Empty cells before the last take room too.
+        QTest::newRow("csv cells each count") << "a.csv" << QByteArray(",,,,,,,,,x\n").repeated(10) << qint64(100)
+                                              << 10 * (9 * cellCost(0) + cellCost(1)) - 1 << FileProblem::TooMuchText;
+        QByteArray workbook;
+        QString error;
+        TextRows rows;
+        for (int i = 0; i < 10; ++i)
+            rows.append({QStringLiteral("员工%1").arg(i)});
+        QVERIFY(xlsxBytes({QStringLiteral("姓名")}, rows, &workbook, &error));
+        QTest::newRow("workbook at the row limit") << "a.xlsx" << workbook << qint64(11) << kMaxParticipantTextBytes
+                                                   << FileProblem::None;
+        QTest::newRow("workbook past it") << "a.xlsx" << workbook << qint64(10) << kMaxParticipantTextBytes
+                                          << FileProblem::TooManyRows;
+        QTest::newRow("txt line longer than a cell") << "a.txt" << "张三\n" + QByteArray(32768, 'a') << qint64(100)
+                                                     << kMaxParticipantTextBytes << FileProblem::CellTooLong;
+        QTest::newRow("txt line as long as a cell") << "a.txt" << "张三\n" + QByteArray(32767, 'a') << qint64(100)
+                                                    << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("csv field longer than a cell, quote left open")
+            << "a.csv" << "张三\n\"" + QByteArray(3 * 1024 * 1024, 'a') << qint64(100) << kMaxParticipantTextBytes
+            << FileProblem::CellTooLong;
+        QTest::newRow("one endless csv record") << "a.csv" << QByteArray(3 * 1024 * 1024, ',') << qint64(100)
+                                                << 1000 * cellCost(0) << FileProblem::TooMuchText;
+        // Rows the quick count before the parse does not see: the parse stops at the limit.
+        QTemporaryDir dir;
+        const QString prefixed = dir.filePath("prefixed.xlsx");
+        QVERIFY(XlsxBomb::make(prefixed, 11, true));
+        QTest::newRow("prefixed workbook at the row limit") << "a.xlsx" << fixtureFile(prefixed) << qint64(11)
+                                                            << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("prefixed workbook past it") << "a.xlsx" << fixtureFile(prefixed) << qint64(10)
+                                                   << kMaxParticipantTextBytes << FileProblem::TooManyRows;
+        // The shared strings alone are past it: refused before any row.
+        QTest::newRow("workbook's shared strings past the text limit")
+            << "a.xlsx" << workbook << qint64(100) << cellCost(2) + 10 * cellCost(3) - 1 << FileProblem::TooMuchText;
+    }
+    void refusesAWorkbookCellOfMegabytes()
+    {
+        // Before the parser takes it whole: the text runs on for 64 MB between two tags.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("长单元格.xlsx");
+        QVERIFY(XlsxBomb::makeLongCell(path, 64 * 1024));
+        const ParticipantFileContent content = readParticipantFile(path);
+        QCOMPARE(content.problem, FileProblem::CellTooLong);
+        QCOMPARE(participantFileMessage(path, content),
+            QStringLiteral("无法读取文件“长单元格.xlsx”：\n有单元格（或一行）的文字超过 32767 个字符（Excel 单元格的上限），"
+                           "不像是一份名单。"));
+    }
+
+    void stopsAtTheLimits()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, rowLimit);
+        QFETCH(qint64, textLimit);
+        QFETCH(FileProblem, problem);
+        const ParticipantFileContent content = readParticipantBytes(bytes, name, nullptr, {rowLimit, textLimit});
+        QCOMPARE(content.problem, problem);
+        QCOMPARE(content.rows.isEmpty(), problem != FileProblem::None);
+    }
+
+    void aCancelledReadingStopsWithNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("txt") << "a.txt" << QByteArray("张三\n李四\n");
+        QTest::newRow("csv") << "a.csv" << QByteArray("张三,1\n李四,2\n");
+        QTest::newRow("xlsx") << "a.xlsx" << fixture("staff_libreoffice.xlsx");
+    }
+    void aCancelledReadingStopsWithNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        ReadControl control;
+        QCOMPARE(readParticipantBytes(bytes, name, &control).problem, FileProblem::None);
+        control.cancelled = true;
+        const ParticipantFileContent content = readParticipantBytes(bytes, name, &control);
+        QCOMPARE(content.problem, FileProblem::Cancelled);
+        QVERIFY(content.rows.isEmpty());
+    }
+
+    void readsInPiecesAsInOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextRows>("rows");
+        // Over two pieces of reading, so pieces end inside characters, CR LF and quoted cells.
+        constexpr int kLines = 150000;
+        QString csv;
+        QString text;
+        TextRows csvRows;
+        TextRows textRows;
+        const QString endings[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+        for (int i = 0; i < kLines; ++i) {
+            const QString title = QStringLiteral("张三丰%1😀").arg(i);
+            csv += title + QStringLiteral(",\"李\r\n四,\"\"x\"\"\",'=%1").arg(i) + endings[i % 3];
+            csvRows.append({title, QStringLiteral("李 四,\"x\""), QStringLiteral("=%1").arg(i)});
+            text += title + endings[i % 3];
+            textRows.append({title});
+        }
+        const auto utf16 = [](const QString &plain, bool bigEndian) {
+            QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+            for (const QChar c : plain) {
+                const char high = char(c.unicode() >> 8);
+                const char low = char(c.unicode() & 0xFF);
+                bytes += bigEndian ? high : low;
+                bytes += bigEndian ? low : high;
+            }
+            return bytes;
+        };
+        QStringEncoder gb18030("GB18030");
+        QTest::newRow("csv UTF-8") << "a.csv" << csv.toUtf8() << csvRows;
+        QTest::newRow("csv UTF-8 with mark") << "a.csv" << QByteArray("\xEF\xBB\xBF") + csv.toUtf8() << csvRows;
+        QTest::newRow("csv UTF-16 LE") << "a.csv" << utf16(csv, false) << csvRows;
+        QTest::newRow("csv GBK") << "a.csv" << QByteArray(gb18030.encode(csv)) << csvRows;
+        QTest::newRow("txt UTF-16 BE") << "a.txt" << utf16(text, true) << textRows;
+        QTest::newRow("txt GBK") << "a.txt" << QByteArray(gb18030.encode(text)) << textRows;
+        // Only the last line tells that the file is not UTF-8: read again from its start.
+        QByteArray lateGbk = QByteArray("Li Si\n").repeated(3 * kLines) + QByteArray("\xD6\xDC\xCD\xF1\xC7\xE5");
+        TextRows lateRows(3 * kLines, {QStringLiteral("Li Si")});
+        lateRows.append({QStringLiteral("周婉清")});
+        QTest::newRow("GBK found late") << "a.txt" << lateGbk << lateRows;
+    }
+    void readsInPiecesAsInOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextRows, rows);
+        QVERIFY(bytes.size() > 2 * 1024 * 1024);
+        ReadControl control;
+        const ParticipantFileContent content = readParticipantBytes(bytes, name, &control);
+        QCOMPARE(content.problem, FileProblem::None);
+        QCOMPARE(content.rows.size(), rows.size());
+        QCOMPARE(content.rows, rows);
+        QCOMPARE(control.permille.load(), 1000);
+    }
+
     void eachProblemHasItsOwnReason()
     {
         QStringList reasons;
@@ -372,6 +693,10 @@ private slots:
         }
         reasons.removeDuplicates();
         QCOMPARE(reasons.size(), 8);
+        ParticipantFileContent content;
+        content.problem = FileProblem::TooMuchText;
+        QCOMPARE(participantFileMessage(QStringLiteral("a.csv"), content),
+            QStringLiteral("无法读取文件“a.csv”：\n文字总量超过 128 MB（名单文件的上限），不像是一份名单。"));
     }
 
     void aMissingFileGivesTheSystemReason()

@@ -267,13 +267,16 @@ private slots:
         QCOMPARE(list->Adapter()->RowCount(), 3);
         QCOMPARE(list->Adapter()->FocusedRow(), 2);
         QCOMPARE(gridColumn(1), idOf("a") + "," + idOf("b") + ",");
-        QVERIFY(!list->Adapter()->IsEditing()); // adding opens no editor by itself
-
-        // An empty text is committed only after it was changed (typed, then erased).
-        clickCell(2, TfrmName::kColumnTitle);
+        // The new row's title editor is open, ready for typing.
+        QVERIFY(list->Adapter()->IsEditing());
         QLineEdit *editor = openEditor();
         QVERIFY(editor);
-        editor->setText(QStringLiteral("x"));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(list->vst->currentIndex().row(), 2);
+        QCOMPARE(list->vst->currentIndex().column(), int(TfrmName::kColumnTitle));
+
+        // An empty text is committed only after it was changed (typed, then erased).
+        QTest::keyClicks(editor, "x");
         editor->setText(typed);
         QTest::keyClick(editor, Qt::Key_Return);
         if (typed.isEmpty()) {
@@ -290,17 +293,42 @@ private slots:
         QCOMPARE(list->Adapter()->GetSelectedRow(0), 2);
     }
 
-    void anEmptyTitleMayBeStoredOnce()
+    void anEmptyTitleIsRefused_data()
     {
-        storeNames({"a"});
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new row, erased") << true << QString();
+        QTest::newRow("new row, spaces") << true << QStringLiteral("   ");
+        QTest::newRow("rename, erased") << false << QString();
+        QTest::newRow("rename, spaces and a tab") << false << QStringLiteral(" \t ");
+    }
+    void anEmptyTitleIsRefused()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(QString, typed);
+        storeNames({QStringLiteral("王伟")});
         showList();
-        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
-        // The operator types into the new row and erases it again: the commit reports "".
-        list->Adapter()->SetCell(TfrmName::kColumnTitle, 1, QStringLiteral("x"));
-        editTitle(1, QString());
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where Title = ''", "n"), QStringLiteral("1"));
-        QCOMPARE(gridColumn(2), QStringLiteral("a,"));
-        QVERIFY(!list->Adapter()->GetCell(TfrmName::kColumnId, 1).isEmpty());
+        const int row = newRow ? 1 : 0;
+        StatementLog log;
+        if (newRow) {
+            QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+            // The operator types into the editor that opened and erases it again: the commit
+            // reports what was left.
+            list->Adapter()->SetCell(TfrmName::kColumnTitle, 1, QStringLiteral("x"));
+            QLineEdit *editor = openEditor();
+            QVERIFY(editor);
+            editor->setText(typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!list->Adapter()->IsEditing());
+            QTest::qWait(10); // the commit is reported from the event loop
+        } else {
+            editTitle(row, typed);
+        }
+        QCOMPARE(fixture->dialogs.texts(Kind::Error), QStringList{QStringLiteral("抽奖显示内容不能为空！")});
+        QVERIFY(log.statements().isEmpty()); // nothing written, nothing even asked
+        QCOMPARE(stored(), QStringLiteral("王伟"));
+        QCOMPARE(list->Adapter()->GetCell(TfrmName::kColumnTitle, 0), QStringLiteral("王伟"));
+        QCOMPARE(list->Adapter()->GetCell(TfrmName::kColumnId, row).isEmpty(), newRow);
     }
 
     void renamingRefusesAnExistingTitleIgnoringCase_data()
