@@ -181,6 +181,12 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(480, 256, 80, 25);
     btnCancel->setAutoDefault(false);
+    // Shown only while a save runs: it ends after the chunk being written, which stays saved.
+    btnStop = new QPushButton(QStringLiteral("停止"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->setGeometry(284, 256, 80, 25);
+    btnStop->setAutoDefault(false);
+    btnStop->hide();
 
     for (QLineEdit *field : {edtStartNum, edtEndNum, edtPrefix, edtSuffix})
         connect(field, &QLineEdit::textChanged, this, &TfrmCreateNum::edtStartNumChange);
@@ -188,6 +194,7 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
     connect(chkRemoveStr, &QCheckBox::toggled, this, &TfrmCreateNum::chkRemoveStrClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmCreateNum::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCreateNum::btnCancelClick);
+    connect(btnStop, &QPushButton::clicked, this, [this] { stopRequested = true; });
 
     setTabOrder(edtStartNum, edtEndNum);
     setTabOrder(edtEndNum, edtPrefix);
@@ -284,6 +291,13 @@ void TfrmCreateNum::generate()
 
     const qint64 lastIdBefore = LastNameId(); // to show the rows this run adds
     QStringList failureReports;
+    stopRequested = false;
+    btnStop->show();
+    struct StopHidden
+    {
+        QPushButton *button;
+        ~StopHidden() { button->hide(); }
+    } stopHidden{btnStop};
     {
         BulkNameWriter writer;
         auto showCommitted = [&] {
@@ -306,6 +320,8 @@ void TfrmCreateNum::generate()
                     writer.EndChunk();
                     showCommitted();
                     QCoreApplication::processEvents();
+                    if (stopRequested)
+                        break;
                 }
             }
             writer.EndChunk();
@@ -319,6 +335,8 @@ void TfrmCreateNum::generate()
         }
         showCommitted();
         failureReports = writer.FailureReports();
+        if (stopRequested)
+            failureReports << writer.StoppedReport(count);
     }
     for (const QString &report : failureReports)
         Dialogs::ShowPlainMessage(report);

@@ -48,6 +48,7 @@ public:
     QLabel *lblRemoveCount;
     QPushButton *btnOK;
     QPushButton *btnCancel;
+    QPushButton *btnStop; // "停止", shown while a save runs
 
 public slots:
     void done(int result) override; // Esc, the close box and "取消" all pass here
@@ -72,4 +73,5 @@ private:
     QPointer<TfrmName> nameList;
     QPointer<QWidget> mainWindow;
     TransitionGuard saving;
+    bool stopRequested = false;
 };

@@ -197,6 +197,10 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     importLayout->addWidget(btnImport, 0, Qt::AlignHCenter);
     importLayout->addWidget(btnClean, 0, Qt::AlignHCenter);
     importLayout->addWidget(btnReadFile, 0, Qt::AlignHCenter);
+    // Only while an import runs: it ends after the chunk being written, which stays saved.
+    btnStop = makeButton(gbImportNames, QStringLiteral("btnStop"), QStringLiteral("停止导入"));
+    btnStop->setEnabled(false);
+    importLayout->addWidget(btnStop, 0, Qt::AlignHCenter);
     importLayout->addStretch();
 
     auto *layout = new QHBoxLayout(this);
@@ -210,6 +214,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     connect(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
     connect(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
     connect(btnReadFile, &QPushButton::clicked, this, &TfrmNameImport::btnReadFileClick);
+    connect(btnStop, &QPushButton::clicked, this, [this] { stopRequested = true; });
 
     mmName->setPlainText(kSampleText);
     mmName->setFocus();
@@ -331,6 +336,13 @@ void TfrmNameImport::btnImportClick()
 void TfrmNameImport::importLines()
 {
     ControlsLockedForImport locked(this, {btnImport, btnClean, btnReadFile}, mmName);
+    stopRequested = false;
+    btnStop->setEnabled(true);
+    struct StopOff
+    {
+        QPushButton *button;
+        ~StopOff() { button->setEnabled(false); }
+    } stopOff{btnStop};
     const auto showCounts = [this](const BulkNameWriter::Tally &counts) {
         lblSaveCount->setText(QString::number(counts.saved));
         lblRepeatCount->setText(QString::number(counts.repeats));
@@ -359,6 +371,8 @@ void TfrmNameImport::importLines()
                     writer.EndChunk();
                     showCounts(writer.Committed());
                     QCoreApplication::processEvents();
+                    if (stopRequested)
+                        break;
                 }
             }
             writer.EndChunk();
@@ -369,6 +383,8 @@ void TfrmNameImport::importLines()
         }
         showCounts(writer.Committed());
         failureReports = writer.FailureReports();
+        if (stopRequested)
+            failureReports << writer.StoppedReport(lines.size());
     }
     // One message per kind of failure, however many lines failed that way.
     for (const QString &report : failureReports)

@@ -38,6 +38,7 @@ public:
     QPushButton *btnImport;
     QPushButton *btnClean;
     QPushButton *btnReadFile;
+    QPushButton *btnStop; // "停止导入", enabled while an import runs
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,4 +57,5 @@ private:
     QPointer<QWidget> mainWindow;
     bool placed = false;
     bool reading = false; // a file is being read into the memo
+    bool stopRequested = false; // "停止导入" was pressed during the running import
 };

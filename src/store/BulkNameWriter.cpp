@@ -238,3 +238,11 @@ QString BulkNameWriter::InterruptedReport(const QString &error, qint64 linesOfRu
         .arg(qMax<qint64>(0, linesOfRun - handled))
         .arg(error);
 }
+
+QString BulkNameWriter::StoppedReport(qint64 linesOfRun) const
+{
+    const qint64 handled = committed.saved + committed.repeats + committed.skipped + committed.failed;
+    return QStringLiteral("已停止：已保存 %1 行，其余 %2 行没有保存。")
+        .arg(committed.saved)
+        .arg(qMax<qint64>(0, linesOfRun - handled));
+}

@@ -87,6 +87,8 @@ public:
     // The report of a run that an error ended after linesOfRun lines were handed over (only
     // committed lines count as handled): the error and how many lines were not stored.
     QString InterruptedReport(const QString &error, qint64 linesOfRun) const;
+    // The report of a run the operator stopped after linesOfRun lines were handed over.
+    QString StoppedReport(qint64 linesOfRun) const;
 
 private:
     void beginChunkIfNeeded();

@@ -822,6 +822,38 @@ private slots:
         }
     }
 
+    // "停止" ends a long save after the chunk being written; the rest is not stored and the
+    // report says how much.
+    void stopEndsTheSaveKeepingWhatWasSaved()
+    {
+        const int last = 3 * BulkNameWriter::kChunkRows;
+        setFields("1", QString::number(last), "6");
+        window->chkRemoveStr->setChecked(false);
+        QVERIFY(!window->btnStop->isVisible());
+        bool stopShown = false;
+        QTimer probe;
+        probe.setInterval(0);
+        connect(&probe, &QTimer::timeout, window.get(), [&] {
+            if (stopShown || !window->Saving())
+                return;
+            stopShown = window->btnStop->isVisible() && window->btnStop->isEnabled();
+            QTest::mouseClick(window->btnStop, Qt::LeftButton);
+        });
+        probe.start();
+        save();
+        probe.stop();
+
+        QVERIFY(stopShown);
+        QVERIFY(!window->btnStop->isVisible());
+        const int saved = window->lblSaveCount->text().toInt();
+        QVERIFY2(saved > 0 && saved < last, qPrintable(QString::number(saved)));
+        QCOMPARE(WindowTestFixture::StoredTitles().size(), saved);
+        QCOMPARE(WindowTestFixture::StoredTitles().last(), QStringLiteral("%1").arg(saved, 6, 10, QLatin1Char('0')));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Plain),
+            QStringLiteral("已停止：已保存 %1 行，其余 %2 行没有保存。").arg(saved).arg(last - saved));
+        QVERIFY(window->btnOK->isEnabled());
+    }
+
     // A range long enough to close several chunks lets window messages run; meanwhile the
     // controls are locked, closing is refused and the counters show the committed rows.
     void longSaveLocksTheWindowAndShowsProgress()

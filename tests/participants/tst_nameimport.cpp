@@ -295,6 +295,30 @@ private slots:
         QVERIFY(!list->isVisible()); // reloaded without being shown
     }
 
+    // "停止导入" ends a long import after the chunk being written: what the counters show is
+    // stored, nothing after it, and the report says how many lines were left.
+    void stopEndsTheImportKeepingWhatWasSaved()
+    {
+        const QStringList lines = manyLines(QStringLiteral("参选人")) + manyLines(QStringLiteral("后来者"));
+        window->mmName->setPlainText(lines.join('\n'));
+        QVERIFY(!window->btnStop->isEnabled());
+        bool stopWasEnabled = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            stopWasEnabled = window->btnStop->isEnabled();
+            QTest::mouseClick(window->btnStop, Qt::LeftButton);
+        });
+        window->btnImport->click();
+
+        QVERIFY(stopWasEnabled);
+        QVERIFY(!window->btnStop->isEnabled());
+        const int saved = window->lblSaveCount->text().toInt();
+        QVERIFY2(saved > 0 && saved < lines.size(), qPrintable(QString::number(saved)));
+        QCOMPARE(WindowTestFixture::StoredTitles(), lines.mid(0, saved));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Plain),
+            QStringLiteral("已停止：已保存 %1 行，其余 %2 行没有保存。").arg(saved).arg(lines.size() - saved));
+        verifyControlsFree();
+    }
+
     // After the import the list shows the rows just added: the first one selected and in view.
     void listShowsTheFirstRowAdded()
     {
