@@ -58,6 +58,49 @@ private slots:
         QCOMPARE(ColumnValues("select Title from tb_Void", "Title"), QStringLiteral("乙"));
     }
 
+    // The schema of a new database (assets/schema.sql through makedb) and that of a first
+    // version's database after the upgrade are the same, object by object: the tables added
+    // later are written in two places, and this keeps them from drifting apart.
+    void upgradedDatabaseHasTheNewSchema()
+    {
+        const auto schemaOf = [] {
+            QStringList objects;
+            for (ResultTable rows = QueryTable(
+                     "select type, name, sql from sqlite_master where name not like 'sqlite_%' order by name",
+                     kDatabaseFile);
+                 !rows.AtEnd(); rows.Next()) {
+                // Spacing and letter case are the writer's; the statement's words are what count.
+                const QString sql = rows.FieldText(2).simplified().toLower().replace(QStringLiteral(" ("), "(");
+                objects << rows.FieldText(0) + ' ' + rows.FieldText(1) + ": " + sql;
+            }
+            return objects;
+        };
+        QStringList fresh;
+        {
+            TestAppFolder folder;
+            QVERIFY(folder.isValid());
+            fresh = schemaOf();
+        }
+        TestAppFolder folder;
+        QVERIFY(folder.isValid());
+        CloseDatabases();
+        QVERIFY(QFile::remove(folder.databasePath()));
+        QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
+        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db,
+                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
+        const QByteArray key = DatabaseConnection::DatabaseKey();
+        QCOMPARE(sqlite3_key(db, key.constData(), key.size()), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, schemaFile.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        UpgradeDatabase();
+        QCOMPARE(schemaOf(), fresh);
+        QVERIFY(fresh.join('\n').contains("table tb_void"));
+        QVERIFY(fresh.join('\n').contains("table tb_recordmark"));
+    }
+
     // The first version's statements, as it sends them, on a database with a void: the
     // planning counts only the winners left, the lists and the board read as they did.
     void firstVersionStatementsWorkOnANewDatabase()
