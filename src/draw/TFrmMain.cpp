@@ -498,7 +498,27 @@ void TFrmMain::tmrClearMemoryTimer()
 
 void TFrmMain::keyPressEvent(QKeyEvent *event)
 {
-    FormKeyDown(event->key());
+    const int key = DrawKeyOf(event->key());
+    // A key held down repeats: only its first press counts, or a held Space (or a remote's
+    // button held a little too long) would start and stop a round at once.
+    if (event->isAutoRepeat() && key == Qt::Key_Space)
+        return;
+    FormKeyDown(key);
+}
+
+int TFrmMain::DrawKeyOf(int key)
+{
+    switch (key) {
+    // Wireless presenters send these for "next".
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_MediaNext:
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaTogglePlayPause: return Qt::Key_Space;
+    default: return key;
+    }
 }
 
 void TFrmMain::runTransition(const std::function<void()> &steps)

@@ -55,6 +55,9 @@ public:
     bool ApplyDisplaySettings();
 
     void FormKeyDown(int key);
+    // The key the draw sees: a presenter remote's "next" keys (PageDown, Right, Return, the
+    // media next/play keys) act as Space; every other key is itself.
+    static int DrawKeyOf(int key);
     void PrepareNextDraw();
     void LoadCandidates();
     void tmrPreviewTimer();

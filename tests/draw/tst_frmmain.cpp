@@ -169,6 +169,40 @@ private slots:
         QCOMPARE(window->roundPlan().RoundCount, 0);
     }
 
+    // A presenter remote's "next" keys drive the draw as Space does; its "back" keys and a
+    // key held down (auto-repeat) do nothing.
+    void presenterKeysDriveTheDrawLikeSpace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown);
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("media next") << int(Qt::Key_MediaNext);
+        QTest::newRow("Space itself") << int(Qt::Key_Space);
+    }
+    void presenterKeysDriveTheDrawLikeSpace()
+    {
+        QFETCH(int, key);
+        AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
+        AddNames(Numbered(30));
+        openWindow();
+        QTest::keyClick(window.get(), Qt::Key(key));
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QTest::keyClick(window.get(), Qt::Key_PageUp);
+        QTest::keyClick(window.get(), Qt::Key_Left);
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QTest::keyClick(window.get(), Qt::Key(key));
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        window->tmrPreviewTimer();
+        QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(window.get(), &held);
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QTest::keyClick(window.get(), Qt::Key(key));
+        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("3"));
+    }
+
     void rollingTitlesPlacement()
     {
         AddPrize(QStringLiteral("一等奖"), 5, 5, 1);
