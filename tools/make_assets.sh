@@ -366,6 +366,9 @@ menu 10 "stroke none fill $BLUE rectangle 6,16 52,72 ellipse 29,72 23,9 0,180
     fill #6f9be0 ellipse 29,16 23,9 0,360
     stroke #ffffff stroke-width 3 fill none ellipse 29,36 23,9 0,180 ellipse 29,54 23,9 0,180
     $(arcarrow 66 70 18 90 380 9 20 $GREEN)"
+# 11: the screen the hall sees: two screens, the larger one lit
+menu 11 "stroke $DARK stroke-width 6 fill $LIGHT rectangle 6,30 40,56
+    fill $BLUE rectangle 34,14 94,62 stroke none fill $DARK rectangle 58,62 70,76 rectangle 46,76 82,84"
 
 # --------------------------------------------------------- prize pictures
 # 300x250, close to the shape of the prize panel on the ceremony screen.

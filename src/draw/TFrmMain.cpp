@@ -11,6 +11,7 @@
 #include "PictureFile.h"
 #include "RandomSource.h"
 #include "ScreenColor.h"
+#include "ScreenChoice.h"
 #include "Settings.h"
 #include "SharedIcons.h"
 #include "SoundCues.h"
@@ -30,6 +31,7 @@
 #include <QPropertyAnimation>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QActionGroup>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ const QString kVersion = QStringLiteral("V16.02.10");
 const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
 constexpr int kMenuIconVoid = 9; // a person with a red bar
 constexpr int kMenuIconRestore = 10; // a database drum with a turning arrow
+constexpr int kMenuIconScreens = 11; // two screens, the larger one lit
 constexpr int kPrizePanelGap = 20; // between the columns of names and the prize panel
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
@@ -132,6 +135,13 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     createControls();
     createMenu();
     createTimers();
+
+    // A projector plugged in or out: the ceremony goes to the screen the choice now gives.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmMain::MoveToCeremonyScreen);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+        // After Qt has moved the window off the screen that went away.
+        QTimer::singleShot(0, this, &TFrmMain::MoveToCeremonyScreen);
+    });
 
     player->setParent(this);
     player->setObjectName(QStringLiteral("MediaPlayer1"));
@@ -251,6 +261,13 @@ void TFrmMain::createMenu()
     item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
     // Items added later go here, so the first ones keep the places operators know.
     item(NRestoreBackup, "NRestoreBackup", QStringLiteral("恢复备份…"), kMenuIconRestore);
+    // Which screen the hall sees; its list is made afresh each time the menu opens.
+    NScreens = pmMain->addMenu(QStringLiteral("放映屏幕"));
+    NScreens->setObjectName(QStringLiteral("NScreens"));
+    NScreens->menuAction()->setObjectName(QStringLiteral("NScreens"));
+    NScreens->setIcon(MenuIcon(kMenuIconScreens));
+    connect(pmMain, &QMenu::aboutToShow, this, &TFrmMain::FillScreenMenu);
+    FillScreenMenu();
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
 
@@ -365,8 +382,51 @@ void TFrmMain::showOwnedWindow(QWidget *window)
 
 QRect TFrmMain::screenGeometry() const
 {
-    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    // The screen the hall sees: the chosen one, else the projector when there is one.
+    const QScreen *where = CeremonyScreen();
     return where ? where->geometry() : QRect(QPoint(0, 0), kDesignClientSize);
+}
+
+void TFrmMain::FillScreenMenu()
+{
+    NScreens->clear();
+    const QString chosen = ReadCeremonyScreen();
+    const QList<ScreenInfo> screens = CurrentScreens();
+    auto *group = new QActionGroup(NScreens);
+    auto add = [&](const QString &caption, const QString &name, bool checked) {
+        QAction *entry = NScreens->addAction(caption);
+        entry->setCheckable(true);
+        entry->setChecked(checked);
+        entry->setActionGroup(group);
+        entry->setData(name);
+        connect(entry, &QAction::triggered, this, [this, name] {
+            WriteCeremonyScreen(name);
+            MoveToCeremonyScreen();
+        });
+    };
+    bool chosenPresent = false;
+    for (const ScreenInfo &screen : screens)
+        chosenPresent = chosenPresent || screen.name == chosen;
+    add(QStringLiteral("自动选择（有投影时用投影）"), QString(), chosen.isEmpty() || !chosenPresent);
+    for (const ScreenInfo &screen : screens)
+        add(ScreenCaption(screen), screen.name, !chosen.isEmpty() && screen.name == chosen);
+}
+
+void TFrmMain::MoveToCeremonyScreen()
+{
+    if (!shownOnce)
+        return; // the first showing slides in on it
+    if (slideIn)
+        slideIn->stop();
+    const QRect screenRect = screenGeometry();
+    if (frame == FrameForm::None) {
+        setGeometry(screenRect);
+    } else {
+        // Unmaximized, moved over, and maximized again there.
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(screenRect);
+        showMaximized();
+    }
 }
 
 int TFrmMain::screenWidth() const

@@ -49,6 +49,9 @@ public:
     // Back to the state of a fresh start: nothing planned, nothing on screen to stop or void
     // (after the database was replaced under the ceremony).
     void ReturnToWaiting();
+    // Puts the shown window on the ceremony's screen (after a choice in "放映屏幕" or a
+    // screen plugged in or out), in its current frame form; nothing of the draw changes.
+    void MoveToCeremonyScreen();
 
     // Reads the display settings and applies them; false when a value stopped it early
     // (already reported). The display settings window calls it after every save.
@@ -97,6 +100,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FillScreenMenu();
     void createControls();
     void createMenu();
     void createTimers();
@@ -180,6 +184,7 @@ private:
     QAction *NFullWindow = nullptr;
     QAction *NSetting = nullptr;
     QAction *NRestoreBackup = nullptr;
+    QMenu *NScreens = nullptr; // "放映屏幕"
     QAction *NCloseAll = nullptr;
 
     QTimer *tmrPreview = nullptr;

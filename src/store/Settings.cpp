@@ -196,6 +196,16 @@ void WriteMaskWinnerInfo(bool value)
     IniWriteBool(kMainSection, SettingKey::MaskWinnerInfo, value, kConfigFile);
 }
 
+QString ReadCeremonyScreen()
+{
+    return IniReadString(kMainSection, SettingKey::CeremonyScreen, QString(), kConfigFile);
+}
+
+void WriteCeremonyScreen(const QString &screenName)
+{
+    IniWriteString(kMainSection, SettingKey::CeremonyScreen, screenName, kConfigFile);
+}
+
 DrawOptions ReadDrawOptions(const DrawOptions &defaults)
 {
     DrawOptions options;

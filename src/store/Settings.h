@@ -36,6 +36,7 @@ inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
 inline const QString HidePrizeNameAndPic = QStringLiteral("HidePrizeNameAndPic");
 inline const QString MaskWinnerInfo = QStringLiteral("MaskWinnerInfo");
+inline const QString CeremonyScreen = QStringLiteral("CeremonyScreen");
 } // namespace SettingKey
 
 // ---- the twenty display keys -------------------------------------------------------------
@@ -126,6 +127,11 @@ DisplayLook ReadCeremonyDisplayLook();
 constexpr bool kMaskWinnerInfoDefault = false;
 bool ReadMaskWinnerInfo();
 void WriteMaskWinnerInfo(bool value);
+
+// "放映屏幕": the name of the screen the ceremony shows on, chosen from the ceremony's menu.
+// Empty or absent: chosen automatically (the projector when there is one).
+QString ReadCeremonyScreen();
+void WriteCeremonyScreen(const QString &screenName);
 
 // ---- the draw options -------------------------------------------------------------------
 

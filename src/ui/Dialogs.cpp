@@ -1,24 +1,43 @@
 #include "Dialogs.h"
 
 #include "ColumnChoiceDialog.h"
+#include "ScreenChoice.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Dialogs {
 namespace {
 
+// Messages and questions are for the operator: with the ceremony on a projector they open
+// over a window on the operator's screen, or centred on that screen, never in front of the hall.
 QWidget *dialogParent()
 {
-    return QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    if (QGuiApplication::screens().size() < 2)
+        return active;
+    const QScreen *operatorScreen = OperatorScreen();
+    if (active && active->screen() == operatorScreen)
+        return active;
+    return nullptr;
+}
+
+void placeForOperator(QWidget *dialog)
+{
+    if (dialog->parentWidget() || QGuiApplication::screens().size() < 2)
+        return;
+    dialog->adjustSize();
+    CentreOnOperatorScreen(dialog); // a moved dialog keeps its place when shown
 }
 
 // Texts may carry file names and participants' titles: never read them as markup.
@@ -27,6 +46,7 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title
 {
     QMessageBox box(icon, title, text, buttons, dialogParent());
     box.setTextFormat(Qt::PlainText);
+    placeForOperator(&box);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -51,11 +71,15 @@ public:
     void reportError(const QString &text) override { showBox(QMessageBox::Critical, ApplicationTitle(), text); }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override
     {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, *value, &ok);
-        if (ok)
-            *value = typed;
-        return ok;
+        QInputDialog dialog(dialogParent());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(*value);
+        placeForOperator(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *value = dialog.textValue();
+        return true;
     }
     QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
         const QString &initialPath, QString *selectedFilter) override
@@ -71,6 +95,7 @@ public:
         });
         // The program asks its own overwrite question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        placeForOperator(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         if (selectedFilter)
@@ -79,11 +104,18 @@ public:
     }
     QString openFileName(const QString &caption, const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), caption, QString(), filter);
+        QFileDialog dialog(dialogParent(), caption, QString(), filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        placeForOperator(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     }
     bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) override
     {
         ColumnChoiceDialog dialog(fileName, rows, *choice, dialogParent());
+        placeForOperator(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *choice = dialog.choice();
@@ -114,6 +146,7 @@ public:
         layout->addWidget(list);
         layout->addWidget(buttons);
         dialog.resize(420, 480);
+        placeForOperator(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         chosen->clear();

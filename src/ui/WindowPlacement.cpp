@@ -1,6 +1,9 @@
 #include "WindowPlacement.h"
 
+#include "ScreenChoice.h"
+
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRect>
@@ -11,6 +14,11 @@ void CentreOnWindow(QWidget *window, QWidget *over)
 {
     if (!window || !over)
         return;
+    // The ceremony screen on a projector: the operator's windows go to the operator's screen.
+    if (QGuiApplication::screens().size() > 1 && over->screen() != OperatorScreen()) {
+        CentreOnOperatorScreen(window);
+        return;
+    }
     QRect frame = window->frameGeometry();
     frame.moveCenter(over->frameGeometry().center());
     window->move(frame.topLeft());

@@ -1,0 +1,85 @@
+#include "ScreenChoice.h"
+
+#include "Settings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+int ChooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen)
+{
+    if (screens.isEmpty())
+        return -1;
+    if (!chosen.isEmpty()) {
+        for (qsizetype i = 0; i < screens.size(); ++i) {
+            if (screens[i].name == chosen)
+                return int(i);
+        }
+    }
+    int primary = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (screens[i].primary) {
+            primary = int(i);
+            break;
+        }
+    }
+    int largest = -1;
+    qint64 largestArea = -1;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (int(i) == primary)
+            continue;
+        const qint64 area = qint64(screens[i].geometry.width()) * screens[i].geometry.height();
+        if (area > largestArea) {
+            largest = int(i);
+            largestArea = area;
+        }
+    }
+    return largest >= 0 ? largest : primary;
+}
+
+QList<ScreenInfo> CurrentScreens()
+{
+    QList<ScreenInfo> screens;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append({screen->name(), screen->geometry(), screen == primary});
+    return screens;
+}
+
+QScreen *CeremonyScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int chosen = ChooseCeremonyScreen(CurrentScreens(), ReadCeremonyScreen());
+    return chosen >= 0 && chosen < screens.size() ? screens.at(chosen) : QGuiApplication::primaryScreen();
+}
+
+QScreen *OperatorScreen()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    QScreen *ceremony = CeremonyScreen();
+    if (ceremony != primary)
+        return primary;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != ceremony)
+            return screen;
+    }
+    return primary;
+}
+
+QString ScreenCaption(const ScreenInfo &screen)
+{
+    return QStringLiteral("%1（%2×%3）")
+        .arg(screen.name)
+        .arg(screen.geometry.width())
+        .arg(screen.geometry.height());
+}
+
+void CentreOnOperatorScreen(QWidget *window)
+{
+    const QScreen *screen = OperatorScreen();
+    if (!window || !screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}

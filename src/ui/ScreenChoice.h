@@ -1,0 +1,34 @@
+#pragma once
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QScreen;
+class QWidget;
+
+// Which screen shows the ceremony to the hall and which one the operator works on, when a
+// laptop drives a projector. With one screen both are that screen, as always.
+
+struct ScreenInfo
+{
+    QString name;
+    QRect geometry;
+    bool primary = false;
+};
+
+// The index of the ceremony's screen: the one named `chosen` when it is there; otherwise,
+// with two or more screens, the largest that is not the primary (the projector); otherwise
+// the primary (or the first). -1 for an empty list.
+int ChooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen);
+
+// The same for the screens Qt knows and the choice kept in the settings file.
+QList<ScreenInfo> CurrentScreens();
+QScreen *CeremonyScreen();
+// The operator's screen: the primary one, unless the ceremony is there and another exists.
+QScreen *OperatorScreen();
+
+// A screen as the menu and the console name it: "HDMI-1（1920×1080）".
+QString ScreenCaption(const ScreenInfo &screen);
+
+// Moves a window so that it is centred on the operator's screen (its available area).
+void CentreOnOperatorScreen(QWidget *window);

@@ -1,0 +1,168 @@
+// The ceremony on a laptop with a projector: which screen it takes, moving it from the menu,
+// and the operator's windows and messages kept on the laptop. Runs on Qt's offscreen platform
+// with two screens (set up in main before the application starts).
+#include "Dialogs.h"
+#include "FakeCuePlayer.h"
+#include "ScreenChoice.h"
+#include "Settings.h"
+#include "TFrmMain.h"
+#include "TfrmName.h"
+#include "WindowTestFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QRect kLaptop(0, 0, 1366, 768);
+const QRect kProjector(1366, 0, 1920, 1080);
+} // namespace
+
+class ScreensTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowTestFixture> fixture;
+    std::unique_ptr<TFrmMain> window;
+
+    void openWindow()
+    {
+        window = std::make_unique<TFrmMain>(new FakeCuePlayer);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    static bool onScreen(const QRect &screen, const QWidget *widget)
+    {
+        return screen.contains(widget->frameGeometry().center());
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<WindowTestFixture>();
+        QVERIFY(fixture->isValid());
+    }
+    void cleanup()
+    {
+        window.reset();
+        CHECK_AND_RESET_FIXTURE(fixture);
+    }
+
+    void choiceOfTheCeremonyScreen_data()
+    {
+        QTest::addColumn<QList<ScreenInfo>>("screens");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("expected");
+        const ScreenInfo laptop{QStringLiteral("eDP-1"), kLaptop, true};
+        const ScreenInfo projector{QStringLiteral("HDMI-1"), kProjector, false};
+        const ScreenInfo small{QStringLiteral("DP-2"), QRect(0, 800, 1024, 768), false};
+        QTest::newRow("one screen") << QList<ScreenInfo>{laptop} << QString() << 0;
+        QTest::newRow("projector beside the laptop") << QList<ScreenInfo>{laptop, projector} << QString() << 1;
+        QTest::newRow("projector listed first") << QList<ScreenInfo>{projector, laptop} << QString() << 0;
+        QTest::newRow("the largest that is not primary") << QList<ScreenInfo>{laptop, small, projector} << QString()
+                                                         << 2;
+        QTest::newRow("chosen by name") << QList<ScreenInfo>{laptop, projector} << QStringLiteral("eDP-1") << 0;
+        QTest::newRow("chosen screen unplugged") << QList<ScreenInfo>{laptop, small} << QStringLiteral("HDMI-1") << 1;
+        QTest::newRow("no screen") << QList<ScreenInfo>{} << QString() << -1;
+    }
+    void choiceOfTheCeremonyScreen()
+    {
+        QFETCH(QList<ScreenInfo>, screens);
+        QFETCH(QString, chosen);
+        QTEST(ChooseCeremonyScreen(screens, chosen), "expected");
+    }
+
+    // Automatic: the ceremony slides in and stays on the projector; the operator's list opens
+    // on the laptop.
+    void ceremonyGoesToTheProjectorAndSetupWindowsStayOnTheLaptop()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(kProjector, window.get()), 5000);
+        QCOMPARE(window->size(), kProjector.size());
+        window->ToggleFullScreen(); // Esc: full screen on that screen
+        window->ToggleFullScreen();
+        QTRY_COMPARE(window->geometry(), kProjector);
+
+        TfrmName list(window.get());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(onScreen(kLaptop, &list));
+    }
+
+    // "放映屏幕" lists the screens, the current one checked, and moves the ceremony; the choice
+    // is kept in the settings file.
+    void screenMenuMovesTheCeremonyAndKeepsTheChoice()
+    {
+        openWindow();
+        auto *menu = window->findChild<QMenu *>(QStringLiteral("NScreens"));
+        QVERIFY(menu);
+        QStringList captions;
+        QAction *laptopEntry = nullptr;
+        for (QAction *entry : menu->actions()) {
+            captions << entry->text() + (entry->isChecked() ? QStringLiteral(" ✓") : QString());
+            if (entry->data().toString() == QStringLiteral("laptop"))
+                laptopEntry = entry;
+        }
+        QCOMPARE(captions,
+            (QStringList{"自动选择（有投影时用投影） ✓", "laptop（1366×768）", "projector（1920×1080）"}));
+        QVERIFY(laptopEntry);
+        laptopEntry->trigger();
+        QCOMPARE(ReadCeremonyScreen(), QStringLiteral("laptop"));
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(kLaptop, window.get()), 5000);
+        window->ToggleFullScreen(); // the fixed frame, then full screen on the laptop
+        window->ToggleFullScreen();
+        QTRY_COMPARE(window->geometry(), kLaptop);
+        // Back to automatic while in full screen: straight to the projector.
+        menu->actions().first()->trigger();
+        QCOMPARE(ReadCeremonyScreen(), QString());
+        QTRY_COMPARE(window->geometry(), kProjector);
+    }
+
+    // A message shown while the ceremony on the projector is the active window opens on the
+    // laptop, in front of the operator, not the hall.
+    void messagesOpenOnTheOperatorsScreen()
+    {
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(kProjector, window.get()), 5000);
+        window->activateWindow();
+        Dialogs::SetBackend(nullptr); // the real message boxes
+        QRect shownAt;
+        QTimer::singleShot(200, this, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                shownAt = box->frameGeometry();
+                box->close();
+            }
+        });
+        Dialogs::ShowError(QStringLiteral("测试"));
+        Dialogs::SetBackend(&fixture->dialogs);
+        QVERIFY(!shownAt.isNull());
+        QVERIFY2(kLaptop.contains(shownAt.center()), qPrintable(QStringLiteral("%1,%2").arg(shownAt.x()).arg(shownAt.y())));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Two screens: a laptop (primary) and a projector to its right.
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("screens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "primary": true},
+        {"name": "projector", "x": 1366, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.toUtf8());
+    QApplication app(argc, argv);
+    ScreensTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screens.moc"
