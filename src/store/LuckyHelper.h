@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,19 @@ QStringList WinnerIds(const QString &prizeId, const QString &title);
 // later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
 // Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
 int VoidWinners(const QStringList &nameIds);
+
+// Tells whoever shows winners of a change to them made from any window, such as a void from
+// the participant list, which the ceremony screen must follow at once.
+class WinnerNotices : public QObject
+{
+    Q_OBJECT
+public:
+    static WinnerNotices &Instance();
+
+signals:
+    // After VoidWinners committed: the ids that lost their prize.
+    void WinnersVoided(const QStringList &nameIds);
+};
 
 // A participant's void as the lists show it.
 struct VoidRecord
