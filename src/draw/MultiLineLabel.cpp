@@ -1,9 +1,15 @@
 #include "MultiLineLabel.h"
 
+#include "RollingLayout.h"
+
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <map>
 
 MultiLineLabel::MultiLineLabel(QWidget *parent)
     : QWidget(parent)
@@ -27,39 +33,66 @@ void MultiLineLabel::setTextColor(const QColor &newColor)
 
 void MultiLineLabel::setCentred(bool value)
 {
+    if (centred == value)
+        return;
     centred = value;
-    update();
+    placePieces();
 }
 
 void MultiLineLabel::setColumns(int rows, int width, int gap)
 {
+    rows = std::max(rows, 0);
     if (rows == columnRows && width == columnWidth && gap == columnGap)
         return;
-    columnRows = std::max(rows, 0);
+    columnRows = rows;
     columnWidth = width;
     columnGap = gap;
-    resize(sizeHint());
-    update();
+    placePieces();
+}
+
+void MultiLineLabel::setMaxLineWidth(int width)
+{
+    width = std::max(width, 0);
+    if (width == maxLineWidth)
+        return;
+    maxLineWidth = width;
+    placePieces();
+}
+
+void MultiLineLabel::setLongLines(LongLines how)
+{
+    if (how == longLines)
+        return;
+    longLines = how;
+    placePieces();
 }
 
 QSize MultiLineLabel::sizeHint() const
 {
-    const int lines = std::max(int(lineList.size()), 1);
-    if (columnRows <= 0)
-        return {std::max(widest, 1), lineHeight * lines};
-    const int columns = (lines + columnRows - 1) / columnRows;
-    return {std::max(columns * columnWidth + (columns - 1) * columnGap, 1), lineHeight * std::min(lines, columnRows)};
+    if (columnRows <= 0) {
+        const int across = maxLineWidth > 0 ? std::min(widest, maxLineWidth) : widest;
+        return {std::max(across, 1), lineHeight * std::max(usedRows, 1)};
+    }
+    return {std::max(usedColumns * columnWidth + (usedColumns - 1) * columnGap, 1),
+        lineHeight * std::max(std::min(usedRows, columnRows), 1)};
 }
 
 QRect MultiLineLabel::lineRect(int index) const
 {
-    const int textWidth = lineWidths.value(index);
-    if (columnRows <= 0)
-        return {centred ? (width() - textWidth) / 2 : 0, index * lineHeight, textWidth, lineHeight};
-    const int column = index / columnRows;
-    const int row = index % columnRows;
-    return {
-        column * (columnWidth + columnGap) + (columnWidth - textWidth) / 2, row * lineHeight, textWidth, lineHeight};
+    if (index < 0 || index >= firstPiece.size())
+        return {};
+    QRect rect;
+    for (int i = firstPiece.at(index); i < pieces.size() && pieces.at(i).line == index; ++i)
+        rect |= pieces.at(i).rect;
+    return rect;
+}
+
+int MultiLineLabel::linePixelSize(int index) const
+{
+    if (index < 0 || index >= firstPiece.size() || firstPiece.at(index) >= pieces.size())
+        return QFontInfo(font()).pixelSize();
+    const int size = pieces.at(firstPiece.at(index)).pixelSize;
+    return size > 0 ? size : QFontInfo(font()).pixelSize();
 }
 
 void MultiLineLabel::changeEvent(QEvent *event)
@@ -87,7 +120,107 @@ void MultiLineLabel::relayout()
         lineWidths[i] = metrics.horizontalAdvance(lineList.at(i));
         widest = std::max(widest, lineWidths[i]);
     }
+    placePieces();
+}
+
+void MultiLineLabel::placePieces()
+{
+    // The room one line has: its column, or the label's greatest width.
+    const int room = columnRows > 0 ? columnWidth : maxLineWidth;
+    const QFontMetrics metrics(font());
+    std::map<int, QFontMetrics> sized; // by character height, for shrunk lines
+
+    // Each line as the pieces it is drawn in, before they are placed.
+    struct Fitted
+    {
+        QStringList parts;
+        QVector<int> widths;
+        int pixelSize = 0; // 0: the label's font
+        bool shrunk = false;
+    };
+    QVector<Fitted> fitted(lineList.size());
+    QVector<int> spans(lineList.size(), 1);
+    for (int i = 0; i < lineList.size(); ++i) {
+        Fitted &line = fitted[i];
+        if (room <= 0 || lineWidths.at(i) <= room) {
+            line.parts = QStringList{lineList.at(i)};
+            line.widths = {lineWidths.at(i)};
+            continue;
+        }
+        if (longLines == LongLines::Wrap) {
+            line.parts = WrapToWidth(lineList.at(i), metrics, room);
+            for (const QString &part : std::as_const(line.parts))
+                line.widths << metrics.horizontalAdvance(part);
+            spans[i] = int(line.parts.size());
+            continue;
+        }
+        const ShrunkTitle shrunk = ShrinkToCell(lineList.at(i), font(), room, lineHeight);
+        line.parts = shrunk.parts;
+        line.pixelSize = shrunk.pixelSize;
+        line.shrunk = true;
+        auto found = sized.find(shrunk.pixelSize);
+        if (found == sized.end()) {
+            QFont smaller(font());
+            smaller.setPixelSize(shrunk.pixelSize);
+            found = sized.emplace(shrunk.pixelSize, QFontMetrics(smaller)).first;
+        }
+        for (const QString &part : std::as_const(line.parts))
+            line.widths << found->second.horizontalAdvance(part);
+    }
+
+    // Where each line's first row goes.
+    QVector<CellPlace> places;
+    if (columnRows > 0) {
+        usedColumns = PlaceInColumns(spans, columnRows, &places);
+        usedRows = 0;
+        for (int i = 0; i < places.size(); ++i)
+            usedRows = std::max(usedRows, std::min(places.at(i).row + spans.at(i), columnRows));
+    } else {
+        places.resize(spans.size());
+        int row = 0;
+        for (int i = 0; i < spans.size(); ++i) {
+            places[i] = {0, row};
+            row += spans.at(i);
+        }
+        usedColumns = 1;
+        usedRows = std::max(row, 1);
+    }
     resize(sizeHint());
+
+    const int across = columnRows > 0 ? columnWidth : width();
+    pieces.clear();
+    firstPiece.resize(lineList.size());
+    for (int i = 0; i < lineList.size(); ++i) {
+        const Fitted &line = fitted.at(i);
+        firstPiece[i] = int(pieces.size());
+        int column = places.at(i).column;
+        int row = places.at(i).row;
+        if (line.shrunk) {
+            // Smaller characters, the parts centred together in the line's own cell.
+            const QFontMetrics &small = sized.at(line.pixelSize);
+            const int partsHeight = small.height() * int(line.parts.size());
+            int top = row * lineHeight + (lineHeight - partsHeight) / 2;
+            const int left = column * (columnWidth + columnGap);
+            for (int p = 0; p < line.parts.size(); ++p) {
+                const int x = left + (centred ? (across - line.widths.at(p)) / 2 : 0);
+                pieces.append({i, line.parts.at(p), QRect(x, top, line.widths.at(p), small.height()),
+                    top + small.ascent(), line.pixelSize});
+                top += small.height();
+            }
+            continue;
+        }
+        for (int p = 0; p < line.parts.size(); ++p) {
+            if (columnRows > 0 && row >= columnRows) { // a wrapped line taller than a column
+                row = 0;
+                ++column;
+            }
+            const int left = columnRows > 0 ? column * (columnWidth + columnGap) : 0;
+            const int x = left + (centred ? (across - line.widths.at(p)) / 2 : 0);
+            const int top = row * lineHeight;
+            pieces.append({i, line.parts.at(p), QRect(x, top, line.widths.at(p), lineHeight), top + ascent, 0});
+            ++row;
+        }
+    }
     update();
 }
 
@@ -97,18 +230,17 @@ void MultiLineLabel::paintEvent(QPaintEvent *event)
     painter.setPen(color);
     painter.setFont(font());
     const QRect area = event->rect();
-    if (columnRows > 0) {
-        for (int i = 0; i < lineList.size(); ++i) {
-            const QRect line = lineRect(i);
-            if (line.intersects(area))
-                painter.drawText(line.x(), line.y() + ascent, lineList.at(i));
+    int fontPixels = 0;
+    for (const Piece &piece : std::as_const(pieces)) {
+        if (!piece.rect.intersects(area))
+            continue;
+        if (piece.pixelSize != fontPixels) {
+            QFont pieceFont(font());
+            if (piece.pixelSize > 0)
+                pieceFont.setPixelSize(piece.pixelSize);
+            painter.setFont(pieceFont);
+            fontPixels = piece.pixelSize;
         }
-        return;
-    }
-    const int first = std::max(area.top() / lineHeight, 0);
-    const int last = std::min(area.bottom() / lineHeight, int(lineList.size()) - 1);
-    for (int i = first; i <= last; ++i) {
-        const int x = centred ? (width() - lineWidths.at(i)) / 2 : 0;
-        painter.drawText(x, i * lineHeight + ascent, lineList.at(i));
+        painter.drawText(piece.rect.x(), piece.baseline, piece.text);
     }
 }
