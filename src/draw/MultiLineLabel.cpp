@@ -8,8 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <QHash>
 #include <algorithm>
-#include <map>
 
 MultiLineLabel::MultiLineLabel(QWidget *parent)
     : QWidget(parent)
@@ -17,12 +17,35 @@ MultiLineLabel::MultiLineLabel(QWidget *parent)
     relayout();
 }
 
+QString MultiLineLabel::text() const
+{
+    if (!fullTextKnown) {
+        fullText.clear();
+        for (const QString &line : lineList)
+            fullText += line + QStringLiteral("\r\n");
+        fullTextKnown = true;
+    }
+    return fullText;
+}
+
 void MultiLineLabel::setText(const QString &text)
 {
-    if (text == fullText)
+    if (fullTextKnown && text == fullText)
         return;
     fullText = text;
+    fullTextKnown = true;
     relayout();
+}
+
+void MultiLineLabel::setLines(const QStringList &lines)
+{
+    if (!fullTextKnown && lines == lineList)
+        return;
+    fullTextKnown = false;
+    lineList = lines;
+    if (lineList.isEmpty())
+        lineList.append(QString()); // as setText of an empty text gives
+    measure();
 }
 
 void MultiLineLabel::setTextColor(const QColor &newColor)
@@ -97,8 +120,10 @@ int MultiLineLabel::linePixelSize(int index) const
 
 void MultiLineLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
-        relayout();
+    if (event->type() == QEvent::FontChange) {
+        widthCache.clear();
+        measure();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -110,14 +135,24 @@ void MultiLineLabel::relayout()
     lineList = normalized.split(QLatin1Char('\n'));
     if (lineList.size() > 1 && lineList.last().isEmpty())
         lineList.removeLast();
+    measure();
+}
 
+void MultiLineLabel::measure()
+{
     const QFontMetrics metrics(font());
     lineHeight = std::max(metrics.height(), 1);
     ascent = metrics.ascent();
+    // Rolling names come back tick after tick: a title is shaped and measured once per font.
+    if (widthCache.size() > kWidthCacheLimit)
+        widthCache.clear();
     lineWidths.resize(lineList.size());
     widest = 0;
     for (int i = 0; i < lineList.size(); ++i) {
-        lineWidths[i] = metrics.horizontalAdvance(lineList.at(i));
+        auto known = widthCache.constFind(lineList.at(i));
+        if (known == widthCache.cend())
+            known = widthCache.insert(lineList.at(i), metrics.horizontalAdvance(lineList.at(i)));
+        lineWidths[i] = *known;
         widest = std::max(widest, lineWidths[i]);
     }
     placePieces();
@@ -127,45 +162,44 @@ void MultiLineLabel::placePieces()
 {
     // The room one line has: its column, or the label's greatest width.
     const int room = columnRows > 0 ? columnWidth : maxLineWidth;
-    const QFontMetrics metrics(font());
-    std::map<int, QFontMetrics> sized; // by character height, for shrunk lines
 
-    // Each line as the pieces it is drawn in, before they are placed.
+    // The lines wider than their room, as the parts they are drawn in: wrapped (further
+    // rows at the label's size) or shrunk (smaller, within their own row).
     struct Fitted
     {
         QStringList parts;
         QVector<int> widths;
         int pixelSize = 0; // 0: the label's font
-        bool shrunk = false;
+        int partHeight = 0;
+        int partAscent = 0;
     };
-    QVector<Fitted> fitted(lineList.size());
+    QHash<int, Fitted> fitted;
     QVector<int> spans(lineList.size(), 1);
-    for (int i = 0; i < lineList.size(); ++i) {
-        Fitted &line = fitted[i];
-        if (room <= 0 || lineWidths.at(i) <= room) {
-            line.parts = QStringList{lineList.at(i)};
-            line.widths = {lineWidths.at(i)};
-            continue;
+    if (room > 0) {
+        const QFontMetrics metrics(font());
+        for (int i = 0; i < lineList.size(); ++i) {
+            if (lineWidths.at(i) <= room)
+                continue;
+            Fitted line;
+            if (longLines == LongLines::Wrap) {
+                line.parts = WrapToWidth(lineList.at(i), metrics, room);
+                for (const QString &part : std::as_const(line.parts))
+                    line.widths << metrics.horizontalAdvance(part);
+                spans[i] = int(line.parts.size());
+            } else {
+                const ShrunkTitle shrunk = ShrinkToCell(lineList.at(i), font(), room, lineHeight);
+                QFont smaller(font());
+                smaller.setPixelSize(shrunk.pixelSize);
+                const QFontMetrics small(smaller);
+                line.parts = shrunk.parts;
+                line.pixelSize = shrunk.pixelSize;
+                line.partHeight = small.height();
+                line.partAscent = small.ascent();
+                for (const QString &part : std::as_const(line.parts))
+                    line.widths << small.horizontalAdvance(part);
+            }
+            fitted.insert(i, line);
         }
-        if (longLines == LongLines::Wrap) {
-            line.parts = WrapToWidth(lineList.at(i), metrics, room);
-            for (const QString &part : std::as_const(line.parts))
-                line.widths << metrics.horizontalAdvance(part);
-            spans[i] = int(line.parts.size());
-            continue;
-        }
-        const ShrunkTitle shrunk = ShrinkToCell(lineList.at(i), font(), room, lineHeight);
-        line.parts = shrunk.parts;
-        line.pixelSize = shrunk.pixelSize;
-        line.shrunk = true;
-        auto found = sized.find(shrunk.pixelSize);
-        if (found == sized.end()) {
-            QFont smaller(font());
-            smaller.setPixelSize(shrunk.pixelSize);
-            found = sized.emplace(shrunk.pixelSize, QFontMetrics(smaller)).first;
-        }
-        for (const QString &part : std::as_const(line.parts))
-            line.widths << found->second.horizontalAdvance(part);
     }
 
     // Where each line's first row goes.
@@ -189,23 +223,29 @@ void MultiLineLabel::placePieces()
 
     const int across = columnRows > 0 ? columnWidth : width();
     pieces.clear();
+    pieces.reserve(lineList.size() + fitted.size());
     firstPiece.resize(lineList.size());
     for (int i = 0; i < lineList.size(); ++i) {
-        const Fitted &line = fitted.at(i);
         firstPiece[i] = int(pieces.size());
         int column = places.at(i).column;
         int row = places.at(i).row;
-        if (line.shrunk) {
+        const auto special = fitted.constFind(i);
+        if (special == fitted.cend()) {
+            const int x = column * (columnWidth + columnGap) + (centred ? (across - lineWidths.at(i)) / 2 : 0);
+            const int top = row * lineHeight;
+            pieces.append({i, lineList.at(i), QRect(x, top, lineWidths.at(i), lineHeight), top + ascent, 0});
+            continue;
+        }
+        const Fitted &line = *special;
+        if (line.pixelSize > 0) {
             // Smaller characters, the parts centred together in the line's own cell.
-            const QFontMetrics &small = sized.at(line.pixelSize);
-            const int partsHeight = small.height() * int(line.parts.size());
-            int top = row * lineHeight + (lineHeight - partsHeight) / 2;
+            int top = row * lineHeight + (lineHeight - line.partHeight * int(line.parts.size())) / 2;
             const int left = column * (columnWidth + columnGap);
             for (int p = 0; p < line.parts.size(); ++p) {
                 const int x = left + (centred ? (across - line.widths.at(p)) / 2 : 0);
-                pieces.append({i, line.parts.at(p), QRect(x, top, line.widths.at(p), small.height()),
-                    top + small.ascent(), line.pixelSize});
-                top += small.height();
+                pieces.append({i, line.parts.at(p), QRect(x, top, line.widths.at(p), line.partHeight),
+                    top + line.partAscent, line.pixelSize});
+                top += line.partHeight;
             }
             continue;
         }

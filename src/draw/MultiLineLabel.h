@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -21,8 +22,11 @@ public:
 
     explicit MultiLineLabel(QWidget *parent = nullptr);
 
-    QString text() const { return fullText; }
+    QString text() const;
     void setText(const QString &text);
+    // The same as setText of the lines each followed by CR LF, without joining and splitting
+    // them again: the rolling names are set this way ten times a second.
+    void setLines(const QStringList &lines);
     // The lines of the text: split at its line breaks, without the empty line a final break
     // would leave. A line wrapped to fit still counts as one.
     const QStringList &lines() const { return lineList; }
@@ -62,11 +66,15 @@ private:
     };
 
     void relayout();
+    void measure();
     void placePieces();
 
-    QString fullText;
+    mutable QString fullText;
+    mutable bool fullTextKnown = true; // false after setLines, until text() joins the lines
     QStringList lineList;
     QVector<int> lineWidths;
+    QHash<QString, int> widthCache; // of lines at the label's font
+    static constexpr int kWidthCacheLimit = 200000;
     QVector<Piece> pieces;
     QVector<int> firstPiece; // of each line; pieces of a line are consecutive
     int lineHeight = 1;

@@ -722,8 +722,10 @@ bool TFrmMain::RecordPicks()
             if (!RecordWinner(title))
                 return false;
         }
+        // One look-up for the round: a query per title would walk the prize's winners each time.
+        const QHash<QString, QStringList> ids = WinnerIdsByTitle(plan.PrizeId);
         for (const QString &title : std::as_const(Picks))
-            winners.append({title, WinnerIds(plan.PrizeId, title)});
+            winners.append({title, ids.value(title)});
         *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
             candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
         return true;
@@ -765,12 +767,10 @@ void TFrmMain::tmrPreviewTimer()
     // a stop records what is on screen, and the next planning announces the rest.
     ApplyRollingLayout(LayoutForRound(plan.RoundCount));
     const int shown = std::min(plan.RoundCount, rolling.capacity);
-    QString text;
-    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
+    Picks.reserve(shown);
+    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator()))
         Picks.append(Candidates.at(index));
-        text += Candidates.at(index) + QStringLiteral("\r\n");
-    }
-    lblLucky->setText(text);
+    lblLucky->setLines(Picks);
     PlaceRollingTitles();
 }
 
@@ -873,10 +873,7 @@ void TFrmMain::ShowWinners(const QStringList &titles)
     if (chosen.capacity < titles.size())
         chosen = LayoutForRound(int(titles.size())); // no size holds them all whole: the rolling cells
     ApplyRollingLayout(chosen);
-    QString text;
-    for (const QString &title : titles)
-        text += title + QStringLiteral("\r\n");
-    lblLucky->setText(text);
+    lblLucky->setLines(titles);
     PlaceRollingTitles();
 }
 

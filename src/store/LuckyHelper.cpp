@@ -115,6 +115,18 @@ QStringList WinnerIds(const QString &prizeId, const QString &title)
         kDatabaseFile);
 }
 
+QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId)
+{
+    QHash<QString, QStringList> ids;
+    for (ResultTable winners = QueryTable(
+             SqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
+                 QStringLiteral(" where PrizeID = ") + RequireInteger(prizeId), QStringLiteral(" order by id ")}),
+             kDatabaseFile);
+         !winners.AtEnd(); winners.Next())
+        ids[winners.FieldText(1)].append(winners.FieldText(0));
+    return ids;
+}
+
 int VoidWinners(const QStringList &nameIds)
 {
     QList<DrawRecord::VoidedWinner> voided;

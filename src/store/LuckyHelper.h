@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@ bool DeleteAllNames();
 
 // The ids of the participants with exactly this title who hold the prize.
 QStringList WinnerIds(const QString &prizeId, const QString &title);
+// WinnerIds of every title that holds the prize, in one query.
+QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId);
 
 // Takes the prize back from these winners (a called winner who is not in the hall): each
 // keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
