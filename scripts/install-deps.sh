@@ -9,6 +9,7 @@ packages=(
   libzip-dev libxlsxwriter-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
+  qt6-translations-l10n
 )
 
 missing=()

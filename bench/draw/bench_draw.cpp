@@ -2,6 +2,7 @@
 //  - loading 1,000,000 candidates when a round starts   vs  stepping the same titles raw
 //  - one rolling tick, 1,000,000 candidates, 100 names  vs  drawing 100 indexes only
 //    (at 1280x1024, where 100 names go in columns; the round's column layout is chosen once)
+//  - the same tick with the hall's titles masked          vs  the same tick unmasked
 //  - stopping a round of 100 winners (with the planning) vs  100 raw updates in a transaction
 //  - building a results board of 10,000 winners         vs  the same titles fetched raw
 //  - one scroll tick of that board, with its repaint    vs  repainting the window unmoved
@@ -16,11 +17,14 @@
 #include "DrawLogic.h"
 #include "DrawRecord.h"
 #include "LuckyHelper.h"
+#include "MultiLineLabel.h"
 #include "RandomSource.h"
 #include "ScriptedDialogs.h"
+#include "Settings.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
+#include "TitleMask.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +54,15 @@ public:
 double cpuMilliseconds()
 {
     return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// This thread's processor time: other programs on the machine, and the record's digest that
+// runs beside the rolling, do not count.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 sqlite3 *connection()
@@ -267,6 +280,50 @@ int main(int argc, char *argv[])
         window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
     PrintBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
+
+    // The same tick with "中奖者信息遮挡" on: the masked titles are made once, when the setting
+    // applies or the candidates load, so a tick only looks them up. Off and on alternate, and
+    // each takes the median of its passes in processor time, so both see the machine in the
+    // same state.
+    auto tickMilliseconds = [&window](int count) {
+        const double start = threadCpuMilliseconds();
+        for (int i = 0; i < count; ++i)
+            window.tmrPreviewTimer();
+        return (threadCpuMilliseconds() - start) / count;
+    };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.at(values.size() / 2);
+    };
+    std::vector<double> unmaskedTicks;
+    std::vector<double> maskedTicks;
+    QStringList maskedShown;
+    for (int pass = 0; pass < 7; ++pass) {
+        WriteMaskWinnerInfo(false);
+        window.ApplyDisplaySettings();
+        unmaskedTicks.push_back(tickMilliseconds(200));
+        WriteMaskWinnerInfo(true);
+        window.ApplyDisplaySettings();
+        maskedTicks.push_back(tickMilliseconds(200));
+        maskedShown = window.findChild<MultiLineLabel *>(QStringLiteral("lblLucky"))->lines();
+        std::printf("  pass %d: unmasked %.3f ms, masked %.3f ms (%d columns at %d px)\n", pass + 1,
+            unmaskedTicks.back(), maskedTicks.back(), window.rollingLayout().columns, window.rollingLayout().pixelSize);
+    }
+    WriteMaskWinnerInfo(false);
+    window.ApplyDisplaySettings();
+    const double unmaskedTick = median(unmaskedTicks);
+    const double maskedTick = median(maskedTicks);
+    std::printf("rolling tick, masked titles: %.3f ms CPU; unmasked in the same passes: %.3f ms CPU (x%.3f, "
+                "target <= x1.10)\n",
+        maskedTick, unmaskedTick, maskedTick / unmaskedTick);
+    std::printf("  e.g. %s\n", qPrintable(maskedShown.value(0)));
+    PrintBenchLine("rolling_tick_100_columns_masked", maskedTick, unmaskedTick, unmaskedTick * 1.1);
+    const double maskStart = threadCpuMilliseconds();
+    const QStringList masked = MaskTitles(window.candidates());
+    const double maskAll = threadCpuMilliseconds() - maskStart;
+    std::printf(
+        "masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()), maskAll);
+    PrintBenchLine("mask_candidates_1m", maskAll, -1, -1);
 
     // The record's digest of the candidates (sorted, hashed) runs beside the rolling, which
     // lasts seconds at an event: measured alone here, and given its time before the stop.

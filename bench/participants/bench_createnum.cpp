@@ -1,7 +1,10 @@
-// The number generator at event size: range 1 to 100,000 with the exclusion on, through
-// the real window, into a store that already holds 100,000 participants; beside it the
-// same candidates' existence test, exclusion and insert on one raw SQLCipher connection
-// in one transaction, on a fresh copy of the same store.
+// The number generator at event size, through the real window (the participant list is
+// reloaded at the end, as in the program), beside the same candidates' existence test,
+// exclusion and insert on one raw SQLCipher connection in one transaction, on a fresh copy
+// of the same store:
+//   generate_100k: range 1 to 100,000 with the exclusion "4" on, into a store that already
+//                  holds 100,000 participants;
+//   generate_1m:   range 1 to 1,000,000 without exclusion, into an empty store.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
@@ -26,12 +29,18 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-constexpr int kParticipants = 100000;
-constexpr int kRangeEnd = 100000;
-constexpr double kGoalMs = 2000;
+struct Case
+{
+    const char *name;
+    int participants;
+    int rangeEnd;
+    bool excluding;
+    double goalMs;
+};
 
 struct RawCounts
 {
@@ -41,7 +50,7 @@ struct RawCounts
 };
 
 // The same work with nothing around it: one connection, one transaction, bound statements.
-RawCounts rawGenerate(sqlite3 *db, int width)
+RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
 {
     RawCounts counts;
     sqlite3_stmt *exists = nullptr;
@@ -50,7 +59,7 @@ RawCounts rawGenerate(sqlite3 *db, int width)
     sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
     const QString excluded = QStringLiteral("4");
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    for (int n = 1; n <= kRangeEnd; ++n) {
+    for (int n = 1; n <= rangeEnd; ++n) {
         const QString candidate = QString::number(n).rightJustified(width, QLatin1Char('0'));
         const QByteArray folded = AsciiLower(candidate).toUtf8();
         sqlite3_bind_text(exists, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
@@ -58,7 +67,7 @@ RawCounts rawGenerate(sqlite3 *db, int width)
         sqlite3_reset(exists);
         if (found) {
             ++counts.repeats;
-        } else if (candidate.contains(excluded)) {
+        } else if (excluding && candidate.contains(excluded)) {
             ++counts.excluded;
         } else {
             const QByteArray title = candidate.toUtf8();
@@ -74,32 +83,29 @@ RawCounts rawGenerate(sqlite3 *db, int width)
     return counts;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+bool run(const Case &bench)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir folder;
     const QString path = CreateBenchDatabase(folder);
     if (path.isEmpty())
-        return 1;
+        return false;
     // Participants whose titles no candidate of the range can equal.
-    FillParticipants(path, QStringLiteral("参与者"), 0, kParticipants);
+    if (bench.participants > 0)
+        FillParticipants(path, QStringLiteral("参与者"), 0, bench.participants);
     const QString rawPath = folder.filePath(QStringLiteral("raw.dll"));
     if (!QFile::copy(path, rawPath)) {
         std::fprintf(stderr, "cannot copy the database\n");
-        return 1;
+        return false;
     }
-    std::printf("participants before: %d, range 1 to %d, exclusion \"4\" on\n", kParticipants, kRangeEnd);
+    std::printf("participants before: %d, range 1 to %d, exclusion \"4\" %s\n", bench.participants, bench.rangeEnd,
+        bench.excluding ? "on" : "off");
 
     TfrmName list;
     TfrmCreateNum window;
     window.SetNameList(&list);
     window.edtStartNum->setText(QStringLiteral("1"));
-    window.edtEndNum->setText(QString::number(kRangeEnd)); // the preview raises the width to 6
-    window.chkRemoveStr->setChecked(true);
+    window.edtEndNum->setText(QString::number(bench.rangeEnd)); // the preview raises the width
+    window.chkRemoveStr->setChecked(bench.excluding);
     window.edtRemoveStr->setText(QStringLiteral("4"));
     window.show();
     QCoreApplication::processEvents();
@@ -121,21 +127,42 @@ int main(int argc, char *argv[])
     const int width = window.edtFixLong->text().toInt();
     sqlite3 *raw = OpenRawDatabase(rawPath);
     timer.start();
-    const RawCounts rawCounts = rawGenerate(raw, width);
+    const RawCounts rawCounts = rawGenerate(raw, bench.rangeEnd, bench.excluding, width);
     const double rawMs = timer.nsecsElapsed() / 1e6;
     sqlite3_close(raw);
     const QString rawText =
         QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
 
     std::printf("generate 1..%d at width %d: ours %.0f ms (saved/repeats/excluded %s, list reloaded to %d rows; "
-                "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms and within 10x: %s\n",
-        kRangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText), oursMs / rawMs,
-        kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
-    PrintBenchLine("generate_100k", oursMs, rawMs, kGoalMs);
+                "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms: %s\n",
+        bench.rangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
+        oursMs / rawMs, bench.goalMs, oursMs < bench.goalMs ? "met" : "MISSED");
+    PrintBenchLine(bench.name, oursMs, rawMs, bench.goalMs);
     if (ourCounts != rawText) {
         std::fprintf(
             stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Case cases[] = {
+        {"generate_100k", 100000, 100000, true, 2000},
+        {"generate_1m", 0, 1000000, false, 3000},
+    };
+    // "bench_createnum generate_1m" runs one case.
+    bool ok = true;
+    for (const Case &bench : cases) {
+        if (argc > 1 && std::strcmp(argv[1], bench.name) != 0)
+            continue;
+        ok = run(bench) && ok;
+    }
+    return ok ? 0 : 1;
 }

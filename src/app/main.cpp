@@ -1,6 +1,8 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
 #include "AppFolder.h"
+#include "BackupGuard.h"
+#include "DataFolderLock.h"
 #include "DatabaseUpgrade.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
@@ -14,6 +16,7 @@
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "TfrmPrizeEdit.h"
+#include "TfrmRestore.h"
 #include "TfrmSetting.h"
 #include "UserAction.h"
 
@@ -24,29 +27,36 @@
 #include <cstring>
 
 namespace {
-// A missing or unreadable database ends the run before any window tries to read it; one that
-// does not take writes is reported at once, not at the first stop in front of the audience.
+// A missing, unreadable or foreign database ends the run before any window tries to read it,
+// and before anything is written to it; one that does not take writes is reported at once,
+// not at the first stop in front of the audience.
 bool CheckDatabaseAtStart()
 {
     const QString path = GetAppFile(kDatabaseFile);
+    const QString shownPath = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        const QString message = MissingDatabaseMessage(QDir::toNativeSeparators(path));
-        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-        Dialogs::ShowError(message);
+        ReportStartupProblem(MissingDatabaseMessage(shownPath));
         return false;
     }
     // A damaged file, or one made with another key, would fail every window's first query.
     QString unreadable;
     if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
-        const QString message = UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable);
-        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-        Dialogs::ShowError(message);
+        ReportStartupProblem(UnreadableDatabaseMessage(shownPath, unreadable));
+        return false;
+    }
+    // An empty file or another program's database opens, but the upgrade below would write
+    // tables into it and every draw would then fail on the missing ones.
+    QStringList missing;
+    if (!RunUserAction([&] { missing = MissingProgramObjects(); }))
+        return false;
+    if (!missing.isEmpty()) {
+        ReportStartupProblem(NotProgramDatabaseMessage(shownPath, missing));
         return false;
     }
     RunUserAction([&] {
         QString reason;
         if (!DatabaseWritable(kDatabaseFile, &reason))
-            Dialogs::ShowError(ReadOnlyDatabaseMessage(QDir::toNativeSeparators(path), reason));
+            Dialogs::ShowError(ReadOnlyDatabaseMessage(shownPath, reason));
     });
     return true;
 }
@@ -84,7 +94,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     LuckyApplication app(argc, argv);
+    InstallQtChineseTranslations(app);
     InstallSqlMessageBox();
+    // One running program per data folder; nothing in it is touched before this holds.
+    DataFolderLock folderLock(GetAppFile(kDataFolder));
+    if (folderLock.TryAcquire() == DataFolderLock::Outcome::HeldByAnother) {
+        ReportStartupProblem(folderLock.HeldMessage());
+        return 1;
+    }
     if (!CheckDatabaseAtStart())
         return 1;
     // A database of an earlier version gets the tables this one added; the draw record learns
@@ -94,6 +111,9 @@ int main(int argc, char *argv[])
         UpgradeDatabase();
         DrawRecord::Reconcile();
     });
+    // A copy of the database as it was at start, and one before every clearing from now on.
+    InstallBackupBeforeClearing();
+    KeepStartBackup();
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 
@@ -106,6 +126,7 @@ int main(int argc, char *argv[])
     TFrmPrize prizeList(&mainWindow);
     TfrmPrizeEdit prizeEditor(&mainWindow);
     TfrmCreateNum numberGenerator(&mainWindow);
+    TfrmRestore restoreWindow(&mainWindow);
 
     prizeList.SetEditor(&prizeEditor);
     nameImport.SetNameList(&nameList);
@@ -118,6 +139,15 @@ int main(int argc, char *argv[])
     settings.SetApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
     // The winners go out through the participant list's grid, shown or not.
     mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });
+    mainWindow.SetRestoreBackupAction([&restoreWindow] { restoreWindow.exec(); });
+    // A restored database is shown at once everywhere; the ceremony starts over from waiting.
+    QObject::connect(&restoreWindow, &TfrmRestore::restored, &mainWindow, [&] {
+        mainWindow.ReturnToWaiting();
+        RunUserAction([&] {
+            nameList.LoadNames(false);
+            prizeList.FillPrizeGrid();
+        });
+    });
 
     mainWindow.show();
     const int rc = app.exec();

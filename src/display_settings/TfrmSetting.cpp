@@ -17,6 +17,7 @@
 #include "UserAction.h"
 #include "WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -160,6 +161,12 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     luckyGroup->setGeometry(14, 309, 497, 69);
     createFontRow(luckyGroup, 28, &cbbLuckyFont, &cbbLuckyFontSize, &clrbxLuckyFontColor, QStringLiteral("Lucky"));
 
+    chkMaskWinnerInfo = new QCheckBox(QStringLiteral("中奖者信息遮挡"), this);
+    chkMaskWinnerInfo->setObjectName(QStringLiteral("chkMaskWinnerInfo"));
+    chkMaskWinnerInfo->setGeometry(24, 383, 300, 22);
+    chkMaskWinnerInfo->setToolTip(QStringLiteral("抽奖屏幕上的姓名和号码只显示一部分（如 张＊丰、138****8000）；"
+                                                 "名单、导出和抽奖记录仍是完整信息"));
+
     lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);
     lblMsg->setGeometry(13, 412, 320, 17);
     btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("应用"), {342, 407});
@@ -177,6 +184,7 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
              clrbxMainTitleFontColor, cbbSubTitleFont, cbbSubTitleFontSize, clrbxSubTitleFontColor, cbbLuckyFont,
              cbbLuckyFontSize, clrbxLuckyFontColor})
         connect(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
+    connect(chkMaskWinnerInfo, &QCheckBox::toggled, this, &TfrmSetting::chkMaskWinnerInfoClick);
     connect(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     connect(btnSave, &QPushButton::clicked, this, &TfrmSetting::btnSaveClick);
     connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::btnRefreshBackgroundPicListClick);
@@ -281,6 +289,8 @@ void TfrmSetting::LoadSettings()
         list->addItems(sizes);
         list->setCurrentIndex(0);
     }
+    // Its own key, shown first: a colour that stops the load below does not leave it stale.
+    chkMaskWinnerInfo->setChecked(ReadMaskWinnerInfo());
 
     // Shown in the order read, so a colour that stops the load leaves the controls after it
     // as they were.
@@ -382,6 +392,20 @@ void TfrmSetting::ContentChange()
 {
     if (firstLoadDone && !loading)
         SaveAndApply();
+}
+
+void TfrmSetting::chkMaskWinnerInfoClick()
+{
+    if (!firstLoadDone || loading)
+        return;
+    try {
+        WriteMaskWinnerInfo(chkMaskWinnerInfo->isChecked());
+        lblMsg->setText(SavedStatusText(CurrentDateTime()));
+        if (applyAction)
+            applyAction();
+    } catch (const std::exception &error) {
+        Dialogs::ShowError(SaveErrorText(ErrorKind(error), ErrorMessage(error)));
+    }
 }
 
 void TfrmSetting::cbbBackgroundPicListSelect(int index)

@@ -6,6 +6,7 @@
 class ColorListBox;
 class FontListBox;
 class NumberSpinner;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -18,7 +19,8 @@ struct TitleSettings;
 // font, size, colour, margins of their areas) and the font, size and colour of the rolling
 // names. One instance lives for the whole run and is shown without blocking; every showing
 // of the hidden window reloads it from the settings file. After the first load, every change
-// and "应用" saves all twenty keys and has the ceremony screen apply them at once.
+// and "应用" saves all twenty keys and has the ceremony screen apply them at once. The
+// privacy check box below them saves its own key whenever it changes and applies it the same way.
 class TfrmSetting : public QWidget
 {
     Q_OBJECT
@@ -57,6 +59,7 @@ public:
     FontListBox *cbbLuckyFont;
     QComboBox *cbbLuckyFontSize;
     ColorListBox *clrbxLuckyFontColor;
+    QCheckBox *chkMaskWinnerInfo; // "中奖者信息遮挡": its own key, saved as it changes
     QLabel *lblMsg;
     QPushButton *btnSave;
     QPushButton *btnCancel;
@@ -100,6 +103,7 @@ private:
     void ContentChange();
     void cbbBackgroundPicListSelect(int index);
     bool edtMainTitleTopKeyPress(const QKeyEvent *event) const; // true: the key is discarded
+    void chkMaskWinnerInfoClick();
     void btnSaveClick();
     void btnRefreshBackgroundPicListClick();
     void btnOpenBackgroundFolderClick();

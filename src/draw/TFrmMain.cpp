@@ -15,6 +15,7 @@
 #include "SharedIcons.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
+#include "TitleMask.h"
 #include "UserAction.h"
 #include "WorkingSet.h"
 
@@ -249,6 +250,8 @@ void TFrmMain::createMenu()
     pmMain->addSeparator();
     item(NFullWindow, "NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 6);
     item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
+    // Items added later go here, so the first ones keep the places operators know.
+    item(NRestoreBackup, "NRestoreBackup", QStringLiteral("恢复备份…"), -1);
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
 
@@ -259,6 +262,7 @@ void TFrmMain::createMenu()
     NSetting->setEnabled(false);
     NReturnBack->setEnabled(false);
     NVoidWinner->setEnabled(false); // until a round has winners
+    NRestoreBackup->setEnabled(false);
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
@@ -280,6 +284,10 @@ void TFrmMain::createMenu()
     connect(NVoidWinner, &QAction::triggered, this, [this] { runTransition([this] { NVoidWinnerClick(); }); });
     connect(NFullWindow, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(NSetting, &QAction::triggered, this, [this] { showOwnedWindow(settingsWindow); });
+    connect(NRestoreBackup, &QAction::triggered, this, [this] {
+        if (restoreBackup)
+            runTransition([this] { restoreBackup(); });
+    });
     connect(NCloseAll, &QAction::triggered, this, [this] {
         close();
         QCoreApplication::quit();
@@ -328,6 +336,31 @@ void TFrmMain::SetExportWinnersAction(std::function<void()> action)
 {
     exportWinners = std::move(action);
     NExportLucky->setEnabled(bool(exportWinners));
+}
+
+void TFrmMain::SetRestoreBackupAction(std::function<void()> action)
+{
+    restoreBackup = std::move(action);
+    NRestoreBackup->setEnabled(bool(restoreBackup));
+}
+
+void TFrmMain::ReturnToWaiting()
+{
+    sound->Stop();
+    tmrLucky->stop();
+    tmrPreview->stop();
+    Picks.clear();
+    lastStopped.clear();
+    exhaustedPrizes.clear(); // the replaced database may have names for them
+    gaugeLoaded = false;
+    NVoidWinner->setEnabled(false);
+    NReturnBack->setEnabled(false);
+    state = DrawState::Idle;
+    lblCurrentPrize->clear();
+    ShowPrompt();
+    lblMainTitle->show();
+    lblSubTitle->show();
+    lblCurrentPrize->show();
 }
 
 void TFrmMain::showOwnedWindow(QWidget *window)
@@ -395,6 +428,8 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 
 bool TFrmMain::ApplyDisplaySettings()
 {
+    // First, so that no other setting that fails to apply can leave the hall seeing full titles.
+    ApplyTitleMasking(ReadMaskWinnerInfo());
     const DisplayLook look = ReadCeremonyDisplayLook();
     const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + look.backgroundPic);
     if (!look.backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
@@ -422,7 +457,7 @@ bool TFrmMain::ApplyDisplaySettings()
     UseSettingsFontForLucky();
     layoutCache.clear();
     if (state == DrawState::Rolling)
-        titleGauge.Reset(Candidates, luckySettingsFont);
+        titleGauge.Reset(ShownCandidates, luckySettingsFont);
     QColor luckyColor;
     if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
@@ -623,7 +658,7 @@ void TFrmMain::LimitRoundToScreen(RoundPlan *round)
     const RollingArea area = RollingAreaWithPanel(!ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic);
     if (!gaugeLoaded && !FitsBetweenTitles(area, perRound * lineHeight)) {
         LoadCandidates();
-        titleGauge.Reset(Candidates, luckySettingsFont);
+        titleGauge.Reset(ShownCandidates, luckySettingsFont);
         gaugeLoaded = true;
         layoutCache.clear();
     }
@@ -659,9 +694,10 @@ void TFrmMain::StartRound()
     // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
     candidateDigest =
         std::async(std::launch::async, [titles = Candidates] { return DrawRecord::CandidateDigest(titles); }).share();
-    titleGauge.Reset(Candidates, luckySettingsFont);
+    titleGauge.Reset(ShownCandidates, luckySettingsFont);
     gaugeLoaded = true;
     layoutCache.clear();
+    namesOnScreen.clear();
     tmrPreview->start();
     ShowPrizePanel();
     // The list or the panel may hold fewer names on screen than the planning counted on:
@@ -692,6 +728,7 @@ void TFrmMain::StopRound()
     state = DrawState::Ready;
     sound->PlayEndCue();
     tmrPreview->stop();
+    namesOnScreen = Picks;
     bool recorded = false;
     try {
         recorded = RecordPicks();
@@ -704,7 +741,7 @@ void TFrmMain::StopRound()
         state = DrawState::Rolling;
         return;
     }
-    ShowWinners(Picks);
+    ShowStoppedNames(Picks);
     Picks.clear();
     PrepareNextDraw();
 }
@@ -751,6 +788,8 @@ void TFrmMain::LoadCandidates()
     // shuffling a million titles would add a tenth of the loading time for nothing.
     Candidates = QueryTextColumn(
         SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile, [] { QCoreApplication::processEvents(); });
+    // Masked once here, so a tick only looks titles up.
+    ShownCandidates = AudienceTitles(Candidates, maskTitles);
 }
 
 void TFrmMain::tmrPreviewTimer()
@@ -767,10 +806,15 @@ void TFrmMain::tmrPreviewTimer()
     // a stop records what is on screen, and the next planning announces the rest.
     ApplyRollingLayout(LayoutForRound(plan.RoundCount));
     const int shown = std::min(plan.RoundCount, rolling.capacity);
+    // The stored titles are what a stop records; the hall sees them as ShownCandidates has them.
     Picks.reserve(shown);
-    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator()))
+    QStringList onScreen;
+    onScreen.reserve(shown);
+    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
         Picks.append(Candidates.at(index));
-    lblLucky->setLines(Picks);
+        onScreen.append(ShownCandidates.at(index));
+    }
+    lblLucky->setLines(onScreen);
     PlaceRollingTitles();
 }
 
@@ -843,12 +887,33 @@ void TFrmMain::UseSettingsFontForLucky()
         lblLucky->setFont(luckySettingsFont);
 }
 
-void TFrmMain::ShowWinners(const QStringList &titles)
+void TFrmMain::ApplyTitleMasking(bool mask)
 {
-    if (titles.isEmpty())
+    if (mask == maskTitles)
         return;
+    maskTitles = mask;
+    ShownCandidates = AudienceTitles(Candidates, maskTitles);
+    // What the hall sees changes at once; rolling names change at the next tick, measured
+    // again by ApplyDisplaySettings.
+    if (state == DrawState::ShowingResults) {
+        lblLucky->setText(ResultsText());
+        lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
+    } else if (!namesOnScreen.isEmpty()) {
+        ShowStoppedNames(namesOnScreen);
+    }
+}
+
+void TFrmMain::ShowStoppedNames(const QStringList &titles)
+{
+    namesOnScreen = titles;
+    if (titles.isEmpty()) {
+        lblLucky->setText(QString());
+        return;
+    }
+    // Laid out from the winners as the hall sees them, every one whole.
+    const QStringList shown = maskTitles ? MaskTitles(titles) : titles;
     TitleGauge winners;
-    winners.Reset(titles, luckySettingsFont);
+    winners.Reset(shown, luckySettingsFont);
     auto fontAt = [this](int pixels) {
         QFont sized(luckySettingsFont);
         if (pixels != titleGauge.BasePixels())
@@ -863,8 +928,8 @@ void TFrmMain::ShowWinners(const QStringList &titles)
         [&](int pixels, int columnWidth) {
             const QFontMetrics metrics(fontAt(pixels));
             QVector<int> rows;
-            rows.reserve(titles.size());
-            for (const QString &title : titles)
+            rows.reserve(shown.size());
+            for (const QString &title : shown)
                 rows << (metrics.horizontalAdvance(title) <= columnWidth
                         ? 1
                         : int(WrapToWidth(title, metrics, columnWidth).size()));
@@ -873,7 +938,7 @@ void TFrmMain::ShowWinners(const QStringList &titles)
     if (chosen.capacity < titles.size())
         chosen = LayoutForRound(int(titles.size())); // no size holds them all whole: the rolling cells
     ApplyRollingLayout(chosen);
-    lblLucky->setLines(titles);
+    lblLucky->setLines(shown);
     PlaceRollingTitles();
 }
 
@@ -937,8 +1002,10 @@ void TFrmMain::ShowResults()
     // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
     tmrPreview->stop();
     UseSettingsFontForLucky(); // the board keeps its one scrolling column
-    lblLucky->setText(ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided)
-        + RecordHeadBoardText(DrawRecord::Head()));
+    resultsBoard = board;
+    resultsVoided = voided;
+    namesOnScreen.clear();
+    lblLucky->setText(ResultsText());
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
     lblSubTitle->hide();
@@ -946,6 +1013,20 @@ void TFrmMain::ShowResults()
     tmrLucky->start();
     NReturnBack->setEnabled(true);
     sound->PlayResultsMusic();
+}
+
+QString TFrmMain::ResultsText() const
+{
+    QVector<PrizeWinners> board = resultsBoard;
+    QVector<VoidedLine> voided = resultsVoided;
+    if (maskTitles) {
+        for (PrizeWinners &prize : board)
+            prize.Winners = MaskTitles(prize.Winners);
+        for (VoidedLine &line : voided)
+            line.Title = MaskTitle(line.Title);
+    }
+    return ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided)
+        + RecordHeadBoardText(DrawRecord::Head());
 }
 
 void TFrmMain::tmrLuckyTimer()
@@ -958,6 +1039,7 @@ void TFrmMain::tmrLuckyTimer()
 
 void TFrmMain::ShowPrompt()
 {
+    namesOnScreen.clear();
     UseSettingsFontForLucky();
     lblLucky->setText(kPrompt);
     lblLucky->move((width() - lblLucky->width()) / 2, (height() - lblLucky->height()) / 2);
@@ -1043,14 +1125,10 @@ void TFrmMain::WinnersVoided(const QStringList &nameIds)
         ShowPrompt();
     } else if (onScreen) {
         // The voided leave the screen at once: the hall must not go on seeing them as winners.
-        QStringList titles;
+        QStringList remaining;
         for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
-            titles << winner.title;
-        if (titles.isEmpty()) {
-            lblLucky->setText(QString());
-        } else {
-            ShowWinners(titles);
-        }
+            remaining << winner.title;
+        ShowStoppedNames(remaining);
     }
     Picks.clear();
     PrepareNextDraw();

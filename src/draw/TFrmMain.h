@@ -44,6 +44,11 @@ public:
     void SetNameListWindow(QWidget *window);
     void SetSettingsWindow(QWidget *window);
     void SetExportWinnersAction(std::function<void()> action);
+    // What "恢复备份…" runs; its item stays disabled until set.
+    void SetRestoreBackupAction(std::function<void()> action);
+    // Back to the state of a fresh start: nothing planned, nothing on screen to stop or void
+    // (after the database was replaced under the ceremony).
+    void ReturnToWaiting();
 
     // Reads the display settings and applies them; false when a value stopped it early
     // (already reported). The display settings window calls it after every save.
@@ -66,6 +71,9 @@ public:
     DrawState drawState() const { return state; }
     const RoundPlan &roundPlan() const { return plan; }
     const QStringList &candidates() const { return Candidates; }
+    // The candidates as the audience sees them, index for index (masked or not).
+    const QStringList &shownCandidates() const { return ShownCandidates; }
+    bool masksTitles() const { return maskTitles; }
     const QStringList &picks() const { return Picks; }
     FrameForm frameForm() const { return frame; }
     // How the last rolling tick laid its titles out.
@@ -97,8 +105,6 @@ private:
     bool RecordPicks();
     bool RecordWinner(const QString &title);
     void PlaceRollingTitles();
-    // The stopped round's winners, laid out from their own titles, every one whole.
-    void ShowWinners(const QStringList &titles);
     // Lowers the round to what one stop can show and counts the stops of the prize.
     void LimitRoundToScreen(RoundPlan *round);
     void ShowAnnouncement(const QString &text);
@@ -113,6 +119,13 @@ private:
     void ApplyRollingLayout(const RollingLayout &chosen);
     void UseSettingsFontForLucky();
     void ShowPrizePanel();
+    // Privacy on the audience screen: everything the hall sees of a participant's title is
+    // derived here from the stored title; the record, exports and operator lists keep it whole.
+    void ApplyTitleMasking(bool mask);
+    // The stopped round's winners (full titles), laid out from the titles the hall sees,
+    // every one whole.
+    void ShowStoppedNames(const QStringList &titles);
+    QString ResultsText() const;
     void ShowPrompt();
     void CentreAnnouncement();
     void imgBgDblClick();
@@ -127,6 +140,11 @@ private:
     DrawState state = DrawState::Idle;
     RoundPlan plan;
     QStringList Candidates;
+    QStringList ShownCandidates; // Candidates as the hall sees them, made once per round
+    bool maskTitles = false; // "中奖者信息遮挡"
+    QStringList namesOnScreen; // full titles of the stopped round's names lblLucky shows
+    QVector<PrizeWinners> resultsBoard; // the board's prizes and voids with full titles
+    QVector<VoidedLine> resultsVoided;
     QStringList Picks;
     QList<DrawRecord::StoppedTitle> lastStopped; // the last round's winners, while they may be voided
     QString lastStoppedPrize; // the award they won
@@ -171,6 +189,7 @@ private:
     QAction *NVoidWinner = nullptr;
     QAction *NFullWindow = nullptr;
     QAction *NSetting = nullptr;
+    QAction *NRestoreBackup = nullptr;
     QAction *NCloseAll = nullptr;
 
     QTimer *tmrPreview = nullptr;
@@ -182,4 +201,5 @@ private:
     QPointer<QWidget> nameListWindow;
     QPointer<QWidget> settingsWindow;
     std::function<void()> exportWinners;
+    std::function<void()> restoreBackup;
 };

@@ -307,8 +307,11 @@ void TfrmCreateNum::generate()
                 }
             }
             writer.EndChunk();
+        } catch (const ActionError &error) {
+            // The open chunk is rolled back; what was committed stays, is shown and is counted.
+            showCommitted();
+            throw ActionError(writer.InterruptedReport(error.message(), count));
         } catch (...) {
-            // The open chunk is rolled back; what was committed stays and is shown.
             showCommitted();
             throw;
         }

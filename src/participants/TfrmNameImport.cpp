@@ -282,23 +282,29 @@ void TfrmNameImport::importLines()
     QStringList failureReports;
     {
         BulkNameWriter writer;
-        for (const QString &line : lines) {
-            const QString title = TrimLowCodes(line);
-            if (title.isEmpty())
-                writer.CountSkipped();
-            else if (writer.Exists(title)) // rows stored earlier in this import included
-                writer.CountRepeat();
-            else
-                writer.Insert(title);
-            if (writer.ChunkDue()) {
-                // The counters show only what is on disk, and no transaction stays open while
-                // other windows' messages run.
-                writer.EndChunk();
-                showCounts(writer.Committed());
-                QCoreApplication::processEvents();
+        try {
+            for (const QString &line : lines) {
+                const QString title = TrimLowCodes(line);
+                if (title.isEmpty())
+                    writer.CountSkipped();
+                else if (writer.Exists(title)) // rows stored earlier in this import included
+                    writer.CountRepeat();
+                else
+                    writer.Insert(title);
+                if (writer.ChunkDue()) {
+                    // The counters show only what is on disk, and no transaction stays open while
+                    // other windows' messages run.
+                    writer.EndChunk();
+                    showCounts(writer.Committed());
+                    QCoreApplication::processEvents();
+                }
             }
+            writer.EndChunk();
+        } catch (const ActionError &error) {
+            // The open chunk is rolled back; what was committed stays, is shown and is counted.
+            showCounts(writer.Committed());
+            throw ActionError(writer.InterruptedReport(error.message(), lines.size()));
         }
-        writer.EndChunk();
         showCounts(writer.Committed());
         failureReports = writer.FailureReports();
     }

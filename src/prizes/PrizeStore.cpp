@@ -29,10 +29,10 @@ bool MovePrize(const QString &prizeId, bool up)
     const QString sortValue = StoredSort(id);
     if (sortValue.isEmpty())
         return true; // deleted meanwhile: nothing to move
-    if (up)
-        MoveSortUp(kPrizeTable, kSortField, id, sortValue);
-    else
-        MoveSortDown(kPrizeTable, kSortField, id, sortValue);
+    const bool moved = up ? MoveSortUp(kPrizeTable, kSortField, id, sortValue)
+                          : MoveSortDown(kPrizeTable, kSortField, id, sortValue);
+    if (!moved)
+        return false; // already shown; the renumbering rolls back with the rest
     transaction.Commit();
     return true;
 }
@@ -78,6 +78,8 @@ bool UpdatePrize(const QString &prizeId, const PrizeFields &prize)
 bool DeletePrizeAndWinners(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
+    if (!KeepBackupBefore(QStringLiteral("删除奖项")))
+        return false;
     SqlTransaction transaction;
     if (!DeletePrize(id) || !ClearPrizeWinners(id) || !RenumberPrizeSort())
         return false;

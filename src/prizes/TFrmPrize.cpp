@@ -253,7 +253,7 @@ void TFrmPrize::btnCleanAllClick()
         return;
     RunUserAction([this] {
         bool cleared = false;
-        {
+        if (KeepBackupBefore(QStringLiteral("清空全部奖项"))) {
             // Prizes and winners go together or not at all: no winner is left pointing at a
             // prize that is gone.
             SqlTransaction transaction;

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 // The lines of NameExists and InsertName, with the title bound instead of spliced in: the
 // whole title reaches the engine, whatever characters it holds.
@@ -38,6 +40,22 @@ void bindTitle(sqlite3_stmt *stmt, const QString &title)
     sqlite3_reset(stmt);
     sqlite3_bind_text16(stmt, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
 }
+
+bool stepInsert(sqlite3_stmt *insert, const QString &title)
+{
+    bindTitle(insert, title);
+    if (sqlite3_step(insert) != SQLITE_DONE)
+        return false;
+    sqlite3_reset(insert);
+    return true;
+}
+
+// Failures of the same kind share a key: the engine's extended code and message.
+QString failureKey(sqlite3 *db)
+{
+    return QString::number(sqlite3_extended_errcode(db)) + QLatin1Char(' ')
+        + QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+}
 } // namespace
 
 BulkNameWriter::BulkNameWriter(const QString &databaseFile)
@@ -64,7 +82,7 @@ void BulkNameWriter::beginChunkIfNeeded()
 {
     if (inChunk && !sqlite3_get_autocommit(db))
         return;
-    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK)
         throw ActionError(
             ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
     if (!inChunk) {
@@ -91,24 +109,59 @@ bool BulkNameWriter::Insert(const QString &title)
 {
     beginChunkIfNeeded();
     ++rowsInChunk;
-    bindTitle(insertStatement, title);
-    const int rc = sqlite3_step(insertStatement);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(insertStatement);
+    if (stepInsert(insertStatement, title)) {
         ++chunk.saved;
+        chunkTitles << title;
         return true;
     }
-    const QString key = QString::number(sqlite3_extended_errcode(db)) + QLatin1Char(' ')
-        + QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+    const QString key = failureKey(db);
     const QString message =
         ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
     sqlite3_reset(insertStatement);
+    ++chunk.failed;
     recordFailure(key, message);
-    // Some failures (a full disk, RAISE(ROLLBACK)) take the whole open transaction with them:
-    // the chunk's earlier rows are gone too and must not be counted as saved.
+    // Some failures (a full disk, RAISE(ROLLBACK)) take the whole open transaction with them.
     if (sqlite3_get_autocommit(db))
-        chunk.saved = 0;
+        restoreRolledBackRows();
     return false;
+}
+
+void BulkNameWriter::restoreRolledBackRows()
+{
+    const QStringList rows = std::exchange(chunkTitles, {});
+    chunk.saved = 0;
+    if (rows.isEmpty())
+        return;
+    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK) {
+        chunk.failed += rows.size();
+        recordFailure(failureKey(db),
+            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")),
+            rows.size());
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (stepInsert(insertStatement, rows[i])) {
+            ++chunk.saved;
+            chunkTitles << rows[i];
+            continue;
+        }
+        const QString message =
+            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(rows[i]));
+        const QString key = failureKey(db);
+        sqlite3_reset(insertStatement);
+        if (!sqlite3_get_autocommit(db)) {
+            ++chunk.failed;
+            recordFailure(key, message);
+            continue;
+        }
+        // Rolled back once more: what this chunk held is not stored, and is said so.
+        const qint64 lost = chunk.saved + (rows.size() - i);
+        chunk.failed += lost;
+        chunk.saved = 0;
+        chunkTitles.clear();
+        recordFailure(key, message, lost);
+        return;
+    }
 }
 
 bool BulkNameWriter::ChunkDue() const
@@ -120,12 +173,15 @@ bool BulkNameWriter::EndChunk()
 {
     bool stored = true;
     if (inChunk && !sqlite3_get_autocommit(db)) {
-        if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const QString key = QStringLiteral("commit ") + QString::number(sqlite3_extended_errcode(db));
-            recordFailure(
-                key, ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit")));
+        if (DatabaseConnection::ExecWithBusyRetry(db, "commit") != SQLITE_OK) {
+            const QString key = QStringLiteral("commit ") + failureKey(db);
+            const QString message =
+                ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
             if (!sqlite3_get_autocommit(db))
                 sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+            if (chunk.saved > 0)
+                recordFailure(key, message, chunk.saved);
+            chunk.failed += chunk.saved;
             chunk.saved = 0;
             stored = false;
         }
@@ -133,7 +189,9 @@ bool BulkNameWriter::EndChunk()
     committed.saved += chunk.saved;
     committed.repeats += chunk.repeats;
     committed.skipped += chunk.skipped;
+    committed.failed += chunk.failed;
     chunk = Tally();
+    chunkTitles.clear();
     inChunk = false;
     rowsInChunk = 0;
     return stored;
@@ -145,18 +203,19 @@ void BulkNameWriter::rollBackChunk()
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     inChunk = false;
     chunk = Tally();
+    chunkTitles.clear();
 }
 
-void BulkNameWriter::recordFailure(const QString &kindKey, const QString &message)
+void BulkNameWriter::recordFailure(const QString &kindKey, const QString &message, qint64 lines)
 {
     for (size_t i = 0; i < failureKeys.size(); ++i) {
         if (failureKeys[i] == kindKey) {
-            ++failures[i].count;
+            failures[i].count += lines;
             return;
         }
     }
     failureKeys.push_back(kindKey);
-    failures.push_back({message, 1});
+    failures.push_back({message, lines});
 }
 
 QStringList BulkNameWriter::FailureReports() const
@@ -169,4 +228,13 @@ QStringList BulkNameWriter::FailureReports() const
         reports << text;
     }
     return reports;
+}
+
+QString BulkNameWriter::InterruptedReport(const QString &error, qint64 linesOfRun) const
+{
+    const qint64 handled = committed.saved + committed.repeats + committed.skipped;
+    return QStringLiteral("保存没有全部完成：已保存 %1 行，共 %2 行未能保存。\r\r%3")
+        .arg(committed.saved)
+        .arg(qMax<qint64>(0, linesOfRun - handled))
+        .arg(error);
 }

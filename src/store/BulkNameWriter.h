@@ -26,8 +26,12 @@ struct sqlite3_stmt;
 //   }
 //   writer.EndChunk();
 //
-// A failed insert counts nowhere; failures are gathered by kind (the engine's error), so a
-// thousand rows failing the same way make one report, not a thousand.
+// A line that could not be stored counts as failed, so the four counts always add up to
+// the lines handled. Failures are gathered by kind (the engine's error), so a thousand rows
+// failing the same way make one report, not a thousand. A failure that takes the whole open
+// transaction with it (RAISE(ROLLBACK), a full disk) does not lose the chunk's earlier rows:
+// they are written again at once, or counted as failed when that fails too. A busy file is
+// waited for (the connection's busy timeout), and a commit still busy is tried once more.
 class BulkNameWriter
 {
 public:
@@ -36,11 +40,13 @@ public:
         qint64 saved = 0;
         qint64 repeats = 0;
         qint64 skipped = 0; // empty lines, excluded numbers
+        qint64 failed = 0; // lines that could not be stored
+        qint64 lines() const { return saved + repeats + skipped + failed; }
     };
     struct Failure
     {
         QString message; // the composed error of the first failure of this kind
-        qint64 count = 0;
+        qint64 count = 0; // lines not stored for this reason
     };
 
     // A chunk ends after this many rows or this much time, whichever comes first.
@@ -70,19 +76,24 @@ public:
 
     bool ChunkDue() const;
     // Commits the open chunk and adds its counts to Committed(); false when the commit failed
-    // (its stored rows are gone and count nowhere; the failure is gathered).
+    // (its rows are rolled back and counted as failed; the failure is gathered).
     bool EndChunk();
 
     const Tally &Committed() const { return committed; }
     const std::vector<Failure> &Failures() const { return failures; }
     // One text per failure kind, to show the operator: the first failure's message, and
-    // how many rows failed the same way when more than one did.
+    // how many lines failed the same way when more than one did.
     QStringList FailureReports() const;
+    // The report of a run that an error ended after linesOfRun lines were handed over (only
+    // committed lines count as handled): the error and how many lines were not stored.
+    QString InterruptedReport(const QString &error, qint64 linesOfRun) const;
 
 private:
     void beginChunkIfNeeded();
-    void recordFailure(const QString &kindKey, const QString &message);
+    void recordFailure(const QString &kindKey, const QString &message, qint64 lines = 1);
     void rollBackChunk();
+    // After the engine rolled the open transaction back: stores the chunk's earlier rows again.
+    void restoreRolledBackRows();
 
     QString path;
     sqlite3 *db = nullptr;
@@ -93,6 +104,7 @@ private:
     QElapsedTimer chunkTime;
     Tally chunk;
     Tally committed;
+    QStringList chunkTitles; // the rows stored in the open chunk, to write again after a rollback
     std::vector<Failure> failures;
     std::vector<QString> failureKeys;
 };

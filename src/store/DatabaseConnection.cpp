@@ -14,6 +14,12 @@ std::map<QString, sqlite3 *> &openConnections()
 }
 
 const char kDefaultKey[] = "kvo&bet";
+
+int &busyTimeout()
+{
+    static int milliseconds = DatabaseConnection::kDefaultBusyTimeoutMs;
+    return milliseconds;
+}
 } // namespace
 
 namespace DatabaseConnection {
@@ -47,8 +53,30 @@ sqlite3 *Acquire(const QString &path)
         sqlite3_close(db);
         throw ActionError(message);
     }
+    sqlite3_busy_timeout(db, busyTimeout());
     connections.emplace(path, db);
     return db;
+}
+
+int BusyTimeoutMs()
+{
+    return busyTimeout();
+}
+
+void SetBusyTimeoutMs(int milliseconds)
+{
+    busyTimeout() = milliseconds;
+    for (auto &entry : openConnections())
+        sqlite3_busy_timeout(entry.second, milliseconds);
+}
+
+int ExecWithBusyRetry(sqlite3 *db, const char *sql)
+{
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    // A commit that stays busy keeps its transaction open, so it can simply be tried again.
+    if (IsBusyCode(rc))
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void Discard(const QString &path)
@@ -111,12 +139,24 @@ QString SqliteCodeDescription(int code)
     return QStringLiteral("Unknown SQLite Error Code \"%1\"").arg(code);
 }
 
+bool IsBusyCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY;
+}
+
+QString BusyExplanation()
+{
+    return QStringLiteral("数据库文件正被其他程序使用（例如备份、杀毒或同步软件，或另一个正在运行的抽奖程序），"
+                          "等待 %1 秒后仍未释放，本次操作没有完成。请关闭占用它的程序后重试。")
+        .arg(DatabaseConnection::BusyTimeoutMs() / 1000.0, 0, 'g', 3);
+}
+
 QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
 {
     const int code = sqlite3_errcode(db);
     if (code == SQLITE_OK)
         return lead;
-    return lead
+    return (IsBusyCode(code) ? BusyExplanation() + QStringLiteral("\r\r") : QString()) + lead
         + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
               .arg(QString::number(code), SqliteCodeDescription(code), sql,
                   QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))));

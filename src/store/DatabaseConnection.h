@@ -21,6 +21,27 @@ void CloseAll();
 // program's default. Never logged or shown.
 QByteArray DatabaseKey();
 
+// How long a statement waits for a file that another connection or program holds (a backup
+// tool, a virus scanner, a sync client reading it) before it fails as busy. Every connection
+// the program opens waits this long; tests shorten it.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+int BusyTimeoutMs();
+void SetBusyTimeoutMs(int milliseconds); // also applies to the connections already open
+
+// Runs a statement without results on the connection (begin, commit, rollback); a busy
+// file is waited for, and a statement still busy after the wait is tried once more.
+// Gives the engine's result code.
+int ExecWithBusyRetry(sqlite3 *db, const char *sql);
+
+} // namespace DatabaseConnection
+
+// Whether an engine result code means another connection held the file too long (busy).
+bool IsBusyCode(int code);
+// The program's words for that, put before the engine's own error text.
+QString BusyExplanation();
+
+namespace DatabaseConnection {
+
 } // namespace DatabaseConnection
 
 // The engine's description of an error code, and the error text composed from a lead text,

@@ -34,3 +34,20 @@ void UpgradeDatabase()
     }
     transaction.Commit();
 }
+
+QStringList MissingProgramObjects()
+{
+    ResultTable present = QueryTable(SqlText({QStringLiteral(" select name "), QStringLiteral(" from sqlite_master "),
+                                               QStringLiteral(" where type in ('table', 'view') ")}),
+        kDatabaseFile);
+    QStringList names;
+    for (; !present.AtEnd(); present.Next())
+        names << present.FieldText(0);
+    QStringList missing;
+    for (const QString &required :
+        {QStringLiteral("tb_Prize"), QStringLiteral("tb_Name"), QStringLiteral("vb_Prize_HadNum")}) {
+        if (!names.contains(required))
+            missing << required;
+    }
+    return missing;
+}

@@ -4,6 +4,7 @@
 #include "AppFolder.h"
 #include "Clock.h"
 #include "DatabaseConnection.h"
+#include "DatabaseUpgrade.h"
 #include "SqliteHelper.h"
 
 #include <QCryptographicHash>
@@ -212,6 +213,33 @@ bool RunRecorded(const std::function<bool(QJsonObject *event)> &change)
     return true;
 }
 
+bool RunRestore(const std::function<void()> &replace, const QString &backupName)
+{
+    const Mark before = readMark();
+    replace();
+    // A backup made by an earlier version lacks the tables added since, the mark's among them.
+    UpgradeDatabase();
+    return RunRecorded([&](QJsonObject *event) {
+        const bool markBack = before.seq > 0
+            ? writeMark(before.seq, before.hash)
+            : ExecuteSql(SqlText({QStringLiteral(" delete from tb_RecordMark ")}), kDatabaseFile);
+        if (!markBack)
+            return false;
+        QJsonArray winners;
+        for (ResultTable stored = QueryTable(
+                 SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+                     QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}),
+                 kDatabaseFile);
+             !stored.AtEnd(); stored.Next()) {
+            winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
+                {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
+        }
+        *event = {{QStringLiteral("event"), QStringLiteral("restore")}, {QStringLiteral("backup"), backupName},
+            {QStringLiteral("winners"), winners}};
+        return true;
+    });
+}
+
 void Reconcile()
 {
     QString error;
@@ -312,6 +340,8 @@ QString describe(qint64 seq, const QJsonObject &event)
             + QStringLiteral("”改为“") + event.value(QStringLiteral("to")).toString() + QStringLiteral("”");
     if (kind == kInterrupted)
         return text + QStringLiteral("标记中断的行");
+    if (kind == QLatin1String("restore"))
+        return text + QStringLiteral("恢复备份：") + event.value(QStringLiteral("backup")).toString();
     return text + kind;
 }
 
@@ -423,6 +453,16 @@ CheckOutcome Check(const QString &expectedHead)
                 expected.remove(winner.toObject().value(QStringLiteral("id")).toInteger());
         } else if (kind == QLatin1String("rename")) {
             titles.insert(id, event.value(QStringLiteral("to")).toString());
+        } else if (kind == QLatin1String("restore")) {
+            // A backup was put back: from here on, its winners are the ones that count.
+            expected.clear();
+            for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray()) {
+                const QJsonObject entry = winner.toObject();
+                expected.insert(
+                    entry.value(QStringLiteral("id")).toInteger(), entry.value(QStringLiteral("prizeId")).toInteger());
+                titles.insert(
+                    entry.value(QStringLiteral("id")).toInteger(), entry.value(QStringLiteral("title")).toString());
+            }
         } else if (kind == QLatin1String("winners-cleared") || kind == QLatin1String("names-cleared")) {
             expected.clear();
         } else if (kind == QLatin1String("name-deleted")) {

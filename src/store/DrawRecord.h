@@ -33,6 +33,13 @@ void SetFailureHandler(std::function<void(const QString &)> handler);
 // commit passes through.
 bool RunRecorded(const std::function<bool(QJsonObject *event)> &change);
 
+// Replaces the database's content through `replace` (a backup put back) and records it.
+// The replaced database holds the mark of an older line; the mark of the last line committed
+// before is put back with a "restore" line that lists the winners the database now holds,
+// from which the check goes on. An error from `replace` passes through with nothing
+// recorded. False when the line's statements failed (already shown).
+bool RunRestore(const std::function<void()> &replace, const QString &backupName);
+
 // At start-up: drops a line cut short by a crash and marks lines the database never
 // committed (see above). Raises ActionError when the database cannot be read.
 void Reconcile();

@@ -1,9 +1,13 @@
 #include "LuckyHelper.h"
 
 #include "ActionError.h"
+#include "AppFolder.h"
+#include "DatabaseConnection.h"
 #include "Clock.h"
 #include "DrawRecord.h"
 #include "SqliteHelper.h"
+
+#include <sqlite3.h>
 
 namespace {
 // A title reaches the statement only as SqlQuote writes it: quoted, every inner quote
@@ -15,10 +19,19 @@ const QString &RequireQuotedLiteral(const QString &literal)
         throw ActionError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }
+std::function<bool(const QString &)> &beforeClearing()
+{
+    static std::function<bool(const QString &)> handler;
+    return handler;
+}
+
 // Runs statements that change the winners, in one transaction with their line in the draw
 // record; stops at the first that fails (already shown), which takes the others back.
-bool RunRecordedStatement(const QJsonObject &event, const QStringList &lines, const QStringList &alsoLines = {})
+bool RunRecordedStatement(
+    const QString &action, const QJsonObject &event, const QStringList &lines, const QStringList &alsoLines = {})
 {
+    if (!KeepBackupBefore(action))
+        return false;
     return DrawRecord::RunRecorded([&](QJsonObject *recorded) {
         *recorded = event;
         return ExecuteSql(SqlText(lines), kDatabaseFile)
@@ -29,30 +42,46 @@ bool RunRecordedStatement(const QJsonObject &event, const QStringList &lines, co
 const QString kVoidTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 } // namespace
 
+void SetBeforeClearingHandler(std::function<bool(const QString &action)> handler)
+{
+    beforeClearing() = std::move(handler);
+}
+
+bool KeepBackupBefore(const QString &action)
+{
+    if (!beforeClearing())
+        return true;
+    // Inside a caller's transaction the copy would not be of a settled database; the caller
+    // keeps it before it begins.
+    if (!sqlite3_get_autocommit(DatabaseConnection::Acquire(GetAppFile(kDatabaseFile))))
+        return true;
+    return beforeClearing()(action);
+}
+
 bool DeletePrize(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
-    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("prize-deleted"), id),
+    return RunRecordedStatement(QStringLiteral("删除奖项"), DrawRecord::ClearingEvent(QStringLiteral("prize-deleted"), id),
         {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
     const QString id = RequireInteger(prizeId);
-    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("prize-winners-cleared"), id),
+    return RunRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
+        DrawRecord::ClearingEvent(QStringLiteral("prize-winners-cleared"), id),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID =") + id});
 }
 
 bool DeleteAllPrizes()
 {
-    return RunRecordedStatement(
-        DrawRecord::ClearingEvent(QStringLiteral("prizes-cleared")), {QStringLiteral(" delete from tb_Prize ")});
+    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::ClearingEvent(QStringLiteral("prizes-cleared")), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
 {
-    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
+    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")},
         {QStringLiteral(" delete from tb_Void ")});
 }
@@ -88,20 +117,24 @@ bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
     const QString oldTitle = named.FieldText(0);
     if (title == oldTitle)
         return ExecuteSql(SqlText(update), kDatabaseFile);
-    return RunRecordedStatement(DrawRecord::RenameEvent(id, oldTitle, title), update);
+    // A rename clears nothing: no backup before it.
+    return DrawRecord::RunRecorded([&](QJsonObject *event) {
+        *event = DrawRecord::RenameEvent(id, oldTitle, title);
+        return ExecuteSql(SqlText(update), kDatabaseFile);
+    });
 }
 
 bool DeleteName(const QString &nameId)
 {
     const QString id = RequireInteger(nameId);
-    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("name-deleted"), id),
+    return RunRecordedStatement(QStringLiteral("删除参选人"), DrawRecord::ClearingEvent(QStringLiteral("name-deleted"), id),
         {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
         {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
 }
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("names-cleared")),
+    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::ClearingEvent(QStringLiteral("names-cleared")),
         {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
@@ -129,6 +162,8 @@ QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId)
 
 int VoidWinners(const QStringList &nameIds)
 {
+    if (!KeepBackupBefore(QStringLiteral("作废中奖者")))
+        return 0;
     QList<DrawRecord::VoidedWinner> voided;
     const bool committed = DrawRecord::RunRecorded([&](QJsonObject *event) {
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);

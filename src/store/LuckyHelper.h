@@ -9,6 +9,16 @@
 // Each gives true when its statement ran and false when it failed (already shown).
 // Ids are checked to be integers before they reach a statement (ActionError otherwise).
 
+#include <functional>
+
+// What runs before every change that deletes or clears (the program keeps a backup there);
+// the change is called off, as if it had failed, when it gives false. action names the
+// change as the operator knows it ("清空全部名单"). Without a handler, changes run at once.
+void SetBeforeClearingHandler(std::function<bool(const QString &action)> handler);
+// Runs that handler for a change made of several of the operations below in one
+// transaction: call it before the transaction begins (inside one, the operations skip it).
+bool KeepBackupBefore(const QString &action);
+
 bool DeletePrize(const QString &prizeId);
 bool ClearPrizeWinners(const QString &prizeId);
 bool DeleteAllPrizes();

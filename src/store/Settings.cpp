@@ -194,6 +194,16 @@ DisplayLook ReadCeremonyDisplayLook()
     return ToDisplayLook(ReadDisplaySettings(kCeremonyDisplayDefaults), kCeremonyDisplayDefaults);
 }
 
+bool ReadMaskWinnerInfo()
+{
+    return IniReadBool(kMainSection, SettingKey::MaskWinnerInfo, kMaskWinnerInfoDefault, kConfigFile);
+}
+
+void WriteMaskWinnerInfo(bool value)
+{
+    IniWriteBool(kMainSection, SettingKey::MaskWinnerInfo, value, kConfigFile);
+}
+
 DrawOptions ReadDrawOptions(const DrawOptions &defaults)
 {
     DrawOptions options;

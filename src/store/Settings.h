@@ -35,6 +35,7 @@ inline const QString LuckyFontColor = QStringLiteral("LuckyFontColor");
 inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
 inline const QString HidePrizeNameAndPic = QStringLiteral("HidePrizeNameAndPic");
+inline const QString MaskWinnerInfo = QStringLiteral("MaskWinnerInfo");
 } // namespace SettingKey
 
 // ---- the twenty display keys -------------------------------------------------------------
@@ -116,6 +117,17 @@ struct DisplayLook
 DisplayLook ToDisplayLook(const DisplaySettings &stored, const DisplaySettings &defaults);
 // ReadDisplaySettings with the ceremony screen's defaults, converted.
 DisplayLook ReadCeremonyDisplayLook();
+
+// ---- privacy on the audience screen -----------------------------------------------------
+
+// "中奖者信息遮挡": whether the ceremony screen masks the titles it shows (names and long
+// numbers). Off unless the operator turns it on; a value that is not a boolean counts as off.
+// Written by the display settings window when its check box changes, on its own, so the
+// twenty display keys are written as they always were; read by the ceremony screen in
+// ApplyDisplaySettings.
+constexpr bool kMaskWinnerInfoDefault = false;
+bool ReadMaskWinnerInfo();
+void WriteMaskWinnerInfo(bool value);
 
 // ---- the draw options -------------------------------------------------------------------
 

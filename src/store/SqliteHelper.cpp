@@ -67,8 +67,8 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        if (rc == SQLITE_BUSY)
-            throw ActionError(QStringLiteral("Could not prepare SQL statement"));
+        if (IsBusyCode(rc)) // only after the connection's busy wait ran out
+            throw ActionError(BusyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement"));
         raise(path, db, QStringLiteral("Could not retrieve data"), sql);
     }
 
@@ -327,34 +327,49 @@ int MaxFieldValue(const QString &table, const QString &field, const QString &dat
     return qint32(quint32(quint64(largest)));
 }
 
-void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+namespace {
+// The two updates of a move trade two rows' places: both or neither, or two rows would end
+// up with the same place. A savepoint works inside a caller's transaction and outside one.
+bool runBothOrNeither(const QString &first, const QString &second)
+{
+    sqlite3 *db = DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+    if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(GetAppFile(kDatabaseFile), db, QStringLiteral("Error executing SQL statement"),
+            QStringLiteral("savepoint move_sort"));
+    const bool moved = ExecuteSql(first, kDatabaseFile) && ExecuteSql(second, kDatabaseFile);
+    if (!moved)
+        sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
+    return moved;
+}
+} // namespace
+
+bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
     const QString v = RequireInteger(sortValue);
     if (v.toLongLong() <= 1)
-        return;
+        return true;
     const QString rowId = RequireInteger(id);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
-        kDatabaseFile);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
-                   QStringLiteral(" where id =") + rowId}),
-        kDatabaseFile);
+    return runBothOrNeither(
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
+        SqlText({QStringLiteral(" update ") + table,
+            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
+            QStringLiteral(" where id =") + rowId}));
 }
 
-void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
+bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
     const QString v = RequireInteger(sortValue);
     if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
-        return;
+        return true;
     const QString rowId = RequireInteger(id);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-                   QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
-        kDatabaseFile);
-    ExecuteSql(SqlText({QStringLiteral(" update ") + table,
-                   QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
-                   QStringLiteral(" where id =") + rowId}),
-        kDatabaseFile);
+    return runBothOrNeither(
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
+        SqlText({QStringLiteral(" update ") + table,
+            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
+            QStringLiteral(" where id =") + rowId}));
 }
 
 bool DatabaseWritable(const QString &databaseFile, QString *reason)
@@ -401,6 +416,14 @@ QString MissingDatabaseMessage(const QString &path)
         .arg(path);
 }
 
+QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing)
+{
+    return QStringLiteral("数据库文件不是本程序的数据库：%1\n\n其中缺少本程序的数据表（%2），它可能是空文件、"
+                          "没有写完的文件或其他程序的数据库。程序没有改动这个文件。请放回完好的 Data.dll，"
+                          "或先把这个文件移走，再用随程序提供的工具新建一个：\nmakedb --sample \"%1\"")
+        .arg(path, missing.join(QStringLiteral("、")));
+}
+
 void CloseDatabases()
 {
     DatabaseConnection::CloseAll();
@@ -410,7 +433,7 @@ SqlTransaction::SqlTransaction(const QString &databaseFile)
     : path(GetAppFile(databaseFile))
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
-    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK)
         raise(path, db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate"));
     open = true;
 }
@@ -431,7 +454,7 @@ SqlTransaction::~SqlTransaction()
 void SqlTransaction::Commit()
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (DatabaseConnection::ExecWithBusyRetry(db, "commit") != SQLITE_OK) {
         const QString message =
             ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
         if (!sqlite3_get_autocommit(db))

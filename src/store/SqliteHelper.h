@@ -41,8 +41,10 @@ QStringList QueryTextColumn(
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
-void MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
-void MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+// Trade places with the neighbour above or below: both rows change or neither does. False
+// when an update failed (already shown); true too when there is nothing to move.
+bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
+bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
 
 // Whether a change to the database file could be written: a trial write, rolled back, that
 // needs the file and its folder (for the journal) to be writable. False with the engine's
@@ -58,6 +60,10 @@ QString MissingDatabaseMessage(const QString &path);
 bool DatabaseReadable(const QString &databaseFile, QString *reason);
 // The program's message for a database file it cannot read.
 QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
+
+// The program's message for a database file that opens but lacks the program's tables (an
+// empty file, another program's database): where it is, what is missing, how to make one.
+QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing);
 
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();

@@ -1,6 +1,13 @@
 #include "StartupChecks.h"
 
+#include "Dialogs.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
+#include <cstdio>
 #include <cstring>
 
 bool WindowSystemReachable(int argc, char **argv)
@@ -33,4 +40,25 @@ QString ReadOnlyDatabaseMessage(const QString &path, const QString &reason)
         "数据库文件无法写入：%1\n原因：%2\n\n抽奖界面可以打开，但中奖结果、名单和奖项的修改都无法保存。"
         "请把程序放到可写的文件夹中，或取消数据文件夹的只读属性后重新启动。")
         .arg(path, reason);
+}
+
+void ReportStartupProblem(const QString &message)
+{
+    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        Dialogs::ShowError(message);
+}
+
+bool InstallQtChineseTranslations(QCoreApplication &app)
+{
+    // The interface is Chinese whatever the desktop's language, so Qt's own texts are too.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }

@@ -13,3 +13,15 @@ QString NoDisplayMessage();
 // What the program says when the data folder does not take writes: the draw screen still
 // opens, but no winner could be recorded.
 QString ReadOnlyDatabaseMessage(const QString &path, const QString &reason);
+
+class QCoreApplication;
+
+// A problem that ends the start before any window: printed on standard error and, where
+// someone can see a window, shown in a message box. On a headless platform (offscreen,
+// minimal) nobody could close the box, so it is only printed.
+void ReportStartupProblem(const QString &message);
+
+// Loads Qt's own Chinese texts (standard buttons Yes/No/OK, the file dialogs) for the
+// locale zh_CN from Qt's translations folder. False when they are not installed: the
+// standard dialogs then stay in English, and the program goes on.
+bool InstallQtChineseTranslations(QCoreApplication &app);

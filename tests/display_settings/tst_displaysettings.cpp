@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QImage>
@@ -584,6 +585,50 @@ private slots:
         const QString font = fonts->itemText(0);
         pick(fonts, font);
         QCOMPARE(names->font().family(), font);
+    }
+
+    // "中奖者信息遮挡": off with no settings file; a click saves its own key alone and has the
+    // ceremony screen mask the rolling names from the next tick; the load shows it again and
+    // saves nothing.
+    void maskingCheckBox()
+    {
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
+                                          "values('一等奖', 2, 2, '', '', 1)"),
+            kDatabaseFile));
+        for (const QString &title : {QStringLiteral("张三丰"), QStringLiteral("欧阳娜娜"), QStringLiteral("13800138000")})
+            QVERIFY(InsertName(SqlQuote(title)));
+        openCeremony();
+        openWindow();
+        auto *box = control<QCheckBox>("chkMaskWinnerInfo");
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("中奖者信息遮挡"));
+        QVERIFY(!box->isChecked());
+        QVERIFY(configBytes().isEmpty());
+        QTest::keyClick(ceremony.get(), Qt::Key_Space);
+        QTest::keyClick(ceremony.get(), Qt::Key_Space);
+        auto *names = ceremony->findChild<MultiLineLabel *>(QStringLiteral("lblLucky"));
+
+        SetFixedDateTime(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 3)));
+        box->click();
+        QCOMPARE(configBytes(), QByteArray("[Main]\r\nMaskWinnerInfo=1\r\n"));
+        QCOMPARE(applied, 1);
+        QCOMPARE(label("lblMsg"), QStringLiteral("在 09:05:03 保存成功！ "));
+        QVERIFY(ceremony->masksTitles());
+        ceremony->tmrPreviewTimer();
+        const QStringList shown = {QStringLiteral("张＊丰"), QStringLiteral("欧＊＊娜"), QStringLiteral("138****8000")};
+        QCOMPARE(names->lines().size(), 2);
+        for (const QString &line : names->lines())
+            QVERIFY2(shown.contains(line), qPrintable(line));
+
+        reopenWindow();
+        QVERIFY(box->isChecked());
+        QCOMPARE(applied, 1);
+        box->click();
+        QCOMPARE(stored(SettingKey::MaskWinnerInfo), QStringLiteral("0"));
+        QVERIFY(!ceremony->masksTitles());
+        ceremony->tmrPreviewTimer();
+        for (const QString &line : names->lines())
+            QVERIFY2(!shown.contains(line), qPrintable(line));
     }
 
     // A save while names roll restyles them without stopping, restarting or recording the

@@ -1,5 +1,7 @@
 #include "ActionError.h"
 #include "BulkNameWriter.h"
+#include "DatabaseConnection.h"
+#include "OtherConnection.h"
 #include "NumberCandidates.h"
 #include "NumberSpinner.h"
 #include "ScriptedDialogs.h"
@@ -772,6 +774,52 @@ private slots:
         QVERIFY2(reports[1].contains("no nines here") && reports[1].contains(QStringLiteral("共 %1 行").arg(nines)),
             qPrintable(reports[1]));
         QCOMPARE(gridTitles(), expected);
+    }
+
+    // Another program reads the file while the numbers are stored: the program waits for it,
+    // and when it waits in vain the lines not stored are counted and reported, never lost
+    // without a word. The counters and the report always add up to the range.
+    void busyFileIsWaitedForOrEveryLineReported_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("read for a moment") << 300 << true;
+        QTest::newRow("read throughout") << -1 << false;
+    }
+    void busyFileIsWaitedForOrEveryLineReported()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(bool, stored);
+        DatabaseConnection::SetBusyTimeoutMs(stored ? 1500 : 30);
+        const int last = 2 * BulkNameWriter::kChunkRows;
+        setFields("1", QString::number(last), "6");
+        window->chkRemoveStr->setChecked(true);
+        window->edtRemoveStr->setText("4");
+        qint64 excluded = 0;
+        for (int number = 1; number <= last; ++number)
+            excluded += QString::number(number).contains('4') ? 1 : 0;
+        {
+            OtherConnection other(fixture->folder.databasePath());
+            QVERIFY(other.holdRead());
+            if (heldMs >= 0)
+                other.releaseAfter(std::chrono::milliseconds(heldMs));
+            save();
+        }
+        const qint64 wanted = last - excluded;
+        if (stored) {
+            QCOMPARE(counters(), counts(wanted, 0, excluded));
+            QCOMPARE(WindowTestFixture::StoredTitles().size(), wanted);
+            QCOMPARE(WindowTestFixture::StoredTitles().first(), QStringLiteral("000001"));
+            QCOMPARE(fixture->dialogs.shown().size(), 0);
+        } else {
+            QCOMPARE(counters(), counts(0, 0, excluded));
+            QCOMPARE(WindowTestFixture::StoredTitles().size(), 0);
+            QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
+            const QString report = fixture->dialogs.lastText(Kind::Plain);
+            QVERIFY2(report.startsWith(BusyExplanation())
+                    && report.contains(QStringLiteral("共 %1 行因同样的原因未能保存").arg(wanted)),
+                qPrintable(report));
+        }
     }
 
     // A range long enough to close several chunks lets window messages run; meanwhile the

@@ -1,6 +1,7 @@
 #include "BulkNameWriter.h"
 #include "DatabaseConnection.h"
 #include "ImportLines.h"
+#include "OtherConnection.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
@@ -330,12 +331,53 @@ private slots:
                            "begin select raise(rollback, 'undone'); end",
             kDatabaseFile));
         importText(QStringLiteral("甲一\n乙二\nundo1\n丙三\n甲一"));
-        // 甲一 and 乙二 went with the rollback, so the second 甲一 is new, not a repeat.
-        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"丙三", "甲一"}));
-        QCOMPARE(counters(), counts(2, 0, 0));
+        // 甲一 and 乙二 went with the rollback and were written again, so the second 甲一 is
+        // a repeat; only the refused line is missing, and the report says so.
+        QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"甲一", "乙二", "丙三"}));
+        QCOMPARE(counters(), counts(3, 1, 0));
         QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
         QVERIFY2(fixture->dialogs.lastText(Kind::Plain).contains("undone"),
             qPrintable(fixture->dialogs.lastText(Kind::Plain)));
+    }
+
+    // A backup tool or virus scanner reads the file during an import.
+    void importWaitsForAFileReadElsewhere()
+    {
+        DatabaseConnection::SetBusyTimeoutMs(1500);
+        const QStringList lines = manyLines(QStringLiteral("参选人"));
+        OtherConnection other(fixture->folder.databasePath());
+        QVERIFY(other.holdRead());
+        other.releaseAfter(std::chrono::milliseconds(300));
+        importText(lines.join('\n'));
+        QCOMPARE(counters(), counts(int(lines.size()), 0, 0));
+        QCOMPARE(WindowTestFixture::StoredTitles(), lines);
+        QCOMPARE(fixture->dialogs.shown().size(), 0);
+    }
+
+    void fileBusyThroughoutImportReportsEveryLineNotSaved()
+    {
+        DatabaseConnection::SetBusyTimeoutMs(30);
+        WindowTestFixture::AddNames({"老员工"});
+        const QStringList names = manyLines(QStringLiteral("参选人"));
+        // An empty line and a repeat still count as such.
+        const QStringList lines = names + QStringList{QString(), QStringLiteral("老员工")};
+        {
+            OtherConnection other(fixture->folder.databasePath());
+            QVERIFY(other.holdRead());
+            importText(lines.join('\n'));
+        }
+        QCOMPARE(WindowTestFixture::StoredTitles(), QStringList{"老员工"});
+        QCOMPARE(counters(), counts(0, 1, 1));
+        QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
+        const QString report = fixture->dialogs.lastText(Kind::Plain);
+        // Counted in lines, not in commits: with the two counted above, every line of the text.
+        QVERIFY2(report.startsWith(BusyExplanation())
+                && report.contains(QStringLiteral("共 %1 行因同样的原因未能保存").arg(names.size())),
+            qPrintable(report));
+        // Once the file is free, the same text goes in whole.
+        QTest::mouseClick(window->btnImport, Qt::LeftButton);
+        QCOMPARE(counters(), counts(int(names.size()), 1, 1));
+        QCOMPARE(WindowTestFixture::StoredTitles(), QStringList{"老员工"} + names);
     }
 
     void controlsLockedWhileImportRuns()
@@ -379,9 +421,11 @@ private slots:
 
     void errorEndsImportKeepingWhatWasShownAsSaved()
     {
+        DatabaseConnection::SetBusyTimeoutMs(30);
         const QStringList lines = manyLines(QStringLiteral("参选人"));
         window->mmName->setPlainText(lines.join('\n'));
-        // Between chunks another program takes the database: the next chunk cannot begin.
+        // Between chunks another program takes the database longer than the program waits:
+        // the next chunk cannot begin.
         sqlite3 *other = nullptr;
         QCOMPARE(sqlite3_open(fixture->folder.databasePath().toUtf8().constData(), &other), SQLITE_OK);
         const QByteArray key = DatabaseConnection::DatabaseKey();
@@ -396,10 +440,13 @@ private slots:
 
         QCOMPARE(locked, SQLITE_OK);
         QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
-        QVERIFY2(fixture->dialogs.lastText(Kind::Report).contains("locked"),
+        QVERIFY2(fixture->dialogs.lastText(Kind::Report).contains(BusyExplanation()),
             qPrintable(fixture->dialogs.lastText(Kind::Report)));
         const int shownSaved = window->lblSaveCount->text().toInt();
         QVERIFY(shownSaved > 0 && shownSaved < lines.size());
+        QVERIFY2(fixture->dialogs.lastText(Kind::Report)
+                     .contains(QStringLiteral("已保存 %1 行，共 %2 行未能保存").arg(shownSaved).arg(lines.size() - shownSaved)),
+            qPrintable(fixture->dialogs.lastText(Kind::Report)));
         QCOMPARE(WindowTestFixture::StoredTitles(), lines.mid(0, shownSaved));
         verifyControlsFree();
         // The window works again once the database is free.

@@ -1,8 +1,11 @@
 // The draw record: its chain, the database's mark, the check, and what a crash leaves.
+#include "ActionError.h"
 #include "AppFolder.h"
+#include "DatabaseConnection.h"
 #include "DatabaseUpgrade.h"
 #include "DrawRecord.h"
 #include "LuckyHelper.h"
+#include "OtherConnection.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
 
@@ -209,6 +212,60 @@ private slots:
         QCOMPARE(
             QJsonDocument::fromJson(lines.at(2)).object().value("event").toString(), QStringLiteral("interrupted"));
         QCOMPARE(QJsonDocument::fromJson(lines.at(2)).object().value("after").toInteger(), 1);
+    }
+
+    // A stop, a clearing or a void while another program reads the file: waited for; when the
+    // wait is in vain the change is taken back whole and said so, and the record stays sound.
+    void busyFileDuringAChangeWaitsOrTakesItBackWhole_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("freedInTime");
+        for (const char *change : {"stop", "clearing", "void"}) {
+            QTest::addRow("%s, read for a moment", change) << QString::fromLatin1(change) << true;
+            QTest::addRow("%s, read throughout", change) << QString::fromLatin1(change) << false;
+        }
+    }
+    void busyFileDuringAChangeWaitsOrTakesItBackWhole()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, freedInTime);
+        QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
+        const QString winnersQuery = QStringLiteral("select Title from tb_Name where PrizeID is not null order by id");
+        const QString before = ColumnValues(winnersQuery, "Title");
+        const QString after = change == "stop" ? QStringLiteral("N1,N2,N3,N4")
+            : change == "clearing"             ? QString()
+                                               : QStringLiteral("N2");
+        DatabaseConnection::SetBusyTimeoutMs(freedInTime ? 1500 : 30);
+        QString raised;
+        {
+            OtherConnection other(folder->databasePath());
+            QVERIFY(other.holdRead());
+            if (freedInTime)
+                other.releaseAfter(std::chrono::milliseconds(300));
+            try {
+                if (change == "stop")
+                    QVERIFY(Stop(prize, {QStringLiteral("N3"), QStringLiteral("N4")}));
+                else if (change == "clearing")
+                    QVERIFY(ClearAllWinners());
+                else
+                    QCOMPARE(VoidWinners(WinnerIds(prize, QStringLiteral("N1"))), 1);
+            } catch (const ActionError &error) {
+                raised = error.message();
+            }
+        }
+        if (freedInTime) {
+            QCOMPARE(raised, QString());
+            QCOMPARE(ColumnValues(winnersQuery, "Title"), after);
+        } else {
+            QVERIFY2(raised.startsWith(BusyExplanation()), qPrintable(raised));
+            QCOMPARE(ColumnValues(winnersQuery, "Title"), before);
+        }
+        // Whatever happened, the next change is recorded and the record checks out.
+        DatabaseConnection::SetBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
+        QVERIFY(Stop(prize, {QStringLiteral("N9")}));
+        QString said;
+        QVERIFY2(Verify(&said), qPrintable(said));
+        QVERIFY(failures.isEmpty());
     }
 
     // A line cut short by a crash cannot have committed: dropped, and the chain goes on.

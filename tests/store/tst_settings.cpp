@@ -105,6 +105,22 @@ private slots:
         QVERIFY(ReadDrawOptions(kPrizeListDrawDefaults).notAllowRepeat);
     }
 
+    // The audience screen's masking is off unless the file says otherwise, and is written
+    // on its own, not with the display keys.
+    void maskWinnerInfo()
+    {
+        QVERIFY(!ReadMaskWinnerInfo());
+        WriteMaskWinnerInfo(true);
+        QCOMPARE(configLines(), QStringList({"[Main]", "MaskWinnerInfo=1"}));
+        QVERIFY(ReadMaskWinnerInfo());
+        WriteDisplaySettings(distinctValues());
+        QVERIFY(ReadMaskWinnerInfo());
+        WriteMaskWinnerInfo(false);
+        QVERIFY(!ReadMaskWinnerInfo());
+        QVERIFY(folder->writeFile("Data/Config.ini", "[Main]\nmaskwinnerinfo=yes\n"));
+        QVERIFY(!ReadMaskWinnerInfo());
+    }
+
     // With no settings file each reader gets its own defaults.
     void readersKeepTheirOwnDefaults()
     {

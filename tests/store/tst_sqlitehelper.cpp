@@ -1,6 +1,7 @@
 #include "ActionError.h"
 #include "AppFolder.h"
 #include "DatabaseConnection.h"
+#include "OtherConnection.h"
 #include "SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
 
 // Data access against a fresh database in a temporary application folder.
@@ -292,28 +294,83 @@ private slots:
     void lockedDatabaseFailsInOrder()
     {
         exec("insert into tb_Name(Title) values('a')");
-        // Another connection holds the file locked.
-        sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(folder->databasePath().toUtf8().constData(), &other), SQLITE_OK);
-        const QByteArray key = DatabaseConnection::DatabaseKey();
-        sqlite3_key(other, key.constData(), key.size());
-        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        DatabaseConnection::SetBusyTimeoutMs(50);
+        // Another connection holds the file locked longer than the program waits.
+        OtherConnection other(folder->databasePath());
+        QVERIFY(other.holdExclusive());
 
         const QString query = QStringLiteral("select Title from tb_Name");
         const QString raised = raisedBy([&] { QueryTable(query, kDatabaseFile); });
         const QString update = SqlText({" update tb_Name set Title = 'b' "});
         const bool updated = ExecuteSql(update, kDatabaseFile);
-        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.release();
 
-        QCOMPARE(raised, QStringLiteral("Could not prepare SQL statement"));
+        // The operator reads first, in Chinese, that another program holds the file.
+        const QString busy = BusyExplanation() + QStringLiteral("\r\r");
+        QVERIFY(busy.contains(QStringLiteral("正被其他程序使用")));
+        QCOMPARE(raised, busy + QStringLiteral("Could not prepare SQL statement"));
         QVERIFY(!updated);
         QCOMPARE(sqlMessages,
-            QStringList{QStringLiteral(
-                "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
-                            .arg(update)});
+            QStringList{busy
+                + QStringLiteral(
+                    "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
+                      .arg(update)});
         // Once the lock is gone, the same connection goes on working.
         QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
+    }
+
+    // Another program reading or writing the file for a while: the program waits for it
+    // instead of failing at once, and a commit still blocked after one wait is tried again.
+    void busyFileIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("exclusive");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("inTransaction");
+        // The wait is 400 ms here: held 250 ms fits one wait, 600 ms needs the commit's retry.
+        QTest::newRow("reader, plain write") << false << 250 << false;
+        QTest::newRow("reader, transaction") << false << 250 << true;
+        QTest::newRow("reader longer than one wait, transaction") << false << 600 << true;
+        QTest::newRow("writer, plain write") << true << 250 << false;
+        QTest::newRow("writer, transaction") << true << 250 << true;
+    }
+    void busyFileIsWaitedFor()
+    {
+        QFETCH(bool, exclusive);
+        QFETCH(int, heldMs);
+        QFETCH(bool, inTransaction);
+        DatabaseConnection::SetBusyTimeoutMs(400);
+        OtherConnection other(folder->databasePath());
+        QVERIFY(exclusive ? other.holdExclusive() : other.holdRead());
+        other.releaseAfter(std::chrono::milliseconds(heldMs));
+        const QString insert = QStringLiteral("insert into tb_Name(Title) values('等到了')");
+        if (inTransaction) {
+            SqlTransaction transaction;
+            exec(insert);
+            transaction.Commit();
+        } else {
+            exec(insert);
+        }
+        QVERIFY(sqlMessages.isEmpty());
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("等到了"));
+    }
+
+    void commitStillBusyAfterItsRetryLeavesNothingHalfWritten()
+    {
+        DatabaseConnection::SetBusyTimeoutMs(40);
+        OtherConnection other(folder->databasePath());
+        QVERIFY(other.holdRead());
+        const QString raised = raisedBy([&] {
+            SqlTransaction transaction;
+            exec("insert into tb_Name(Title) values('一')");
+            exec("insert into tb_Name(Title) values('二')");
+            transaction.Commit();
+        });
+        other.release();
+        QVERIFY2(raised.startsWith(BusyExplanation()) && raised.contains("commit"), qPrintable(raised));
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QString());
+        // The connection is free again for the next action.
+        exec("insert into tb_Name(Title) values('三')");
+        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("三"));
     }
 
     void executeSqlRunsOnlyTheFirstStatement()
@@ -471,6 +528,41 @@ private slots:
                 " update tb_Prize\r\n set    Sort=2-1\r\n where id =2\r\n", "select max(Sort)  from tb_Prize",
                 " update tb_Prize\r\n set    Sort=1\r\n where  Sort=1+1\r\n",
                 " update tb_Prize\r\n set    Sort=1+1\r\n where id =2\r\n"}));
+    }
+
+    // A move whose second update fails leaves both rows where they were, inside a caller's
+    // transaction or not: never two rows with the same place.
+    void failedMoveChangesNeitherRow_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("up") << true << false;
+        QTest::newRow("down") << false << false;
+        QTest::newRow("up, in a transaction") << true << true;
+        QTest::newRow("down, in a transaction") << false << true;
+    }
+    void failedMoveChangesNeitherRow()
+    {
+        QFETCH(bool, up);
+        QFETCH(bool, inTransaction);
+        for (int sort = 1; sort <= 3; ++sort)
+            exec(QStringLiteral("insert into tb_Prize(Title, Sort) values('p%1', %1)").arg(sort));
+        // The moved row itself refuses its new place: the second update fails.
+        exec("create trigger stuck before update of Sort on tb_Prize when old.id = 2 "
+             "begin select raise(abort, 'stuck'); end");
+        bool moved = true;
+        {
+            std::optional<SqlTransaction> outer;
+            if (inTransaction)
+                outer.emplace();
+            moved = up ? MoveSortUp("tb_Prize", "Sort", "2", "2") : MoveSortDown("tb_Prize", "Sort", "2", "2");
+            if (outer)
+                outer->Commit();
+        }
+        QVERIFY(!moved);
+        QCOMPARE(sqlMessages.size(), 1);
+        QVERIFY(sqlMessages.first().contains("stuck"));
+        QCOMPARE(ColumnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,2,3"));
     }
 
     void moveWithoutANeighbourStillMovesTheRow()

@@ -26,7 +26,11 @@ StatementLog::~StatementLog()
 int StatementLog::record(unsigned, void *log, void *, void *text)
 {
     const char *sql = static_cast<const char *>(text);
-    if (sql && !QByteArray(sql).startsWith("--")) // "--" marks a trigger's inner statement
+    const QByteArray statement(sql ? sql : "");
+    // The store's own savepoints are not statements of the program's design.
+    if (statement.startsWith("savepoint ") || statement.startsWith("release ") || statement.startsWith("rollback to "))
+        return 0;
+    if (sql && !statement.startsWith("--")) // "--" marks a trigger's inner statement
         static_cast<StatementLog *>(log)->texts << QString::fromUtf8(sql);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "TestAppFolder.h"
 
 #include "AppFolder.h"
+#include "DatabaseConnection.h"
 #include "DatabaseInit.h"
 #include "SqliteHelper.h"
 
@@ -38,6 +39,8 @@ TestAppFolder::TestAppFolder()
 TestAppFolder::~TestAppFolder()
 {
     CloseDatabases();
+    // A test that shortened the wait for a busy file leaves the program's default behind.
+    DatabaseConnection::SetBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
     SetAppFolder(QString());
 }
 

@@ -93,6 +93,7 @@ bool CreateLotteryDatabase(const QString &path, bool withSample, QString *error)
         sqlite3_close(db);
         return false;
     }
+    sqlite3_busy_timeout(db, DatabaseConnection::BusyTimeoutMs());
     const QByteArray key = DatabaseConnection::DatabaseKey();
     bool ok = sqlite3_key(db, key.constData(), key.size()) == SQLITE_OK;
     if (!ok)

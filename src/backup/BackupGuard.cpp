@@ -1,0 +1,41 @@
+#include "BackupGuard.h"
+
+#include "ActionError.h"
+#include "DatabaseBackup.h"
+#include "Dialogs.h"
+#include "LuckyHelper.h"
+
+#include <QCoreApplication>
+
+namespace {
+void allowRepaint()
+{
+    // Only painting and timers: no key or click may start another change mid-copy.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+bool KeepBackupOrAsk(const QString &action)
+{
+    try {
+        DatabaseBackup::Make(action);
+        return true;
+    } catch (const ActionError &error) {
+        return Dialogs::AskConfirm(error.message() + QStringLiteral("\n\n没有备份，是否仍然继续“%1”？").arg(action));
+    }
+}
+
+void InstallBackupBeforeClearing()
+{
+    DatabaseBackup::SetProgressHandler(allowRepaint);
+    SetBeforeClearingHandler(KeepBackupOrAsk);
+}
+
+void KeepStartBackup()
+{
+    try {
+        DatabaseBackup::Make(QStringLiteral("启动"));
+    } catch (const ActionError &error) {
+        Dialogs::ShowError(error.message());
+    }
+}

@@ -1,0 +1,38 @@
+#include "DataFolderLock.h"
+
+#include <QDir>
+
+DataFolderLock::DataFolderLock(const QString &dataFolder)
+    : folder(dataFolder)
+    , lock(QDir(dataFolder).filePath(LockFileName()))
+{
+    // A ceremony runs for hours: a lock never grows stale by age, only when its program is gone.
+    lock.setStaleLockTime(0);
+}
+
+QString DataFolderLock::LockFileName()
+{
+    return QStringLiteral(".luckydraw.lock");
+}
+
+DataFolderLock::Outcome DataFolderLock::TryAcquire()
+{
+    if (lock.tryLock(0))
+        return Outcome::Acquired;
+    return lock.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother : Outcome::NotPossible;
+}
+
+QString DataFolderLock::HeldMessage() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool known = lock.getLockInfo(&pid, &host, &application);
+    QString message = QStringLiteral("数据文件夹正被另一个正在运行的抽奖程序使用：%1\n\n"
+                                     "同一个数据文件夹同时只能由一个程序打开，以免两边的抽奖结果互相覆盖。"
+                                     "请切换到已经打开的程序；如果要同时打开两场活动，请为另一场使用别的数据文件夹。")
+                          .arg(QDir::toNativeSeparators(folder));
+    if (known && pid > 0)
+        message += QStringLiteral("\n\n（占用它的程序：进程号 %1）").arg(pid);
+    return message;
+}
