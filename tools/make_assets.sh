@@ -361,6 +361,11 @@ menu 08 "fill none stroke $RED stroke-width 12 stroke-linecap round stroke-linej
     polyline $(arcpts 50 52 34 300 600) line 50,8 50,46"
 menu 09 "stroke none fill $GREY circle 42,30 42,12 ellipse 42,86 30,34 180,360
     fill none stroke $RED stroke-width 12 stroke-linecap round circle 68,68 68,44 line 52,84 84,52"
+# 10: restore a backup: a database drum with an arrow turning back
+menu 10 "stroke none fill $BLUE rectangle 6,16 52,72 ellipse 29,72 23,9 0,180
+    fill #6f9be0 ellipse 29,16 23,9 0,360
+    stroke #ffffff stroke-width 3 fill none ellipse 29,36 23,9 0,180 ellipse 29,54 23,9 0,180
+    $(arcarrow 66 70 18 90 380 9 20 $GREEN)"
 
 # --------------------------------------------------------- prize pictures
 # 300x250, close to the shape of the prize panel on the ceremony screen.

@@ -168,7 +168,8 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
                                                  "名单、导出和抽奖记录仍是完整信息"));
 
     lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);
-    lblMsg->setGeometry(13, 412, 320, 17);
+    lblMsg->setGeometry(13, 412, 235, 17);
+    btnDefault = Button(this, QStringLiteral("btnDefault"), QStringLiteral("恢复默认"), {253, 407});
     btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("应用"), {342, 407});
     btnSave->setIcon(ButtonIcon(ButtonIconAt::Save));
     btnSave->setDefault(true); // Enter anywhere in the window applies (keyPressEvent)
@@ -187,6 +188,7 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     connect(chkMaskWinnerInfo, &QCheckBox::toggled, this, &TfrmSetting::chkMaskWinnerInfoClick);
     connect(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     connect(btnSave, &QPushButton::clicked, this, &TfrmSetting::btnSaveClick);
+    connect(btnDefault, &QPushButton::clicked, this, &TfrmSetting::btnDefaultClick);
     connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::btnRefreshBackgroundPicListClick);
     connect(btnOpenBackgroundFolder, &QPushButton::clicked, this, &TfrmSetting::btnOpenBackgroundFolderClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSetting::btnCancelClick);
@@ -292,9 +294,14 @@ void TfrmSetting::LoadSettings()
     // Its own key, shown first: a colour that stops the load below does not leave it stale.
     chkMaskWinnerInfo->setChecked(ReadMaskWinnerInfo());
 
+    ShowSettings(ReadDisplaySettings(kCeremonyDisplayDefaults));
+    firstLoadDone = true;
+}
+
+void TfrmSetting::ShowSettings(const DisplaySettings &settings)
+{
     // Shown in the order read, so a colour that stops the load leaves the controls after it
     // as they were.
-    const DisplaySettings settings = ReadDisplaySettings(kSettingsWindowDisplayDefaults);
     SelectComboItem(cbbBackgroundPicList, settings.backgroundPic);
     lblFileSize->setText(FileSizeText(FileSizeKb(PictureFolder() + settings.backgroundPic)));
     LoadTitle(mainTitle, settings.mainTitle);
@@ -302,7 +309,6 @@ void TfrmSetting::LoadSettings()
     cbbLuckyFont->SetFontName(settings.luckyFont);
     SelectComboItem(cbbLuckyFontSize, settings.luckyFontSize);
     ShowColor(clrbxLuckyFontColor, settings.luckyFontColor);
-    firstLoadDone = true;
 }
 
 void TfrmSetting::LoadTitle(const TitleControls &controls, const TitleSettings &values)
@@ -437,6 +443,23 @@ void TfrmSetting::keyPressEvent(QKeyEvent *event)
 
 void TfrmSetting::btnSaveClick()
 {
+    SaveAndApply();
+}
+
+void TfrmSetting::btnDefaultClick()
+{
+    if (!Dialogs::AskConfirm(QStringLiteral("将把抽奖界面的背景、标题、字体、颜色和边距恢复为默认值并立即应用，是否继续？")))
+        return;
+    {
+        // One save for the whole change, not one per control.
+        loading = true;
+        struct EndOfLoad
+        {
+            bool &flag;
+            ~EndOfLoad() { flag = false; }
+        } endOfLoad{loading};
+        ShowSettings(kCeremonyDisplayDefaults);
+    }
     SaveAndApply();
 }
 

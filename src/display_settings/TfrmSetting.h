@@ -62,6 +62,7 @@ public:
     QCheckBox *chkMaskWinnerInfo; // "中奖者信息遮挡": its own key, saved as it changes
     QLabel *lblMsg;
     QPushButton *btnSave;
+    QPushButton *btnDefault; // "恢复默认"
     QPushButton *btnCancel;
 
 protected:
@@ -93,6 +94,8 @@ private:
     void FormShow();
     void ListPictures();
     void LoadSettings();
+    // Puts values in the controls (without saving: the caller decides).
+    void ShowSettings(const DisplaySettings &settings);
     void LoadTitle(const TitleControls &controls, const TitleSettings &values);
     void ShowColor(ColorListBox *list, const QString &text); // raises for a text that is no colour
     DisplaySettings CurrentSettings() const;
@@ -105,6 +108,7 @@ private:
     bool edtMainTitleTopKeyPress(const QKeyEvent *event) const; // true: the key is discarded
     void chkMaskWinnerInfoClick();
     void btnSaveClick();
+    void btnDefaultClick();
     void btnRefreshBackgroundPicListClick();
     void btnOpenBackgroundFolderClick();
     void btnCancelClick();

@@ -40,6 +40,7 @@ const QString kCaption = QStringLiteral("澄岚抽奖软件");
 const QString kVersion = QStringLiteral("V16.02.10");
 const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
 constexpr int kMenuIconVoid = 9; // a person with a red bar
+constexpr int kMenuIconRestore = 10; // a database drum with a turning arrow
 constexpr int kPrizePanelGap = 20; // between the columns of names and the prize panel
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
@@ -251,7 +252,7 @@ void TFrmMain::createMenu()
     item(NFullWindow, "NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 6);
     item(NSetting, "NSetting", QStringLiteral("系统设置"), 7);
     // Items added later go here, so the first ones keep the places operators know.
-    item(NRestoreBackup, "NRestoreBackup", QStringLiteral("恢复备份…"), -1);
+    item(NRestoreBackup, "NRestoreBackup", QStringLiteral("恢复备份…"), kMenuIconRestore);
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
 

@@ -117,7 +117,8 @@ TitleSettings titleDefaults(const QString &text, const QString &font, const QStr
 
 } // namespace
 
-// The defaults of the two readers of the display keys, side by side.
+// The defaults of the display keys: what the ceremony shows with no settings file, and what
+// the display settings window shows and restores.
 const DisplaySettings kCeremonyDisplayDefaults{
     QString(),
     titleDefaults(
@@ -126,15 +127,6 @@ const DisplaySettings kCeremonyDisplayDefaults{
         QStringLiteral("抽奖仪式"), QStringLiteral("Tahoma"), QStringLiteral("25"), QStringLiteral("clYellow")),
     QStringLiteral("Tahoma"),
     QStringLiteral("35"),
-    QStringLiteral("clYellow"),
-};
-const DisplaySettings kSettingsWindowDisplayDefaults{
-    QString(),
-    titleDefaults(
-        QStringLiteral("澄岚抽奖软件"), QStringLiteral("宋体"), QStringLiteral("30"), QStringLiteral("clWhite")),
-    titleDefaults(QStringLiteral("抽奖仪式"), QStringLiteral("宋体"), QStringLiteral("25"), QStringLiteral("clYellow")),
-    QStringLiteral("宋体"),
-    QStringLiteral("30"),
     QStringLiteral("clYellow"),
 };
 

@@ -65,11 +65,9 @@ struct DisplaySettings
     QString luckyFontColor;
 };
 
-// The two readers' defaults. They differ in the three fonts and in the sizes of the main
-// title and the names: with no settings file the ceremony screen uses Tahoma at 35 while the
-// settings window offers 宋体 at 30, and the window's first save writes what it shows.
+// The defaults of the display keys, shared by the ceremony screen and the display settings
+// window (its "恢复默认" too): a first save in the window keeps the look the screen showed.
 extern const DisplaySettings kCeremonyDisplayDefaults;
-extern const DisplaySettings kSettingsWindowDisplayDefaults;
 
 // Each key read as text; a missing key takes its value from defaults.
 DisplaySettings ReadDisplaySettings(const DisplaySettings &defaults);

@@ -175,7 +175,7 @@ private slots:
 
     // ---- loading ----------------------------------------------------------------------------
 
-    // No settings file: this window's own defaults, and the load writes nothing.
+    // No settings file: the defaults the ceremony itself shows, and the load writes nothing.
     void defaultsWithNoSettingsFile()
     {
         openWindow();
@@ -185,10 +185,10 @@ private slots:
         QCOMPARE(control("edtMainTitle")->text(), QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(control("edtSubTitle")->text(), QStringLiteral("抽奖仪式"));
         for (const char *name : {"cbbMainTitleFont", "cbbSubTitleFont", "cbbLuckyFont"})
-            QCOMPARE(control<FontListBox>(name)->FontName(), QStringLiteral("宋体"));
-        QCOMPARE(list("cbbMainTitleFontSize")->currentText(), QStringLiteral("30"));
+            QCOMPARE(control<FontListBox>(name)->FontName(), QStringLiteral("Tahoma"));
+        QCOMPARE(list("cbbMainTitleFontSize")->currentText(), QStringLiteral("35"));
         QCOMPARE(list("cbbSubTitleFontSize")->currentText(), QStringLiteral("25"));
-        QCOMPARE(list("cbbLuckyFontSize")->currentText(), QStringLiteral("30"));
+        QCOMPARE(list("cbbLuckyFontSize")->currentText(), QStringLiteral("35"));
         QCOMPARE(list("clrbxMainTitleFontColor")->currentText(), QStringLiteral("clWhite"));
         QCOMPARE(list("clrbxSubTitleFontColor")->currentText(), QStringLiteral("clYellow"));
         QCOMPARE(list("clrbxLuckyFontColor")->currentText(), QStringLiteral("clYellow"));
@@ -349,22 +349,64 @@ private slots:
         QCOMPARE(applied, 1);
     }
 
-    // The first save after a load writes what the window shows, its defaults included.
+    // The first save after a load writes what the window shows, its defaults included: the
+    // look the ceremony had without a settings file, unchanged.
     void firstSaveWritesWhatIsShown()
     {
         openWindow();
+        const DisplayLook before = ReadCeremonyDisplayLook();
         control<QPushButton>("btnSave")->click();
         const DisplaySettings written = ReadDisplaySettings(DisplaySettings{});
         QCOMPARE(written.backgroundPic, QString());
         QCOMPARE(written.mainTitle.text, QStringLiteral("澄岚抽奖软件"));
-        QCOMPARE(written.mainTitle.font, QStringLiteral("宋体"));
-        QCOMPARE(written.mainTitle.fontSize, QStringLiteral("30"));
+        QCOMPARE(written.mainTitle.font, QStringLiteral("Tahoma"));
+        QCOMPARE(written.mainTitle.fontSize, QStringLiteral("35"));
         QCOMPARE(written.mainTitle.fontColor, QStringLiteral("clWhite"));
         QCOMPARE(written.subTitle.fontSize, QStringLiteral("25"));
         QCOMPARE(written.subTitle.fontColor, QStringLiteral("clYellow"));
         QCOMPARE(written.subTitle.bottom, QStringLiteral("0"));
-        QCOMPARE(written.luckyFont, QStringLiteral("宋体"));
-        QCOMPARE(written.luckyFontSize, QStringLiteral("30"));
+        QCOMPARE(written.luckyFont, QStringLiteral("Tahoma"));
+        QCOMPARE(written.luckyFontSize, QStringLiteral("35"));
+        const DisplayLook after = ReadCeremonyDisplayLook();
+        QCOMPARE(after.mainTitle.font, before.mainTitle.font);
+        QCOMPARE(after.mainTitle.fontSize, before.mainTitle.fontSize);
+        QCOMPARE(after.luckyFont, before.luckyFont);
+        QCOMPARE(after.luckyFontSize, before.luckyFontSize);
+    }
+
+    // "恢复默认" puts every display value back to the ceremony's defaults and applies them
+    // once; answered No, nothing changes.
+    void restoreDefaultsAppliesTheCeremonyDefaults_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void restoreDefaultsAppliesTheCeremonyDefaults()
+    {
+        QFETCH(bool, confirmed);
+        QVERIFY(fixture->folder.writeFile("Data/Config.ini",
+            "[Main]\nMainTitle=年会\nMainTitleFont=宋体\nMainTitleFontSize=60\nLuckyFontColor=clRed\n"
+            "SubTitleTop=40\n"));
+        openWindow();
+        const int appliedBefore = applied;
+        fixture->dialogs.queueConfirm(confirmed);
+        control<QPushButton>("btnDefault")->click();
+        const DisplaySettings stored = ReadDisplaySettings(DisplaySettings{});
+        if (!confirmed) {
+            QCOMPARE(stored.mainTitle.text, QStringLiteral("年会"));
+            QCOMPARE(control("edtMainTitle")->text(), QStringLiteral("年会"));
+            QCOMPARE(applied, appliedBefore);
+            return;
+        }
+        QCOMPARE(applied, appliedBefore + 1);
+        QCOMPARE(stored.mainTitle.text, kCeremonyDisplayDefaults.mainTitle.text);
+        QCOMPARE(stored.mainTitle.font, kCeremonyDisplayDefaults.mainTitle.font);
+        QCOMPARE(stored.mainTitle.fontSize, kCeremonyDisplayDefaults.mainTitle.fontSize);
+        QCOMPARE(stored.luckyFontColor, kCeremonyDisplayDefaults.luckyFontColor);
+        QCOMPARE(stored.subTitle.top, kCeremonyDisplayDefaults.subTitle.top);
+        QCOMPARE(control("edtMainTitle")->text(), kCeremonyDisplayDefaults.mainTitle.text);
+        QCOMPARE(list("cbbMainTitleFontSize")->currentText(), QStringLiteral("35"));
     }
 
     // Titles and margins are stored without the control characters around them; other
@@ -571,7 +613,7 @@ private slots:
         auto *names = ceremony->findChild<MultiLineLabel *>(QStringLiteral("lblLucky"));
         control("edtMainTitle")->setText(QStringLiteral("公司年会"));
         QCOMPARE(main->text(), QStringLiteral("公司年会"));
-        QCOMPARE(main->font().pointSize(), 30); // the window's size, written with the title
+        QCOMPARE(main->font().pointSize(), 35); // the size the screen had: a first save changes only the title
         control("edtSubTitle")->setText(QStringLiteral("二〇二五"));
         pick(list("clrbxSubTitleFontColor"), QStringLiteral("clRed"));
         QCOMPARE(sub->text(), QStringLiteral("二〇二五"));

@@ -1301,7 +1301,7 @@ private slots:
             QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
                 "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
                 "NPrizeAgain=重新开始抽奖", "NVoidWinner=作废本轮中奖者并重抽…", "-", "NFullWindow=进入全屏显示 (&ESC)",
-                "NSetting=系统设置", "-", "NCloseAll=退出程序"}));
+                "NSetting=系统设置", "NRestoreBackup=恢复备份…", "-", "NCloseAll=退出程序"}));
         for (QAction *item : items) {
             if (!item->isSeparator())
                 QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));

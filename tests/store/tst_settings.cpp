@@ -84,7 +84,6 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("[Main]"));
         QCOMPARE(lines.at(line), writtenKey + QLatin1Char('=') + value);
         QCOMPARE(IniReadString(kMainSection, readKey, QStringLiteral("-"), kConfigFile), value);
-        QCOMPARE(valuesByKey(ReadDisplaySettings(kSettingsWindowDisplayDefaults)).value(readKey), value);
         QCOMPARE(valuesByKey(ReadDisplaySettings(kCeremonyDisplayDefaults)).value(readKey), value);
     }
 
@@ -121,13 +120,13 @@ private slots:
         QVERIFY(!ReadMaskWinnerInfo());
     }
 
-    // With no settings file each reader gets its own defaults.
-    void readersKeepTheirOwnDefaults()
+    // With no settings file the ceremony and the settings window read the same defaults.
+    void readersShareTheCeremonyDefaults()
     {
-        const DisplaySettings window = ReadDisplaySettings(kSettingsWindowDisplayDefaults);
-        QCOMPARE(window.mainTitle.font, QStringLiteral("宋体"));
-        QCOMPARE(window.mainTitle.fontSize, QStringLiteral("30"));
-        QCOMPARE(window.luckyFontSize, QStringLiteral("30"));
+        const DisplaySettings window = ReadDisplaySettings(kCeremonyDisplayDefaults);
+        QCOMPARE(window.mainTitle.font, QStringLiteral("Tahoma"));
+        QCOMPARE(window.mainTitle.fontSize, QStringLiteral("35"));
+        QCOMPARE(window.luckyFontSize, QStringLiteral("35"));
         const DisplayLook ceremony = ReadCeremonyDisplayLook();
         QCOMPARE(ceremony.mainTitle.text, QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(ceremony.mainTitle.font, QStringLiteral("Tahoma"));
