@@ -569,6 +569,12 @@ int RunVerifyCommand(const QString &expectedHead)
     }
     CheckOutcome outcome;
     try {
+        const QStringList missing = MissingProgramObjects();
+        if (!missing.isEmpty()) {
+            print(stderr, NotProgramDatabaseMessage(QDir::toNativeSeparators(path), missing));
+            CloseDatabases();
+            return int(CheckResult::Unreadable);
+        }
         outcome = Check(expectedHead);
     } catch (const ActionError &error) {
         outcome.result = CheckResult::Unreadable;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -92,6 +93,12 @@ private slots:
         wrongKey.insert(QStringLiteral("LUCKYDRAW_DB_KEY"), QStringLiteral("not the key"));
         QCOMPARE(RunCheck(folder, {}, &said, wrongKey), 2);
         QVERIFY2(said.contains("无法读取数据库文件"), said.constData());
+
+        // An empty file where the database should be: the start's words, and left as it was.
+        QVERIFY(folder.writeFile(QStringLiteral("Data/Data.dll"), QByteArray()));
+        QCOMPARE(RunCheck(folder, {}, &said), 2);
+        QVERIFY2(said.contains("不是本程序的数据库"), said.constData());
+        QCOMPARE(QFileInfo(folder.file(QStringLiteral("Data/Data.dll"))).size(), 0);
     }
 
     void recordAndDatabaseAgreeAfterKills()
