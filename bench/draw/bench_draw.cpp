@@ -6,6 +6,9 @@
 //  - stopping a round of 100 winners (with the planning) vs  100 raw updates in a transaction
 //  - building a results board of 10,000 winners         vs  the same titles fetched raw
 //  - one scroll tick of that board, with its repaint    vs  repainting the window unmoved
+//  - a 500-place round over 20,000 mixed titles (short names, some long, a few very long) on a
+//    screen that shows all 500: one rolling tick     vs  drawing 500 indexes only
+//    and the stop with its record line                vs  500 raw updates in a transaction
 // Run: QT_QPA_PLATFORM=offscreen bench_draw
 #include "AppFolder.h"
 #include "BenchLine.h"
@@ -13,11 +16,12 @@
 #include "DatabaseInit.h"
 #include "DrawLogic.h"
 #include "DrawRecord.h"
+#include "LuckyHelper.h"
 #include "MultiLineLabel.h"
 #include "RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "SoundCues.h"
 #include "Settings.h"
+#include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
 #include "TitleMask.h"
@@ -85,6 +89,106 @@ double rawFetchMilliseconds(const char *sql, bool keep, int *rows)
     sqlite3_finalize(stmt);
     *rows = count;
     return clock.nsecsElapsed() / 1e6;
+}
+
+// Mostly two- to four-character names, one in two hundred of eight to twelve characters and
+// one in three hundred of twenty to sixty: the names of a large event.
+QStringList MixedTitles(int count)
+{
+    const QString characters =
+        QStringLiteral("王李张刘陈杨黄赵吴周伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂澄岚工程咨询集团股份有限公司");
+    std::uniform_int_distribution<int> pick(0, int(characters.size()) - 1);
+    QStringList titles;
+    for (int i = 0; i < count; ++i) {
+        const int length = i % 300 == 7 ? 20 + i % 41 : i % 200 == 3 ? 8 + i % 5 : 2 + i % 3;
+        QString title;
+        for (int c = 0; c < length; ++c)
+            title += characters.at(pick(RandomGenerator()));
+        titles << title + QString::number(i); // distinct
+    }
+    return titles;
+}
+
+// A 500-place round on a screen large enough to show it in one stop.
+int BenchBigMixedRound()
+{
+    constexpr int kMixed = 20000;
+    constexpr int kBigRound = 500;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    QString error;
+    if (!CreateLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    SetAppFolder(dir.path());
+    {
+        SqlTransaction transaction;
+        for (const QString &title : MixedTitles(kMixed))
+            InsertName(SqlQuote(title));
+        transaction.Commit();
+    }
+    ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
+                              "values('纪念奖', %1, %1, '', 1)")
+                   .arg(kBigRound),
+        kDatabaseFile);
+    ScriptedDialogs dialogs;
+    dialogs.queueConfirm(false);
+    TFrmMain window(new SilentPlayer);
+    window.show();
+    QApplication::processEvents();
+    window.ToggleFullScreen();
+    QApplication::processEvents();
+    window.resize(5120, 2880);
+    QApplication::processEvents();
+
+    window.FormKeyDown(Qt::Key_Space); // plan
+    window.FormKeyDown(Qt::Key_Space); // start
+    window.tmrPreviewTimer();
+    const int ticks = 300;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < ticks; ++i)
+        window.tmrPreviewTimer();
+    const double tick = clock.nsecsElapsed() / 1e6 / ticks;
+    clock.restart();
+    qint64 sink = 0;
+    for (int i = 0; i < ticks; ++i)
+        sink += PickDistinct(kMixed, kBigRound, RandomGenerator()).front();
+    const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
+    std::printf("rolling tick, %d mixed titles, %d names in %d columns of %d at %d px (%dx%d window): %.3f ms"
+                "   (target < 2 ms)\n",
+        kMixed, int(window.picks().size()), window.rollingLayout().columns, window.rollingLayout().rows,
+        window.rollingLayout().pixelSize, window.width(), window.height(), tick);
+    std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n", kBigRound, rawTick, sink % 2);
+    PrintBenchLine("rolling_tick_500_mixed", tick, rawTick, 2);
+
+    const QStringList winners = window.picks();
+    clock.restart();
+    window.FormKeyDown(Qt::Key_Space); // stop: record, the record's line, the winners laid out, plan
+    const double stop = clock.nsecsElapsed() / 1e6;
+    const int recorded = int(
+        QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
+    clock.restart();
+    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1,
+        &update, nullptr);
+    for (const QString &title : winners) {
+        sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
+    const double rawStop = clock.nsecsElapsed() / 1e6;
+    std::printf("stopping a round of %d winners (record + record line + winners laid out + plan): %.1f ms, %d recorded"
+                "   (target < 150 ms)\n",
+        int(winners.size()), stop, recorded);
+    std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
+    PrintBenchLine("stop_500_winners", stop, rawStop, 150);
+    CloseDatabases();
+    return recorded == kBigRound ? 0 : 1;
 }
 
 } // namespace
@@ -217,8 +321,8 @@ int main(int argc, char *argv[])
     const double maskStart = threadCpuMilliseconds();
     const QStringList masked = MaskTitles(window.candidates());
     const double maskAll = threadCpuMilliseconds() - maskStart;
-    std::printf("masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()),
-        maskAll);
+    std::printf(
+        "masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()), maskAll);
     PrintBenchLine("mask_candidates_1m", maskAll, -1, -1);
 
     // The record's digest of the candidates (sorted, hashed) runs beside the rolling, which
@@ -325,7 +429,7 @@ int main(int argc, char *argv[])
         window.width(), window.height(), scroll);
     std::printf("  raw: repainting the window without moving anything: %.2f ms CPU\n", rawRepaint);
     PrintBenchLine("board_scroll_tick", scroll, rawRepaint, 5);
-
+    std::printf("\n");
     CloseDatabases();
-    return 0;
+    return BenchBigMixedRound();
 }

@@ -1,16 +1,21 @@
 // Cost of a title lookup and of a lookup + insert through the store, at 100,000 participants,
-// beside the same work done raw on one SQLCipher connection in one transaction.
+// beside the same work done raw on one SQLCipher connection in one transaction; and the check
+// of a draw record of 10,000 stops beside reading and hashing its lines raw.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
 #include "DatabaseConnection.h"
 #include "DatabaseInit.h"
+#include "DrawRecord.h"
 #include "LuckyHelper.h"
 #include "SqliteHelper.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -34,6 +39,48 @@ bool rawExists(sqlite3_stmt *lookup, const QString &title)
     const bool found = sqlite3_step(lookup) == SQLITE_ROW;
     sqlite3_reset(lookup);
     return found;
+}
+
+constexpr int kRecordStops = 10000;
+
+// A record of kRecordStops stops of two winners each, written as the program writes its lines,
+// with the database's winners and mark to match. Gives the record file's path.
+QString writeRecordOfStops(const QString &databasePath)
+{
+    sqlite3 *raw = OpenRawDatabase(databasePath);
+    sqlite3_exec(raw, "begin", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('纪念奖', 20000, 2, '', 1)",
+        nullptr, nullptr, nullptr);
+    const QString recordPath = GetAppFile(kDrawRecordFile);
+    QFile file(recordPath);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray previous(64, '0');
+    for (int stop = 1; stop <= kRecordStops; ++stop) {
+        QList<DrawRecord::StoppedTitle> winners;
+        for (int id = 2 * stop - 1; id <= 2 * stop; ++id)
+            winners.append({QStringLiteral("参与者%1").arg(id - 1, 6, 10, QLatin1Char('0')), {QString::number(id)}});
+        QJsonObject event = DrawRecord::StopEvent(
+            QStringLiteral("1"), QStringLiteral("纪念奖"), stop, 20000, DrawRecord::CandidateDigest({}), winners);
+        event.insert(QStringLiteral("seq"), stop);
+        event.insert(QStringLiteral("prev"), QString::fromLatin1(previous));
+        event.insert(QStringLiteral("time"), QStringLiteral("2024-05-01T20:00:00.000"));
+        const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact);
+        file.write(line + '\n');
+        previous = QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex();
+    }
+    file.close();
+    const QByteArray mark =
+        QStringLiteral("insert or replace into tb_RecordMark(id, Seq, LineHash) values(1, %1, '%2')")
+            .arg(kRecordStops)
+            .arg(QString::fromLatin1(previous))
+            .toUtf8();
+    sqlite3_exec(raw, mark.constData(), nullptr, nullptr, nullptr);
+    const QByteArray winners =
+        QStringLiteral("update tb_Name set PrizeID = 1 where id <= %1").arg(2 * kRecordStops).toUtf8();
+    sqlite3_exec(raw, winners.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    return recordPath;
 }
 
 } // namespace
@@ -116,5 +163,26 @@ int main(int argc, char *argv[])
         storeAutocommit, rawInsert, storeAutocommit / rawInsert);
     std::printf("NameExists + InsertName, in one SqlTransaction: store %.4f ms   ratio %.1f\n", storeTransaction,
         storeTransaction / rawInsert);
+
+    // The check of a record of 10,000 stops: chain, mark, replay and the database's winners.
+    const QString recordPath = writeRecordOfStops(path);
+    QElapsedTimer checkTimer;
+    checkTimer.start();
+    const DrawRecord::CheckOutcome outcome = DrawRecord::Check();
+    const double check = checkTimer.nsecsElapsed() / 1e6;
+    checkTimer.restart();
+    QFile record(recordPath);
+    record.open(QIODevice::ReadOnly);
+    QByteArray last;
+    for (const QByteArray &line : record.readAll().split('\n'))
+        last = QCryptographicHash::hash(line, QCryptographicHash::Sha256);
+    const double rawCheck = checkTimer.nsecsElapsed() / 1e6;
+    std::printf(
+        "verify record, %d stops: %.0f ms, %s (%s)   raw read + SHA-256 of every line: %.0f ms   (target < 2000 "
+        "ms)\n",
+        kRecordStops, check, outcome.result == DrawRecord::CheckResult::Holds ? "holds" : "FAILS",
+        qPrintable(outcome.report.value(0)), rawCheck);
+    PrintBenchLine("verify_record_10k_stops", check, rawCheck, 2000);
+    CloseDatabases();
     return 0;
 }

@@ -61,35 +61,17 @@ bool CheckDatabaseAtStart()
     return true;
 }
 
-// "luckydraw --verify-record": checks the draw record of the data folder beside the program
-// against its database and says what it found; no window, no display needed. 0 when all holds.
+// "luckydraw --verify-record [--head <hex>]": checks the draw record beside the program
+// without a window; the exit code says what was found (DrawRecord::CheckResult).
 int VerifyRecord(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString path = GetAppFile(kDatabaseFile);
-    if (!QFileInfo(path).isFile()) {
-        std::fputs(
-            (MissingDatabaseMessage(QDir::toNativeSeparators(path)) + QLatin1Char('\n')).toLocal8Bit().constData(),
-            stderr);
-        return 2;
+    QString head;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--head") == 0)
+            head = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString(QLatin1Char(' '));
     }
-    QStringList report;
-    bool holds = false;
-    try {
-        holds = DrawRecord::Verify(&report);
-    } catch (const ActionError &error) {
-        report << error.message();
-    }
-    std::fputs(
-        (QStringLiteral("检查抽奖记录：") + QDir::toNativeSeparators(GetAppFile(kDrawRecordFile)) + QLatin1Char('\n'))
-            .toLocal8Bit()
-            .constData(),
-        stdout);
-    for (const QString &line : std::as_const(report))
-        std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    std::fputs(holds ? "结果：通过\n" : "结果：未通过\n", stdout);
-    CloseDatabases();
-    return holds ? 0 : 1;
+    return DrawRecord::RunVerifyCommand(head);
 }
 
 bool HasArgument(int argc, char *argv[], const char *argument)

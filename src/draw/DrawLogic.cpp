@@ -21,6 +21,16 @@ bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan)
     return true;
 }
 
+void LimitRoundToStops(RoundPlan *plan, int perStop)
+{
+    PlanRound(plan->AllNum, plan->HadNum, plan->PerNum, plan);
+    if (perStop <= 0 || perStop >= plan->PerNum)
+        return;
+    plan->RoundCount = std::min(plan->Remaining, perStop);
+    plan->TotalRounds = int(std::ceil(double(plan->AllNum) / double(perStop)));
+    plan->CurrentRound = plan->HadNum / perStop + 1;
+}
+
 namespace {
 // A stored number as a 32-bit integer; false when it is none or does not fit.
 bool storedInt(const QString &text, int *value)
@@ -181,4 +191,11 @@ QString VoidedBoardText(const QVector<VoidedLine> &voided)
         block += line.Title + QStringLiteral("（") + line.PrizeTitle + QStringLiteral("，") + line.VoidTime
             + QStringLiteral("）") + cr;
     return block;
+}
+
+QString RecordHeadBoardText(const QString &head)
+{
+    if (head.isEmpty())
+        return QString();
+    return QLatin1Char('\r') + QStringLiteral("记录校验码：") + head + QLatin1Char('\r');
 }

@@ -34,6 +34,12 @@ bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan);
 // does not fit 32 bits (set outside the program) cannot be planned either: false, plan untouched.
 bool PlanStoredRound(const QString &allNum, const QString &hadNum, const QString &perNum, RoundPlan *plan);
 
+// When one stop can show only perStop titles, fewer than the prize draws per round, the
+// round is drawn in stops of perStop: RoundCount is what this stop draws, and CurrentRound and
+// TotalRounds count the stops of the prize. perStop 0 (not known) or not below PerNum leaves
+// the plan as PlanRound made it.
+void LimitRoundToStops(RoundPlan *plan, int perStop);
+
 // What the operator is told, once, about a prize that cannot be planned. Built by joining,
 // not by arg(), so a title holding "%1" shows as it is.
 QString UnplannablePrizeMessage(const QString &title, const QString &allNum, const QString &perNum);
@@ -84,3 +90,7 @@ struct VoidedLine
     QString VoidTime;
 };
 QString VoidedBoardText(const QVector<VoidedLine> &voided);
+
+// The board's last block, the code the hall can photograph: CR, "记录校验码：" and the record's
+// head, CR. Empty while the record has no line.
+QString RecordHeadBoardText(const QString &head);

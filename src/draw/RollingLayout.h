@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -49,6 +50,9 @@ struct TitleMetrics
 struct RollingLayout
 {
     bool singleColumn = true; // the formula's one column in the settings font
+    // A title wider than its column: false while names roll (drawn smaller in its own cell),
+    // true for the winners of a stop (wrapped onto further rows of its column, whole).
+    bool wrapLong = false;
     int pixelSize = 0; // the titles' character height when not singleColumn
     int rows = 0; // lines per column when not singleColumn
     int columns = 1;
@@ -62,20 +66,56 @@ struct RollingLayout
 RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePixels, int floorPixels,
     const std::function<TitleMetrics(int pixelSize)> &measure);
 
-// The widest of a round's candidate titles in a font, found once per round. Each character's
-// advance is looked up once and summed, which is fast enough for a million titles; the
-// widest title found that way is then measured as a whole at every size asked for.
+// The layout of a stopped round from its winners, every one whole at one font size no smaller
+// than minPixels: a winner wider than the column the others need wraps onto further rows of
+// its column. measure gives the column width the winners need (see TitleGauge) and the line
+// height at a character height; rowsOf the rows each winner takes at a character height in a
+// column that wide. capacity is 0 when no size holds them all (the caller keeps the rolling
+// layout, whose cells shrink what does not fit).
+RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePixels, int minPixels,
+    const std::function<TitleMetrics(int pixelSize)> &measure,
+    const std::function<QVector<int>(int pixelSize, int columnWidth)> &rowsOf);
+
+// A title broken into lines no wider than width: after a space when there is one in the
+// line's second half, otherwise between two characters (never inside a surrogate pair).
+QStringList WrapToWidth(const QString &text, const QFontMetrics &metrics, int width);
+
+// Where items taking spans[i] rows go in columns of `rows` rows: top to bottom, then left to
+// right, an item never split across two columns unless it is taller than a column. Gives the
+// number of columns used; places, when given, the (column, row) of each item's first row.
+struct CellPlace
+{
+    int column = 0;
+    int row = 0;
+};
+int PlaceInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *places = nullptr);
+
+// A title too wide for its cell, drawn smaller: on one line, or on two when that gives the
+// larger characters, the character height chosen so the parts fit the cell's width and height.
+struct ShrunkTitle
+{
+    QStringList parts;
+    int pixelSize = 1;
+};
+ShrunkTitle ShrinkToCell(const QString &text, const QFont &font, int cellWidth, int cellHeight);
+
+// What the columns of a round are sized by, found once per round: the width that all but the
+// widest hundredth of the titles fit (`coverage` 0.99), so one long name among thousands does
+// not narrow every round; with coverage 1 the widest title. Each character's advance is looked
+// up once and summed, which is fast enough for a million titles; the title found that way is
+// then measured as a whole at every size asked for.
 class TitleGauge
 {
 public:
-    void Reset(const QStringList &titles, const QFont &font);
+    static constexpr double kRollingCoverage = 0.99;
+    void Reset(const QStringList &titles, const QFont &font, double coverage = kRollingCoverage);
     // Widest title and line height with the font at pixelSize.
     TitleMetrics Measure(int pixelSize) const;
     int BasePixels() const { return basePixels; }
 
 private:
     QFont font;
-    QString widestTitle;
+    QString widestTitle; // the title the columns are sized by
     int widestSum = 0;
     int basePixels = 1;
 };

@@ -148,6 +148,7 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     sound = new SoundCues(
         player, [this] { return state; }, this);
     DrawRecord::SetFailureHandler([](const QString &message) { Dialogs::ShowError(message); });
+    connect(&WinnerNotices::Instance(), &WinnerNotices::WinnersVoided, this, &TFrmMain::WinnersVoided);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -223,6 +224,7 @@ void TFrmMain::createControls()
     lblPrizeTitle->setCentred(false);
     lblPrizeTitle->setFont(PixelFont(QStringLiteral("Tekton Pro"), 19));
     lblPrizeTitle->setTextColor(Qt::yellow);
+    lblPrizeTitle->setLongLines(MultiLineLabel::LongLines::Wrap);
     lblPrizeTitle->setText(QString(12, QLatin1Char(' ')));
     place(lblPrizeTitle, QRect(QPoint(592, 110), lblPrizeTitle->size()), AnchorRight);
     imgPrizePic = picture("imgPrizePic");
@@ -282,7 +284,14 @@ void TFrmMain::createMenu()
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
-    connect(NOpenPrizeTask, &QAction::triggered, this, [this] { runTransition([this] { PrepareNextDraw(); }); });
+    connect(NOpenPrizeTask, &QAction::triggered, this, [this] {
+        runTransition([this] {
+            // Starting the draw from the menu tries again the prizes nobody was left for
+            // (names may have been added since).
+            exhaustedPrizes.clear();
+            PrepareNextDraw();
+        });
+    });
     connect(NShowLuckyName, &QAction::triggered, this, [this] { runTransition([this] { PrepareNextDraw(); }); });
     connect(NReturnBack, &QAction::triggered, this, [this] { runTransition([this] { NReturnBackClick(); }); });
     connect(NExportLucky, &QAction::triggered, this, [this] {
@@ -360,6 +369,8 @@ void TFrmMain::ReturnToWaiting()
     tmrPreview->stop();
     Picks.clear();
     lastStopped.clear();
+    exhaustedPrizes.clear(); // the replaced database may have names for them
+    gaugeLoaded = false;
     NVoidWinner->setEnabled(false);
     NReturnBack->setEnabled(false);
     state = DrawState::Idle;
@@ -668,6 +679,8 @@ void TFrmMain::PrepareNextDraw()
         const QString title = prizes.FieldText(QStringLiteral("Title"));
         const QString allNum = prizes.FieldText(QStringLiteral("AllNum"));
         const QString perNum = prizes.FieldText(QStringLiteral("PerNum"));
+        if (exhaustedPrizes.contains(prizes.FieldText(QStringLiteral("id"))))
+            continue;
         if (PlanStoredRound(allNum, prizes.FieldText(QStringLiteral("HadNum")), perNum, &next)) {
             next.PrizeId = RequireInteger(prizes.FieldText(QStringLiteral("id")));
             next.Title = title;
@@ -687,9 +700,9 @@ void TFrmMain::PrepareNextDraw()
     if (found) {
         state = DrawState::Ready;
         NShowLuckyName->setEnabled(false);
+        LimitRoundToScreen(&next);
         plan = next;
-        lblCurrentPrize->setText(AnnouncementText(plan));
-        CentreAnnouncement();
+        ShowAnnouncement(AnnouncementText(plan));
         lblMainTitle->show();
         lblSubTitle->show();
         lblCurrentPrize->show();
@@ -701,10 +714,38 @@ void TFrmMain::PrepareNextDraw()
     plan.RoundCount = 0;
     lblPrizeTitle->setText(QString());
     imgPrizePic->clear();
+    // Nothing is being drawn any more: no "正在抽取" line may stay under the last winners.
+    ShowAnnouncement(QString());
     if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         state = DrawState::ShowingResults;
         ShowResults();
     }
+}
+
+void TFrmMain::ShowAnnouncement(const QString &text)
+{
+    lblCurrentPrize->setText(text);
+    CentreAnnouncement();
+}
+
+void TFrmMain::LimitRoundToScreen(RoundPlan *round)
+{
+    // Only a round too large for one column can be held back by the screen; its capacity
+    // needs the candidates' titles, loaded here once if no round has loaded them yet.
+    // No screen holds this many names at once; the cap keeps the arithmetic within int.
+    const int perRound = std::min(round->PerNum, 100000);
+    const int lineHeight = QFontMetrics(luckySettingsFont).height();
+    // The room the round will have: the panel shows when it rolls if the setting says so.
+    const RollingArea area = RollingAreaWithPanel(!ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic);
+    if (!gaugeLoaded && !FitsBetweenTitles(area, perRound * lineHeight)) {
+        LoadCandidates();
+        titleGauge.Reset(ShownCandidates, luckySettingsFont);
+        gaugeLoaded = true;
+        layoutCache.clear();
+    }
+    if (!gaugeLoaded)
+        return;
+    LimitRoundToStops(round, LayoutForRound(perRound, area).capacity);
 }
 
 void TFrmMain::CentreAnnouncement()
@@ -727,14 +768,40 @@ void TFrmMain::StartRound()
     NVoidWinner->setEnabled(false);
     sound->PlayRollingMusic();
     LoadCandidates();
+    if (Candidates.isEmpty()) {
+        NoCandidatesLeft();
+        return;
+    }
     // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
     candidateDigest =
         std::async(std::launch::async, [titles = Candidates] { return DrawRecord::CandidateDigest(titles); }).share();
     titleGauge.Reset(ShownCandidates, luckySettingsFont);
+    gaugeLoaded = true;
     layoutCache.clear();
     namesOnScreen.clear();
     tmrPreview->start();
     ShowPrizePanel();
+    // The list or the panel may hold fewer names on screen than the planning counted on:
+    // the announcement then names what this stop draws.
+    RoundPlan limited = plan;
+    LimitRoundToScreen(&limited);
+    if (limited.RoundCount != plan.RoundCount || limited.TotalRounds != plan.TotalRounds
+        || limited.CurrentRound != plan.CurrentRound) {
+        plan = limited;
+        ShowAnnouncement(RollingAnnouncement(AnnouncementText(plan)));
+    }
+}
+
+void TFrmMain::NoCandidatesLeft()
+{
+    tmrPreview->stop();
+    sound->Stop();
+    const QString left = QString::number(plan.AllNum - plan.HadNum);
+    exhaustedPrizes.insert(plan.PrizeId);
+    state = DrawState::Ready;
+    Dialogs::ShowError(QStringLiteral("没有可以抽取的参与者了：“") + plan.Title + QStringLiteral("”还有 ") + left
+        + QStringLiteral(" 个名额无人可抽，将转到下一个奖项。"));
+    PrepareNextDraw();
 }
 
 void TFrmMain::StopRound()
@@ -755,6 +822,7 @@ void TFrmMain::StopRound()
         state = DrawState::Rolling;
         return;
     }
+    ShowStoppedNames(Picks);
     Picks.clear();
     PrepareNextDraw();
 }
@@ -772,8 +840,10 @@ bool TFrmMain::RecordPicks()
             if (!RecordWinner(title))
                 return false;
         }
+        // One look-up for the round: a query per title would walk the prize's winners each time.
+        const QHash<QString, QStringList> ids = WinnerIdsByTitle(plan.PrizeId);
         for (const QString &title : std::as_const(Picks))
-            winners.append({title, WinnerIds(plan.PrizeId, title)});
+            winners.append({title, ids.value(title)});
         *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
             candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
         return true;
@@ -817,40 +887,53 @@ void TFrmMain::tmrPreviewTimer()
     // a stop records what is on screen, and the next planning announces the rest.
     ApplyRollingLayout(LayoutForRound(plan.RoundCount));
     const int shown = std::min(plan.RoundCount, rolling.capacity);
-    QString text;
+    // The stored titles are what a stop records; the hall sees them as ShownCandidates has them.
+    Picks.reserve(shown);
+    QStringList onScreen;
+    onScreen.reserve(shown);
     for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
         Picks.append(Candidates.at(index));
-        text += ShownCandidates.at(index) + QStringLiteral("\r\n");
+        onScreen.append(ShownCandidates.at(index));
     }
-    lblLucky->setText(text);
+    lblLucky->setLines(onScreen);
     PlaceRollingTitles();
 }
 
 void TFrmMain::PlaceRollingTitles()
 {
-    // Columns are centred in the width they were given, which ends before the prize panel.
-    const int across = rolling.singleColumn ? width() : CurrentRollingArea().ColumnsWidth();
+    // Centred in the width the names were given, which ends before the prize panel.
+    const int across = CurrentRollingArea().ColumnsWidth();
     lblLucky->move((across - lblLucky->width()) / 2,
         (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
 }
 
 RollingArea TFrmMain::CurrentRollingArea() const
 {
+    return RollingAreaWithPanel(!lblPrizeTitle->isHidden());
+}
+
+RollingArea TFrmMain::RollingAreaWithPanel(bool panelShown) const
+{
     RollingArea area{width(), height(), lblSubTitle->y(), lblSubTitle->height(), lblCurrentPrize->y()};
-    // With the prize panel shown, columns of names would run under the prize's picture.
-    if (!lblPrizeTitle->isHidden())
+    // With the prize panel shown, names would run under the prize's picture.
+    if (panelShown)
         area.columnsRight = std::min(lblPrizeTitle->x(), imgPrizePic->x()) - kPrizePanelGap;
     return area;
 }
 
 const RollingLayout &TFrmMain::LayoutForRound(int count)
 {
+    return LayoutForRound(count, CurrentRollingArea());
+}
+
+const RollingLayout &TFrmMain::LayoutForRound(int count, const RollingArea &area)
+{
     // Chosen once per round size and screen: a tick only looks it up.
-    const auto key = std::make_tuple(count, height(), CurrentRollingArea().ColumnsWidth());
+    const auto key = std::make_tuple(count, area.clientHeight, area.ColumnsWidth());
     auto found = layoutCache.find(key);
     if (found == layoutCache.end()) {
-        const RollingLayout chosen = ChooseRollingLayout(count, CurrentRollingArea(), titleGauge.BasePixels(),
-            FontFloorPixels(height()), [this](int pixels) { return titleGauge.Measure(pixels); });
+        const RollingLayout chosen = ChooseRollingLayout(count, area, titleGauge.BasePixels(),
+            FontFloorPixels(area.clientHeight), [this](int pixels) { return titleGauge.Measure(pixels); });
         found = layoutCache.emplace(key, chosen).first;
     }
     return found->second;
@@ -859,8 +942,14 @@ const RollingLayout &TFrmMain::LayoutForRound(int count)
 void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
 {
     rolling = chosen;
+    // A title wider than its room never leaves it: smaller in its cell while names roll,
+    // wrapped onto further lines for the winners.
+    lblLucky->setLongLines(chosen.wrapLong ? MultiLineLabel::LongLines::Wrap : MultiLineLabel::LongLines::Shrink);
     if (chosen.singleColumn) {
-        UseSettingsFontForLucky();
+        lblLucky->setColumns(0, 0, 0);
+        lblLucky->setMaxLineWidth(CurrentRollingArea().ColumnsWidth());
+        if (lblLucky->font() != luckySettingsFont)
+            lblLucky->setFont(luckySettingsFont);
         return;
     }
     QFont smaller(luckySettingsFont);
@@ -873,6 +962,8 @@ void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
 void TFrmMain::UseSettingsFontForLucky()
 {
     lblLucky->setColumns(0, 0, 0);
+    lblLucky->setLongLines(MultiLineLabel::LongLines::Wrap);
+    lblLucky->setMaxLineWidth(width());
     if (lblLucky->font() != luckySettingsFont)
         lblLucky->setFont(luckySettingsFont);
 }
@@ -896,11 +987,39 @@ void TFrmMain::ApplyTitleMasking(bool mask)
 void TFrmMain::ShowStoppedNames(const QStringList &titles)
 {
     namesOnScreen = titles;
-    QString text;
-    for (const QString &title : titles)
-        text += (maskTitles ? MaskTitle(title) : title) + QStringLiteral("\r\n");
-    ApplyRollingLayout(LayoutForRound(std::max(1, int(titles.size()))));
-    lblLucky->setText(text);
+    if (titles.isEmpty()) {
+        lblLucky->setText(QString());
+        return;
+    }
+    // Laid out from the winners as the hall sees them, every one whole.
+    const QStringList shown = maskTitles ? MaskTitles(titles) : titles;
+    TitleGauge winners;
+    winners.Reset(shown, luckySettingsFont);
+    auto fontAt = [this](int pixels) {
+        QFont sized(luckySettingsFont);
+        if (pixels != titleGauge.BasePixels())
+            sized.setPixelSize(pixels);
+        return sized;
+    };
+    const RollingArea area = CurrentRollingArea();
+    RollingLayout chosen = ChooseWinnersLayout(
+        int(titles.size()), area, titleGauge.BasePixels(),
+        // Wrapped winners may take a few pixels below the rolling floor, never much.
+        FontFloorPixels(height()) * 3 / 4, [&](int pixels) { return winners.Measure(pixels); },
+        [&](int pixels, int columnWidth) {
+            const QFontMetrics metrics(fontAt(pixels));
+            QVector<int> rows;
+            rows.reserve(shown.size());
+            for (const QString &title : shown)
+                rows << (metrics.horizontalAdvance(title) <= columnWidth
+                        ? 1
+                        : int(WrapToWidth(title, metrics, columnWidth).size()));
+            return rows;
+        });
+    if (chosen.capacity < titles.size())
+        chosen = LayoutForRound(int(titles.size())); // no size holds them all whole: the rolling cells
+    ApplyRollingLayout(chosen);
+    lblLucky->setLines(shown);
     PlaceRollingTitles();
 }
 
@@ -913,6 +1032,8 @@ void TFrmMain::ShowPrizePanel()
     }
     lblPrizeTitle->show();
     imgPrizePic->show();
+    // A long prize or article wraps inside the panel, over the picture's width.
+    lblPrizeTitle->setMaxLineWidth(std::max(imgPrizePic->geometry().right() + 1 - lblPrizeTitle->x(), 1));
     QString text = QStringLiteral("奖项：") + plan.Title;
     if (!TrimControl(plan.PrizeTitle).isEmpty())
         text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
@@ -985,7 +1106,8 @@ QString TFrmMain::ResultsText() const
         for (VoidedLine &line : voided)
             line.Title = MaskTitle(line.Title);
     }
-    return ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided);
+    return ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided)
+        + RecordHeadBoardText(DrawRecord::Head());
 }
 
 void TFrmMain::tmrLuckyTimer()
@@ -1027,6 +1149,7 @@ void TFrmMain::NPrizeAgainClick()
     tmrPreview->stop();
     Picks.clear();
     lastStopped.clear();
+    exhaustedPrizes.clear();
     NVoidWinner->setEnabled(false);
     ShowPrompt();
     if (ClearAllWinners())
@@ -1052,11 +1175,28 @@ void TFrmMain::NVoidWinnerClick()
     QStringList ids;
     for (const int index : std::as_const(chosen))
         ids << lastStopped.value(index).nameIds;
-    if (VoidWinners(ids) == 0)
-        return;
-    for (int i = int(chosen.size()) - 1; i >= 0; --i)
-        lastStopped.removeAt(chosen.at(i));
+    VoidWinners(ids); // the screen follows through WinnersVoided
+}
+
+void TFrmMain::WinnersVoided(const QStringList &nameIds)
+{
+    // Whoever of the last round lost the prize leaves the list of those who may be voided here.
+    const QSet<QString> voided(nameIds.cbegin(), nameIds.cend());
+    bool onScreen = false;
+    for (int i = int(lastStopped.size()) - 1; i >= 0; --i) {
+        QStringList &ids = lastStopped[i].nameIds;
+        const int before = int(ids.size());
+        ids.erase(
+            std::remove_if(ids.begin(), ids.end(), [&](const QString &id) { return voided.contains(id); }), ids.end());
+        if (int(ids.size()) != before && ids.isEmpty()) {
+            lastStopped.removeAt(i);
+            onScreen = true;
+        }
+    }
     NVoidWinner->setEnabled(!lastStopped.isEmpty());
+    // While names roll, or before the first planning, the next planning counts the freed places.
+    if (state == DrawState::Rolling || state == DrawState::Idle)
+        return;
 
     if (state == DrawState::ShowingResults) {
         // The board was up after the last round: back to the draw screen for the places to fill.
@@ -1064,7 +1204,7 @@ void TFrmMain::NVoidWinnerClick()
         tmrLucky->stop();
         NReturnBack->setEnabled(false);
         ShowPrompt();
-    } else {
+    } else if (onScreen) {
         // The voided leave the screen at once: the hall must not go on seeing them as winners.
         QStringList remaining;
         for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))

@@ -112,14 +112,25 @@ private:
     bool RecordPicks();
     bool RecordWinner(const QString &title);
     void PlaceRollingTitles();
+    // Lowers the round to what one stop can show and counts the stops of the prize.
+    void LimitRoundToScreen(RoundPlan *round);
+    void ShowAnnouncement(const QString &text);
+    // After a void from any window: the voided leave the screen and the places are announced.
+    void WinnersVoided(const QStringList &nameIds);
+    // Nobody may win the planned prize any more: said, and the draw moves on.
+    void NoCandidatesLeft();
     RollingArea CurrentRollingArea() const;
+    RollingArea RollingAreaWithPanel(bool panelShown) const;
     const RollingLayout &LayoutForRound(int count);
+    const RollingLayout &LayoutForRound(int count, const RollingArea &area);
     void ApplyRollingLayout(const RollingLayout &chosen);
     void UseSettingsFontForLucky();
     void ShowPrizePanel();
     // Privacy on the audience screen: everything the hall sees of a participant's title is
     // derived here from the stored title; the record, exports and operator lists keep it whole.
     void ApplyTitleMasking(bool mask);
+    // The stopped round's winners (full titles), laid out from the titles the hall sees,
+    // every one whole.
     void ShowStoppedNames(const QStringList &titles);
     QString ResultsText() const;
     void ShowPrompt();
@@ -146,7 +157,9 @@ private:
     QString lastStoppedPrize; // the award they won
     QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
     std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
-    TitleGauge titleGauge; // the widest title of the round's candidates
+    TitleGauge titleGauge; // what the columns of the round's candidates are sized by
+    bool gaugeLoaded = false; // titleGauge has seen a candidate list
+    QSet<QString> exhaustedPrizes; // ids of prizes nobody was left to draw for, passed over
     // By round size, client height and the width the columns may take; cleared on resize.
     std::map<std::tuple<int, int, int>, RollingLayout> layoutCache;
     RollingLayout rolling;

@@ -69,6 +69,12 @@ double xlsxColumnWidth(const QStringList &header, const TextRows &rows, int colu
 
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage)
 {
+    return xlsxBytes(header, rows, {}, bytes, errorMessage);
+}
+
+bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<XlsxSheet> &moreSheets, QByteArray *bytes,
+    QString *errorMessage)
+{
     bytes->clear();
     if (rows.size() + 1 > kMaxRows) {
         *errorMessage = QStringLiteral("行数超过 Excel 工作表的上限（%1 行）").arg(kMaxRows);
@@ -97,10 +103,6 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
     format_set_num_format(bold, "@");
     format_set_bold(bold);
 
-    const int columns = qMax(int(header.size()), columnCount(rows));
-    for (int column = 0; column < columns; ++column) {
-        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), xlsxColumnWidth(header, rows, column), text);
-    }
     const auto writeRow = [&](lxw_row_t row, const QStringList &cells, lxw_format *format) {
         for (qsizetype column = 0; column < cells.size(); ++column) {
             if (cells[column].isEmpty())
@@ -114,10 +116,30 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
         }
         return true;
     };
-    if (!writeRow(0, header, bold))
+    const auto writeSheet = [&](const QStringList &sheetHeader, const TextRows &sheetRows) {
+        const int columns = qMax(int(sheetHeader.size()), columnCount(sheetRows));
+        for (int column = 0; column < columns; ++column) {
+            worksheet_set_column(
+                sheet, lxw_col_t(column), lxw_col_t(column), xlsxColumnWidth(sheetHeader, sheetRows, column), text);
+        }
+        if (!writeRow(0, sheetHeader, bold))
+            return false;
+        for (qsizetype row = 0; row < sheetRows.size(); ++row) {
+            if (!writeRow(lxw_row_t(row + 1), sheetRows[row], text))
+                return false;
+        }
+        return true;
+    };
+    if (!writeSheet(header, rows))
         return false;
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (!writeRow(lxw_row_t(row + 1), rows[row], text))
+    for (const XlsxSheet &more : moreSheets) {
+        const QByteArray name = more.name.toUtf8();
+        sheet = workbook_add_worksheet(workbook.get(), name.isEmpty() ? nullptr : name.constData());
+        if (!sheet) {
+            *errorMessage = QStringLiteral("无法生成 Excel 工作簿");
+            return false;
+        }
+        if (!writeSheet(more.header, more.rows))
             return false;
     }
     const lxw_error closed = workbook_close(workbook.release());

@@ -2,6 +2,7 @@
 #include "TextRows.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Writes a list as an Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the header
@@ -11,6 +12,17 @@
 // The workbook's bytes, for the caller to put where it wants them. False with the reason
 // when the list does not fit a worksheet or the workbook could not be made.
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage);
+
+// A further worksheet of a workbook, written after the list in the same way.
+struct XlsxSheet
+{
+    QString name; // the tab's caption
+    QStringList header;
+    TextRows rows;
+};
+// The list as above, then each of moreSheets on a worksheet of its own.
+bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<XlsxSheet> &moreSheets, QByteArray *bytes,
+    QString *errorMessage);
 
 // The width of a column, in Excel's units (one digit of the default font), that shows its
 // widest text: a CJK or other wide character takes two.

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "DrawRecord.h"
 #include "LuckyHelper.h"
 #include "NameListQuery.h"
 #include "SharedIcons.h"
@@ -27,6 +28,20 @@
 
 namespace {
 constexpr int kButtonLeft = 18;
+
+// The second sheet of a winners workbook: the draw record's head, with which anyone who
+// keeps the file can check later that the record still ends where it did.
+XlsxSheet DrawRecordSheet()
+{
+    const QString head = DrawRecord::Head();
+    XlsxSheet sheet{QStringLiteral("抽奖记录"), {QStringLiteral("项目"), QStringLiteral("内容")}, {}};
+    sheet.rows.append({QStringLiteral("记录校验码"), head.isEmpty() ? QStringLiteral("（尚无抽奖记录）") : head});
+    sheet.rows.append({QStringLiteral("导出时间"), CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    if (!head.isEmpty())
+        sheet.rows.append({QStringLiteral("核对方法"),
+            QStringLiteral("在程序所在文件夹运行：luckydraw --verify-record --head ") + head});
+    return sheet;
+}
 const QSize kButtonSize(100, 25);
 
 const QString kTimestampFormat = QStringLiteral("yyyy-MM-dd_hhmmss");
@@ -406,7 +421,8 @@ void TfrmName::btnExportAllClick()
 void TfrmName::btnExportLuckyClick()
 {
     LoadNames(true);
-    ExportGridToText(vst, QStringLiteral("中奖名单") + CurrentDateTime().toString(kTimestampFormat));
+    ExportGridToText(
+        vst, QStringLiteral("中奖名单") + CurrentDateTime().toString(kTimestampFormat), {DrawRecordSheet()});
 }
 
 void TfrmName::ExportWinners()

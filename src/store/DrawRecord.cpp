@@ -1,5 +1,6 @@
 #include "DrawRecord.h"
 
+#include "ActionError.h"
 #include "AppFolder.h"
 #include "Clock.h"
 #include "DatabaseConnection.h"
@@ -7,6 +8,7 @@
 #include "SqliteHelper.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
@@ -25,6 +28,7 @@ namespace {
 
 const QByteArray kNoPreviousLine(64, '0');
 const QString kInterrupted = QStringLiteral("interrupted");
+constexpr int kHeadDigits = 16; // of a line's hex SHA-256: the record's head
 
 std::function<void(const QString &)> &failureHandler()
 {
@@ -222,11 +226,10 @@ bool RunRestore(const std::function<void()> &replace, const QString &backupName)
         if (!markBack)
             return false;
         QJsonArray winners;
-        for (ResultTable stored =
-                 QueryTable(SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
-                                QStringLiteral(" where PrizeID is not null and PrizeID <> '' "),
-                                QStringLiteral(" order by id ")}),
-                     kDatabaseFile);
+        for (ResultTable stored = QueryTable(
+                 SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+                     QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}),
+                 kDatabaseFile);
              !stored.AtEnd(); stored.Next()) {
             winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
                 {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
@@ -302,15 +305,79 @@ QJsonObject ClearingEvent(const QString &kind, const QString &id)
     return event;
 }
 
-bool Verify(QStringList *report)
+QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle)
 {
+    return {{QStringLiteral("event"), QStringLiteral("rename")}, {QStringLiteral("id"), nameId.toLongLong()},
+        {QStringLiteral("from"), oldTitle}, {QStringLiteral("to"), newTitle}};
+}
+
+QString Head()
+{
+    return QString::fromLatin1(readMark().hash.left(kHeadDigits));
+}
+
+namespace {
+// One line of the record in words, for the list of lines written after a published head.
+QString describe(qint64 seq, const QJsonObject &event)
+{
+    const QString kind = event.value(QStringLiteral("event")).toString();
+    QString text = QStringLiteral("第 %1 行（%2）：").arg(seq).arg(event.value(QStringLiteral("time")).toString());
+    if (kind == QLatin1String("stop")) {
+        QStringList names;
+        for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
+            names << winner.toObject().value(QStringLiteral("title")).toString();
+        return text + QStringLiteral("抽取“") + event.value(QStringLiteral("prizeTitle")).toString()
+            + QStringLiteral("”%1 名：").arg(names.size()) + names.join(QStringLiteral("、"));
+    }
+    if (kind == QLatin1String("void")) {
+        QStringList names;
+        for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
+            names << winner.toObject().value(QStringLiteral("title")).toString();
+        return text + QStringLiteral("作废：") + names.join(QStringLiteral("、"));
+    }
+    if (kind == QLatin1String("rename"))
+        return text + QStringLiteral("改名：“") + event.value(QStringLiteral("from")).toString()
+            + QStringLiteral("”改为“") + event.value(QStringLiteral("to")).toString() + QStringLiteral("”");
+    if (kind == kInterrupted)
+        return text + QStringLiteral("标记中断的行");
+    if (kind == QLatin1String("restore"))
+        return text + QStringLiteral("恢复备份：") + event.value(QStringLiteral("backup")).toString();
+    return text + kind;
+}
+
+bool isHex(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+CheckOutcome Check(const QString &expectedHead)
+{
+    CheckOutcome outcome;
+    QStringList *report = &outcome.report;
+    auto broken = [&outcome](const QString &said) {
+        outcome.report << said;
+        outcome.result = CheckResult::Broken;
+        return outcome;
+    };
+    const QString wantedHead = expectedHead.trimmed().toLower();
+    if (!expectedHead.isNull() && (wantedHead.size() < kHeadDigits || wantedHead.size() > 64 || !isHex(wantedHead))) {
+        outcome.result = CheckResult::NotAtHead;
+        *report << QStringLiteral("校验码“%1”无效：应为至少 %2 位的十六进制数字（0-9、a-f）。")
+                       .arg(expectedHead)
+                       .arg(kHeadDigits);
+        return outcome;
+    }
+
     QFile file(recordPath());
     QByteArray content;
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            *report << QStringLiteral("无法读取记录文件：") + file.errorString();
-            return false;
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            return broken(QStringLiteral("无法读取记录文件：") + file.errorString());
         content = file.readAll();
     }
     QList<QByteArray> lines = content.split('\n');
@@ -318,51 +385,45 @@ bool Verify(QStringList *report)
         *report << QStringLiteral("最后一行不完整（写入时被中断），已忽略。");
     lines.removeLast(); // the empty rest after the last LF, or the line cut short
 
-    // The chain.
+    // The chain. A link that does not hold names the line that was changed: the one before,
+    // whose SHA-256 no longer matches what the next line keeps of it, unless the numbering
+    // shows that lines were taken out or put in.
     QList<QJsonObject> events;
+    QList<QByteArray> hashes;
     QByteArray previous = kNoPreviousLine;
     for (int i = 0; i < lines.size(); ++i) {
         const QString where = QStringLiteral("第 %1 行：").arg(i + 1);
         QJsonParseError parseError{};
         const QJsonDocument document = QJsonDocument::fromJson(lines.at(i), &parseError);
         const QJsonObject event = document.object();
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            *report << where + QStringLiteral("无法读取（内容已损坏或被改动）。");
-            return false;
-        }
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+            return broken(where + QStringLiteral("无法读取（内容已损坏或被改动）。"));
+        const qint64 seq = event.value(QStringLiteral("seq")).toInteger();
+        if (seq != i + 1)
+            return broken(where
+                + QStringLiteral("序号应为 %1，实为 %2：在它之前有行被删除或插入。")
+                      .arg(QString::number(i + 1), QString::number(seq)));
         if (event.value(QStringLiteral("prev")).toString().toLatin1() != previous) {
-            *report << where
-                    + QStringLiteral("与上一行的链接断开（记录的上一行 SHA-256 不符）：上一行被改动、删除或插入了行。");
-            return false;
-        }
-        if (event.value(QStringLiteral("seq")).toInteger() != i + 1) {
-            *report << where
-                    + QStringLiteral("序号应为 %1，实为 %2。")
-                          .arg(QString::number(i + 1), QString::number(event.value(QStringLiteral("seq")).toInteger()));
-            return false;
+            if (i == 0)
+                return broken(where + QStringLiteral("被改动（第一行记下的上一行 SHA-256 应为全 0）。"));
+            return broken(QStringLiteral("第 %1 行被改动：它的 SHA-256 与第 %2 行记下的不符。").arg(i).arg(i + 1));
         }
         previous = lineHash(lines.at(i));
+        hashes.append(previous);
         events.append(event);
     }
 
     // The database's mark.
     const Mark mark = readMark();
-    if (mark.seq > events.size()) {
-        *report << QStringLiteral("记录文件缺少末尾的行：数据库已提交到第 %1 行，文件只有 %2 行。")
-                       .arg(mark.seq)
-                       .arg(events.size());
-        return false;
-    }
-    if (mark.seq > 0 && lineHash(lines.at(int(mark.seq - 1))) != mark.hash) {
-        *report << QStringLiteral("第 %1 行与数据库中保存的该行 SHA-256 不符：该行被改动。").arg(mark.seq);
-        return false;
-    }
-    for (qint64 seq = mark.seq + 1; seq <= events.size(); ++seq) {
-        if (events.at(int(seq - 1)).value(QStringLiteral("event")).toString() != kInterrupted)
-            *report << QStringLiteral("第 %1 行的操作没有提交到数据库（中断的停止），不计入。").arg(seq);
-    }
+    if (mark.seq > events.size())
+        return broken(QStringLiteral("记录文件缺少末尾的行：数据库已提交到第 %1 行，文件只有 %2 行。")
+                          .arg(mark.seq)
+                          .arg(events.size()));
+    if (mark.seq > 0 && hashes.at(int(mark.seq - 1)) != mark.hash)
+        return broken(QStringLiteral("第 %1 行与数据库中保存的该行 SHA-256 不符：该行被改动。").arg(mark.seq));
+    outcome.head = QString::fromLatin1(mark.hash.left(kHeadDigits));
 
-    // What the committed lines give: every winner by participant id, with its prize.
+    // What the confirmed lines give: every winner by participant id, with its prize and title.
     QSet<qint64> notCommitted;
     for (const QJsonObject &event : std::as_const(events)) {
         if (event.value(QStringLiteral("event")).toString() != kInterrupted)
@@ -390,15 +451,17 @@ bool Verify(QStringList *report)
         } else if (kind == QLatin1String("void")) {
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
                 expected.remove(winner.toObject().value(QStringLiteral("id")).toInteger());
+        } else if (kind == QLatin1String("rename")) {
+            titles.insert(id, event.value(QStringLiteral("to")).toString());
         } else if (kind == QLatin1String("restore")) {
             // A backup was put back: from here on, its winners are the ones that count.
             expected.clear();
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray()) {
                 const QJsonObject entry = winner.toObject();
-                expected.insert(entry.value(QStringLiteral("id")).toInteger(),
-                    entry.value(QStringLiteral("prizeId")).toInteger());
-                titles.insert(entry.value(QStringLiteral("id")).toInteger(),
-                    entry.value(QStringLiteral("title")).toString());
+                expected.insert(
+                    entry.value(QStringLiteral("id")).toInteger(), entry.value(QStringLiteral("prizeId")).toInteger());
+                titles.insert(
+                    entry.value(QStringLiteral("id")).toInteger(), entry.value(QStringLiteral("title")).toString());
             }
         } else if (kind == QLatin1String("winners-cleared") || kind == QLatin1String("names-cleared")) {
             expected.clear();
@@ -422,29 +485,109 @@ bool Verify(QStringList *report)
         storedTitles.insert(winners.FieldInteger(0), winners.FieldText(1));
     }
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (!expected.contains(it.key())) {
-            *report << QStringLiteral("数据库中的中奖者“%1”（id %2，奖项 id %3）在记录中没有中奖。")
-                           .arg(storedTitles.value(it.key()), QString::number(it.key()), QString::number(it.value()));
-            return false;
-        }
-        if (expected.value(it.key()) != it.value()) {
-            *report << QStringLiteral("中奖者“%1”（id %2）在数据库中的奖项 id 为 %3，记录中为 %4。")
-                           .arg(storedTitles.value(it.key()), QString::number(it.key()), QString::number(it.value()),
-                               QString::number(expected.value(it.key())));
-            return false;
-        }
+        if (!expected.contains(it.key()))
+            return broken(
+                QStringLiteral("数据库中的中奖者“%1”（id %2，奖项 id %3）在记录中没有中奖。")
+                    .arg(storedTitles.value(it.key()), QString::number(it.key()), QString::number(it.value())));
+        if (expected.value(it.key()) != it.value())
+            return broken(QStringLiteral("中奖者“%1”（id %2）在数据库中的奖项 id 为 %3，记录中为 %4。")
+                              .arg(storedTitles.value(it.key()), QString::number(it.key()), QString::number(it.value()),
+                                  QString::number(expected.value(it.key()))));
+        if (titles.value(it.key()) != storedTitles.value(it.key()))
+            return broken(
+                QStringLiteral("中奖者（id %1）在数据库中的名字为“%2”，记录中为“%3”：名字在本程序之外被改动。")
+                    .arg(QString::number(it.key()), storedTitles.value(it.key()), titles.value(it.key())));
     }
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (!stored.contains(it.key())) {
-            *report << QStringLiteral("记录中的中奖者“%1”（id %2，奖项 id %3）在数据库中不是中奖者。")
-                           .arg(titles.value(it.key()), QString::number(it.key()), QString::number(it.value()));
-            return false;
-        }
+        if (!stored.contains(it.key()))
+            return broken(QStringLiteral("记录中的中奖者“%1”（id %2，奖项 id %3）在数据库中不是中奖者。")
+                              .arg(titles.value(it.key()), QString::number(it.key()), QString::number(it.value())));
     }
-    *report << QStringLiteral("记录完整：共 %1 行，链接无误；数据库中的 %2 名中奖者与记录一致。")
+    *report << QStringLiteral("记录链接无误：共 %1 行；数据库中的 %2 名中奖者（编号与名字）与记录一致。")
                    .arg(events.size())
                    .arg(stored.size());
-    return true;
+
+    // Lines after the last confirmed one: a crash between the line and the commit leaves one,
+    // and the next start marks it; until then nothing tells it from a line added afterwards.
+    if (mark.seq < events.size()) {
+        outcome.result = CheckResult::Unconfirmed;
+        *report << QStringLiteral("第 %1 行起的 %2 行没有被数据库确认，也没有被以后的启动标记为中断：可能是"
+                                  "程序写入该行后、提交前崩溃，之后还没有重新启动过程序；也可能是事后添加的行。"
+                                  "若是崩溃，启动一次程序后再检查。")
+                       .arg(mark.seq + 1)
+                       .arg(events.size() - mark.seq);
+        return outcome;
+    }
+
+    if (!wantedHead.isEmpty()) {
+        int at = -1;
+        for (int i = 0; i < int(mark.seq); ++i) {
+            if (hashes.at(i).startsWith(wantedHead.toLatin1()))
+                at = i;
+        }
+        if (at < 0) {
+            outcome.result = CheckResult::NotAtHead;
+            *report << QStringLiteral("记录中没有校验码为 %1 的行：公布的结果不是这份记录的。").arg(wantedHead);
+        } else if (at + 1 < int(mark.seq)) {
+            outcome.result = CheckResult::NotAtHead;
+            *report << QStringLiteral("校验码 %1 是第 %2 行的；此后又写入了 %3 行：")
+                           .arg(wantedHead)
+                           .arg(at + 1)
+                           .arg(mark.seq - at - 1);
+            for (int i = at + 1; i < int(mark.seq); ++i)
+                *report << describe(i + 1, events.at(i));
+        } else {
+            *report << QStringLiteral("记录结束于校验码 %1（第 %2 行）。").arg(wantedHead).arg(at + 1);
+        }
+    }
+    return outcome;
+}
+
+bool Verify(QStringList *report)
+{
+    CheckOutcome outcome = Check();
+    *report << outcome.report;
+    return outcome.result == CheckResult::Holds;
+}
+
+int RunVerifyCommand(const QString &expectedHead)
+{
+    auto print = [](FILE *stream, const QString &text) {
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+    };
+    const QString path = GetAppFile(kDatabaseFile);
+    // The same words as a window start: no engine message in English.
+    if (!QFileInfo(path).isFile()) {
+        print(stderr, MissingDatabaseMessage(QDir::toNativeSeparators(path)));
+        return int(CheckResult::Unreadable);
+    }
+    QString unreadable;
+    if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
+        print(stderr, UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable));
+        CloseDatabases();
+        return int(CheckResult::Unreadable);
+    }
+    CheckOutcome outcome;
+    try {
+        const QStringList missing = MissingProgramObjects();
+        if (!missing.isEmpty()) {
+            print(stderr, NotProgramDatabaseMessage(QDir::toNativeSeparators(path), missing));
+            CloseDatabases();
+            return int(CheckResult::Unreadable);
+        }
+        outcome = Check(expectedHead);
+    } catch (const ActionError &error) {
+        outcome.result = CheckResult::Unreadable;
+        outcome.report << error.message();
+    }
+    CloseDatabases();
+    print(stdout, QStringLiteral("检查抽奖记录：") + QDir::toNativeSeparators(recordPath()));
+    for (const QString &line : std::as_const(outcome.report))
+        print(stdout, line);
+    if (!outcome.head.isEmpty())
+        print(stdout, QStringLiteral("记录校验码：") + outcome.head);
+    print(stdout, outcome.result == CheckResult::Holds ? QStringLiteral("结果：通过") : QStringLiteral("结果：未通过"));
+    return int(outcome.result);
 }
 
 } // namespace DrawRecord

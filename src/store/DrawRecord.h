@@ -64,13 +64,41 @@ struct VoidedWinner
     QString prizeTitle;
 };
 QJsonObject VoidEvent(const QList<VoidedWinner> &voided);
+// A participant who holds or held a prize renamed through the program.
+QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle);
 // "winners-cleared", "names-cleared", "prizes-cleared", and with an id "name-deleted",
 // "prize-deleted", "prize-winners-cleared".
 QJsonObject ClearingEvent(const QString &kind, const QString &id = QString());
 
+// The record's head: the first 16 hex digits of the SHA-256 of the last line the database
+// confirmed, the code the hall can photograph. Empty while nothing has been recorded.
+QString Head();
+
+// What the check found; the values are the exit codes of "luckydraw --verify-record".
+enum class CheckResult {
+    Holds = 0,
+    Broken = 1, // a link, the mark or the winners do not agree
+    Unreadable = 2, // no database, or one that cannot be read (damaged, another key)
+    Unconfirmed = 3, // lines after the last confirmed one that no later start has marked
+    NotAtHead = 4, // holds, but does not end at the head asked for
+};
+struct CheckOutcome
+{
+    CheckResult result = CheckResult::Holds;
+    QStringList report; // what was found, in the user's language
+    QString head; // the head the record ends at, when the chain could be read
+};
+
 // The check behind "luckydraw --verify-record": the chain line by line, the database's mark,
-// then the winners now in the database against those the committed lines give, voids and
-// clearings applied. report holds what was found, in the user's language.
+// then the winners now in the database, ids and titles, against those the confirmed lines
+// give, voids, renames and clearings applied. With expectedHead (hex, at least 16 digits)
+// it also tells whether the record ends at that head, and lists what came after it.
+CheckOutcome Check(const QString &expectedHead = QString());
+// Check() without a head: true only when it holds.
 bool Verify(QStringList *report);
+
+// The command "luckydraw --verify-record [--head <hex>]" beside the data folder: prints
+// the report, the head and the verdict; gives the exit code (CheckResult).
+int RunVerifyCommand(const QString &expectedHead = QString());
 
 } // namespace DrawRecord

@@ -101,10 +101,27 @@ bool InsertName(const QString &quotedTitle)
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
     const QString id = RequireInteger(nameId);
-    return ExecuteSql(
-        SqlText({QStringLiteral(" update tb_Name set "), QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle),
-            QStringLiteral(" where id =") + id}),
+    const QStringList update{QStringLiteral(" update tb_Name set "),
+        QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle), QStringLiteral(" where id =") + id};
+    // Someone who holds or held a prize is named in the draw record: the rename goes there
+    // too, so the record still vouches for the name the board and the exports show.
+    ResultTable named = QueryTable(
+        SqlText({QStringLiteral(" select Title, "), QStringLiteral(" (PrizeID is not null and PrizeID <> '') "),
+            QStringLiteral(" or exists(select 1 from tb_Void where NameID = tb_Name.id) "),
+            QStringLiteral(" from tb_Name "), QStringLiteral(" where id =") + id}),
         kDatabaseFile);
+    if (named.AtEnd() || named.FieldInteger(1) == 0)
+        return ExecuteSql(SqlText(update), kDatabaseFile);
+    QString title;
+    SqlUnquote(quotedTitle, &title);
+    const QString oldTitle = named.FieldText(0);
+    if (title == oldTitle)
+        return ExecuteSql(SqlText(update), kDatabaseFile);
+    // A rename clears nothing: no backup before it.
+    return DrawRecord::RunRecorded([&](QJsonObject *event) {
+        *event = DrawRecord::RenameEvent(id, oldTitle, title);
+        return ExecuteSql(SqlText(update), kDatabaseFile);
+    });
 }
 
 bool DeleteName(const QString &nameId)
@@ -155,12 +172,24 @@ QStringList WinnerIds(const QString &prizeId, const QString &title)
         kDatabaseFile);
 }
 
+QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId)
+{
+    QHash<QString, QStringList> ids;
+    for (ResultTable winners = QueryTable(
+             SqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
+                 QStringLiteral(" where PrizeID = ") + RequireInteger(prizeId), QStringLiteral(" order by id ")}),
+             kDatabaseFile);
+         !winners.AtEnd(); winners.Next())
+        ids[winners.FieldText(1)].append(winners.FieldText(0));
+    return ids;
+}
+
 int VoidWinners(const QStringList &nameIds)
 {
     if (!KeepBackupBefore(QStringLiteral("作废中奖者")))
         return 0;
     QList<DrawRecord::VoidedWinner> voided;
-    DrawRecord::RunRecorded([&](QJsonObject *event) {
+    const bool committed = DrawRecord::RunRecorded([&](QJsonObject *event) {
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);
         for (const QString &nameId : nameIds) {
             const QString id = RequireInteger(nameId);
@@ -193,7 +222,21 @@ int VoidWinners(const QStringList &nameIds)
         *event = DrawRecord::VoidEvent(voided);
         return !voided.isEmpty();
     });
+    if (!committed)
+        voided.clear(); // taken back with the transaction
+    if (!voided.isEmpty()) {
+        QStringList ids;
+        for (const DrawRecord::VoidedWinner &winner : std::as_const(voided))
+            ids << winner.nameId;
+        emit WinnerNotices::Instance().WinnersVoided(ids);
+    }
     return int(voided.size());
+}
+
+WinnerNotices &WinnerNotices::Instance()
+{
+    static WinnerNotices notices;
+    return notices;
 }
 
 QList<VoidRecord> VoidRecords()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +40,27 @@ qint64 LastNameId();
 
 // The ids of the participants with exactly this title who hold the prize.
 QStringList WinnerIds(const QString &prizeId, const QString &title);
+// WinnerIds of every title that holds the prize, in one query.
+QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId);
 
 // Takes the prize back from these winners (a called winner who is not in the hall): each
 // keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
 // later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
 // Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
 int VoidWinners(const QStringList &nameIds);
+
+// Tells whoever shows winners of a change to them made from any window, such as a void from
+// the participant list, which the ceremony screen must follow at once.
+class WinnerNotices : public QObject
+{
+    Q_OBJECT
+public:
+    static WinnerNotices &Instance();
+
+signals:
+    // After VoidWinners committed: the ids that lost their prize.
+    void WinnersVoided(const QStringList &nameIds);
+};
 
 // A participant's void as the lists show it.
 struct VoidRecord

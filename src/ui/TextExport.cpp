@@ -142,19 +142,19 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
 }
 
 bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
-    QString *errorMessage)
+    QString *errorMessage, const QList<XlsxSheet> &moreSheets)
 {
     switch (format) {
     case ExportFormat::Text: break;
     case ExportFormat::Csv: *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns)); return true;
     case ExportFormat::Xlsx:
-        return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), bytes, errorMessage);
+        return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), moreSheets, bytes, errorMessage);
     }
     *bytes = EncodeGbk(GridExportText(model, columns));
     return true;
 }
 
-void ExportGridToText(QTreeView *grid, const QString &defaultFileName)
+void ExportGridToText(QTreeView *grid, const QString &defaultFileName, const QList<XlsxSheet> &moreSheets)
 {
     if (!grid || !grid->model())
         return;
@@ -168,7 +168,7 @@ void ExportGridToText(QTreeView *grid, const QString &defaultFileName)
     // The existing file is not deleted first: it is replaced only by a complete new one.
     QByteArray bytes;
     QString error;
-    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOf(path, filter), &bytes, &error)
+    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOf(path, filter), &bytes, &error, moreSheets)
         || !WriteWholeFile(path, bytes, &error))
         Dialogs::ReportError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "TextRows.h"
+#include "XlsxWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,15 +44,16 @@ QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &column
 TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns);
 
 // The file content of a grid in one of the formats. False with the reason when it cannot be
-// made (a list too large for a worksheet).
+// made (a list too large for a worksheet). A workbook gets moreSheets after the grid's; the
+// text and CSV files keep their one list.
 bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
-    QString *errorMessage);
+    QString *errorMessage, const QList<XlsxSheet> &moreSheets = {});
 
 // Asks for a file (default name without folder or extension) and its kind (see
 // ExportFormatOf), asks before
 // overwriting an existing file and writes the grid's shown columns and every row in the order
 // on screen. A failed write is reported with its reason; nothing is shown on success.
-void ExportGridToText(QTreeView *grid, const QString &defaultFileName);
+void ExportGridToText(QTreeView *grid, const QString &defaultFileName, const QList<XlsxSheet> &moreSheets = {});
 
 // The texts of the export.
 inline const QString kExportFilter = QStringLiteral("txt文件(*.txt)");

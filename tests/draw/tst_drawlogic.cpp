@@ -65,6 +65,49 @@ private slots:
             QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
     }
 
+    // A round that one stop cannot show whole is drawn in stops of what fits; the counter
+    // counts those stops.
+    void roundLimitedToTheScreen_data()
+    {
+        QTest::addColumn<int>("all");
+        QTest::addColumn<int>("had");
+        QTest::addColumn<int>("per");
+        QTest::addColumn<int>("perStop");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first of two stops")
+            << 500 << 0 << 500 << 338 << "本轮抽取 338 名（第1轮 / 总2轮，已抽0名 / 共 500名）";
+        QTest::newRow("last stop") << 500 << 338 << 500 << 338
+                                   << "本轮抽取 162 名（第2轮 / 总2轮，已抽338名 / 共 500名）";
+        QTest::newRow("many stops") << 500 << 104 << 500 << 26
+                                    << "本轮抽取 26 名（第5轮 / 总20轮，已抽104名 / 共 500名）";
+        QTest::newRow("everything fits") << 10 << 6 << 3 << 338 << "本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）";
+        QTest::newRow("capacity not known") << 10 << 6 << 3 << 0 << "本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）";
+        QTest::newRow("fits exactly") << 20 << 0 << 10 << 10 << "本轮抽取 10 名（第1轮 / 总2轮，已抽0名 / 共 20名）";
+    }
+    void roundLimitedToTheScreen()
+    {
+        QFETCH(int, all);
+        QFETCH(int, had);
+        QFETCH(int, per);
+        QFETCH(int, perStop);
+        RoundPlan plan;
+        plan.Title = QStringLiteral("纪念奖");
+        QVERIFY(PlanRound(all, had, per, &plan));
+        LimitRoundToStops(&plan, perStop);
+        QFETCH(QString, text);
+        QCOMPARE(AnnouncementText(plan), QStringLiteral("准备抽取 纪念奖，") + text);
+        QCOMPARE(plan.PerNum, per); // the prize's own number stays
+        LimitRoundToStops(&plan, perStop); // the same again
+        QCOMPARE(AnnouncementText(plan), QStringLiteral("准备抽取 纪念奖，") + text);
+    }
+
+    void recordHeadEndsTheBoard()
+    {
+        QCOMPARE(RecordHeadBoardText(QString()), QString());
+        QCOMPARE(RecordHeadBoardText(QStringLiteral("0123456789abcdef")),
+            QStringLiteral("\r记录校验码：0123456789abcdef\r"));
+    }
+
     void rollingReplacesOnlyTheFirst()
     {
         QCOMPARE(RollingAnnouncement(QStringLiteral("准备抽取 准备奖，")), QStringLiteral("正在抽取 准备奖，"));

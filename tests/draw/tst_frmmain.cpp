@@ -271,7 +271,11 @@ private slots:
             QVERIFY2(rect.left() >= 0 && rect.right() < client.width(), qPrintable(shown.at(i)));
             QVERIFY2(rect.top() > sub.bottom() && rect.bottom() < line.top(), qPrintable(shown.at(i)));
             QVERIFY(!rect.intersects(main) && !rect.intersects(sub) && !rect.intersects(line));
-            QCOMPARE(rect.width(), QFontMetrics(names->font()).horizontalAdvance(shown.at(i)));
+            // A title wider than the column the round's titles were sized by is drawn smaller in its cell.
+            if (names->linePixelSize(i) == QFontInfo(names->font()).pixelSize())
+                QCOMPARE(rect.width(), QFontMetrics(names->font()).horizontalAdvance(shown.at(i)));
+            else
+                QVERIFY(rect.width() <= layout.columnWidth);
             for (const QRect &other : std::as_const(rects))
                 QVERIFY2(!rect.intersects(other), qPrintable(shown.at(i)));
             rects.append(rect);
@@ -319,6 +323,130 @@ private slots:
             qPrintable(QStringLiteral("%1 %2 %3").arg(blockLeft).arg(blockRight).arg(panelLeft)));
         fixture->dialogs.queueConfirm(false);
         space();
+    }
+
+    // A round larger than one stop can show: the announcement names what this stop draws and
+    // counts the stops of the prize, from the first planning on.
+    void bigRoundCountsItsStops()
+    {
+        AddPrize(QStringLiteral("纪念奖"), 500, 500, 1);
+        AddNames(Numbered(600));
+        openWindow();
+        window->ToggleFullScreen();
+        window->resize(1024, 768);
+        space();
+        const RoundPlan planned = window->roundPlan();
+        const int perStop = planned.RoundCount;
+        QVERIFY2(perStop < 500 && perStop > 50, qPrintable(announcement()));
+        const int stops = (500 + perStop - 1) / perStop;
+        QCOMPARE(announcement(),
+            QStringLiteral("准备抽取 纪念奖，本轮抽取 %1 名（第1轮 / 总%2轮，已抽0名 / 共 500名）")
+                .arg(perStop)
+                .arg(stops));
+        space();
+        window->tmrPreviewTimer();
+        QCOMPARE(int(window->picks().size()), perStop);
+        QCOMPARE(window->rollingLayout().capacity, perStop);
+        QVERIFY(announcement().startsWith(
+            QStringLiteral("正在抽取 纪念奖，本轮抽取 %1 名（第1轮 / 总%2轮").arg(perStop).arg(stops)));
+        space();
+        QCOMPARE(WinnersOf(1), perStop);
+        QCOMPARE(announcement(),
+            QStringLiteral("准备抽取 纪念奖，本轮抽取 %1 名（第2轮 / 总%2轮，已抽%3名 / 共 500名）")
+                .arg(std::min(perStop, 500 - perStop))
+                .arg(stops)
+                .arg(perStop));
+    }
+
+    // Every title on screen stays whole on the screen and left of the prize panel: the one
+    // column of a small round, the rolling columns, the stopped winners and the panel's
+    // own title, at two screen sizes.
+    void longTitlesStayOnScreen_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("count");
+        for (const QSize &client : {QSize(1024, 768), QSize(1280, 1024)}) {
+            const QByteArray size = QByteArray::number(client.width()) + "x" + QByteArray::number(client.height());
+            QTest::newRow(size + " one column") << client << 3;
+            QTest::newRow(size + " columns") << client << 60;
+        }
+    }
+    void longTitlesStayOnScreen()
+    {
+        QFETCH(QSize, client);
+        QFETCH(int, count);
+        writeSettings("HidePrizeNameAndPic=0\n");
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/奖品图片"))));
+        QVERIFY(image.save(fixture->folder.file(QStringLiteral("Data/奖品图片/a.png"))));
+        AddPrize(QStringLiteral("特等奖"), count, count, 1,
+            QStringLiteral("澄岚旗舰智能手机（256GB 雅川青）及原装快充套装与无线耳机礼盒"), QStringLiteral("a.png"));
+        QStringList names = Numbered(count - 2);
+        names << QStringLiteral("欧阳娜娜（外聘顾问）")
+              << QStringLiteral("澄岚国际工程咨询（集团）股份有限公司华东区域第三分公司市场部高级项目经理王大明");
+        AddNames(names);
+        openWindow();
+        window->ToggleFullScreen();
+        window->resize(client);
+        space();
+        space();
+        window->tmrPreviewTimer();
+        QCOMPARE(int(window->picks().size()), count); // every candidate is on screen
+
+        QLabel *picture = control("imgPrizePic");
+        auto *panelTitle = control<MultiLineLabel>("lblPrizeTitle");
+        QVERIFY(panelTitle->isVisible());
+        QVERIFY2(panelTitle->geometry().right() < client.width(), qPrintable(QString::number(panelTitle->width())));
+        QVERIFY(panelTitle->geometry().right() <= picture->geometry().right());
+        QVERIFY(panelTitle->height() > 2 * panelTitle->lineHeightPixels()); // the article's name wraps
+        QVERIFY(picture->y() > panelTitle->geometry().bottom());
+        const int panelLeft = std::min(picture->x(), panelTitle->x());
+        const QRect sub = control("lblSubTitle")->geometry();
+        const QRect line = control("lblCurrentPrize")->geometry();
+
+        auto checkOnScreen = [&](bool whole) {
+            MultiLineLabel *shown = lucky();
+            for (int i = 0; i < shown->lines().size(); ++i) {
+                const QRect rect = shown->lineRect(i).translated(shown->pos());
+                const QString title = shown->lines().at(i);
+                QVERIFY2(rect.left() >= 0 && rect.right() < panelLeft, qPrintable(title));
+                QVERIFY2(rect.top() > sub.bottom() && rect.bottom() < line.top(), qPrintable(title));
+                if (whole) // at the size of the others, wrapped when it must be
+                    QCOMPARE(shown->linePixelSize(i), QFontInfo(shown->font()).pixelSize());
+            }
+        };
+        checkOnScreen(false);
+        fixture->dialogs.queueConfirm(false);
+        space();
+        QCOMPARE(WinnersOf(1), count);
+        QCOMPARE(lucky()->lines().size(), count); // the winners stay on screen
+        checkOnScreen(true);
+        QVERIFY(QFontInfo(lucky()->font()).pixelSize() >= FontFloorPixels(client.height()) * 3 / 4);
+    }
+
+    // A void made in the participant list reaches the ceremony at once, as one from its menu.
+    void voidFromTheParticipantListUpdatesTheScreen()
+    {
+        AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
+        AddPrize(QStringLiteral("二等奖"), 2, 2, 2);
+        AddNames(Numbered(8));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        const QStringList shown = window->picks();
+        space();
+        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖")));
+        QCOMPARE(lucky()->lines(), shown);
+
+        const QString id = QueryTable(
+            QStringLiteral("select id from tb_Name where Title = %1").arg(SqlQuote(shown.at(0))), kDatabaseFile)
+                               .FieldText(0);
+        QCOMPARE(VoidWinners({id}), 1); // what the participant list's menu does
+        QCOMPARE(lucky()->lines(), QStringList({shown.at(1), shown.at(2)}));
+        QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
+        QCOMPARE(window->drawState(), DrawState::Ready);
     }
 
     // Right after a stop the operator voids a winner from the menu: the prize is announced
@@ -380,7 +508,9 @@ private slots:
             1);
         openWindow();
         window->ShowResults();
-        QVERIFY(lucky()->text().endsWith(QStringLiteral("\r已作废（1名）\r丙（一等奖，2024-05-01 20:15:03）\r")));
+        QVERIFY(lucky()->text().endsWith(QStringLiteral("\r已作废（1名）\r丙（一等奖，2024-05-01 20:15:03）\r")
+            + QStringLiteral("\r记录校验码：") + DrawRecord::Head() + QStringLiteral("\r")));
+        QCOMPARE(DrawRecord::Head().size(), 16);
         SetFixedDateTime(QDateTime());
     }
 
@@ -456,17 +586,20 @@ private slots:
         QCOMPARE(Count(QStringLiteral("Title = 'O''Neil' and PrizeID = %1").arg(id)), 1);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 5 名（第1轮 / 总2轮，已抽3名 / 共 10名）"));
 
+        // Nobody left: said, and the draw moves on (here to its end) instead of announcing
+        // the same prize for ever.
         const QString before = lucky()->text();
+        fixture->dialogs.queueConfirm(false);
         space();
         QVERIFY(window->candidates().isEmpty());
-        window->tmrPreviewTimer();
         QVERIFY(!timer("tmrPreview")->isActive());
         QCOMPARE(lucky()->text(), before);
         QVERIFY(window->picks().isEmpty());
-        space();
+        QCOMPARE(fixture->dialogs.texts(Kind::Error),
+            QStringList{QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 7 个名额无人可抽，将转到下一个奖项。")});
         QCOMPARE(WinnersOf(id), 3);
-        QCOMPARE(window->drawState(), DrawState::Ready);
-        QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(announcement(), QString()); // no stale "正在抽取" after No
     }
 
     void sharedTitleRecordsEveryone()
@@ -510,13 +643,47 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         openWindow();
         space();
+        fixture->dialogs.queueConfirm(false);
         space();
         window->tmrPreviewTimer();
         QVERIFY(!timer("tmrPreview")->isActive());
         QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
-        space();
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
         QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+    }
+
+    // Voids use up everyone: each prize nobody can win is said once and passed over, to
+    // the next prize and then to the end; starting the draw from the menu tries them again.
+    void noOneLeftMovesOnToTheNextPrize()
+    {
+        writeSettings("NotAllowRepeat=0\n");
+        const int first = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
+        AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
+        AddNames({QStringLiteral("甲"), QStringLiteral("乙")});
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        space();
+        QCOMPARE(WinnersOf(first), 2);
+        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"), kDatabaseFile)), 2);
+        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
+
+        space();
+        QCOMPARE(fixture->dialogs.texts(Kind::Error).value(0),
+            QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 2 个名额无人可抽，将转到下一个奖项。"));
         QCOMPARE(window->drawState(), DrawState::Ready);
+        QVERIFY2(announcement().startsWith(QStringLiteral("准备抽取 二等奖")), qPrintable(announcement()));
+
+        fixture->dialogs.queueConfirm(false);
+        space();
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 2);
+        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(announcement(), QString());
+
+        action("NOpenPrizeTask")->trigger();
+        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 一等奖")));
     }
 
     void emptyPrizeTableAsksAtOnce()

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -21,7 +22,85 @@ class RecordCrashTest : public QObject
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
     }
 
+    static QProcessEnvironment NoDisplay()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        return environment;
+    }
+
+    // Runs "luckydraw --verify-record" with these arguments beside the folder's data.
+    static int RunCheck(const TestAppFolder &folder, const QStringList &arguments, QByteArray *said,
+        const QProcessEnvironment &environment = NoDisplay())
+    {
+        QProcess check;
+        check.setProcessEnvironment(environment);
+        check.start(
+            folder.file(QStringLiteral("luckydraw")), QStringList{QStringLiteral("--verify-record")} + arguments);
+        if (!check.waitForFinished(30000))
+            return -1;
+        *said = check.readAllStandardOutput() + check.readAllStandardError();
+        return check.exitCode();
+    }
+
+    static bool CopyProgram(const TestAppFolder &folder)
+    {
+        if (!QFile::copy(binary("luckydraw"), folder.file(QStringLiteral("luckydraw"))))
+            return false;
+        return QFile(folder.file(QStringLiteral("luckydraw"))).setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+    }
+
 private slots:
+    // The command prints the head and checks a published one; a wrong key gets the same
+    // Chinese message as a window start, not the engine's words.
+    void verifyCommandSpeaksForTheRecord()
+    {
+        TestAppFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(CopyProgram(folder));
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
+                                          "values('一等奖', 10, 1, '', 1)"),
+            kDatabaseFile));
+        QVERIFY(InsertName(SqlQuote(QStringLiteral("王丽"))));
+        QVERIFY(InsertName(SqlQuote(QStringLiteral("李雷"))));
+        const QString prizeId = QueryTable(QStringLiteral("select id from tb_Prize"), kDatabaseFile).FieldText(0);
+        auto stop = [&](const QString &title) {
+            return DrawRecord::RunRecorded([&](QJsonObject *event) {
+                ExecuteSql(
+                    QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, SqlQuote(title)),
+                    kDatabaseFile);
+                *event = DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
+                    {{title, WinnerIds(prizeId, title)}});
+                return true;
+            });
+        };
+        QVERIFY(stop(QStringLiteral("王丽")));
+        const QString published = DrawRecord::Head();
+        QVERIFY(stop(QStringLiteral("李雷")));
+        const QString head = DrawRecord::Head();
+        CloseDatabases();
+
+        QByteArray said;
+        QCOMPARE(RunCheck(folder, {}, &said), 0);
+        QVERIFY2(said.contains(("记录校验码：" + head).toUtf8()), said.constData());
+        QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), head}, &said), 0);
+        QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), published}, &said), 4);
+        QVERIFY2(said.contains("第 2 行") && said.contains("李雷"), said.constData());
+        QCOMPARE(RunCheck(folder, {QStringLiteral("--head")}, &said), 4);
+
+        QProcessEnvironment wrongKey = NoDisplay();
+        wrongKey.insert(QStringLiteral("LUCKYDRAW_DB_KEY"), QStringLiteral("not the key"));
+        QCOMPARE(RunCheck(folder, {}, &said, wrongKey), 2);
+        QVERIFY2(said.contains("无法读取数据库文件"), said.constData());
+
+        // An empty file where the database should be: the start's words, and left as it was.
+        QVERIFY(folder.writeFile(QStringLiteral("Data/Data.dll"), QByteArray()));
+        QCOMPARE(RunCheck(folder, {}, &said), 2);
+        QVERIFY2(said.contains("不是本程序的数据库"), said.constData());
+        QCOMPARE(QFileInfo(folder.file(QStringLiteral("Data/Data.dll"))).size(), 0);
+    }
+
     void recordAndDatabaseAgreeAfterKills()
     {
         TestAppFolder folder;
@@ -38,8 +117,7 @@ private slots:
             transaction.Commit();
         }
         // The real program beside the data folder, for its command-line check.
-        QVERIFY(QFile::copy(binary("luckydraw"), folder.file(QStringLiteral("luckydraw"))));
-        QFile(folder.file(QStringLiteral("luckydraw"))).setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+        QVERIFY(CopyProgram(folder));
         CloseDatabases();
 
         int stopsSeen = 0;
@@ -63,17 +141,26 @@ private slots:
             QVERIFY(child.waitForFinished(5000));
             stopsSeen += int(said.count("stopped"));
 
+            // A kill between a stop's line and its commit leaves a line that only the next
+            // start can mark: until then the check says so with its own exit code.
+            QProcess check;
+            check.setProcessEnvironment(NoDisplay());
+            check.start(folder.file(QStringLiteral("luckydraw")), {QStringLiteral("--verify-record")});
+            QVERIFY(check.waitForFinished(30000));
+            const QByteArray checkSaid = check.readAllStandardOutput();
+            QVERIFY2(check.exitCode() == 0 || check.exitCode() == 3, checkSaid.constData());
+            if (check.exitCode() == 3)
+                QVERIFY2(checkSaid.contains("崩溃"), checkSaid.constData());
+
+            DrawRecord::Reconcile(); // what the next start does
             QStringList report;
             QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join(QLatin1Char('\n'))));
             CloseDatabases();
-            QProcess check;
-            QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-                noDisplay.remove(QLatin1String(name));
-            check.setProcessEnvironment(noDisplay);
-            check.start(folder.file(QStringLiteral("luckydraw")), {QStringLiteral("--verify-record")});
-            QVERIFY(check.waitForFinished(30000));
-            QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+            QProcess recheck;
+            recheck.setProcessEnvironment(NoDisplay());
+            recheck.start(folder.file(QStringLiteral("luckydraw")), {QStringLiteral("--verify-record")});
+            QVERIFY(recheck.waitForFinished(30000));
+            QVERIFY2(recheck.exitCode() == 0, recheck.readAllStandardOutput().constData());
         }
         QVERIFY(stopsSeen >= 8);
         const qint64 winners =

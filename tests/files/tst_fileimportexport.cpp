@@ -1,4 +1,6 @@
 #include "ColumnChoiceDialog.h"
+#include "DrawRecord.h"
+#include "LuckyHelper.h"
 #include "ParticipantFile.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
@@ -8,6 +10,7 @@
 #include "TfrmNameImport.h"
 #include "WindowTestFixture.h"
 #include "XlsxBomb.h"
+#include "ZipArchive.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -173,6 +176,50 @@ private slots:
             {"1", QStringLiteral("张三"), QStringLiteral("一等奖")},
             {"2", QStringLiteral("00123"), QStringLiteral("一等奖")}};
         QCOMPARE(content.rows, expected);
+
+        // The second sheet carries the draw record's head, for checking the record later.
+        const QByteArray bytes = readAll(path);
+        ZipArchive archive(bytes);
+        QByteArray workbook;
+        QByteArray strings;
+        QByteArray second;
+        QCOMPARE(archive.read(QStringLiteral("xl/workbook.xml"), 1 << 20, &workbook), ZipArchive::Entry::Read);
+        QVERIFY(workbook.contains(QStringLiteral("抽奖记录").toUtf8()));
+        QCOMPARE(archive.read(QStringLiteral("xl/worksheets/sheet2.xml"), 1 << 20, &second), ZipArchive::Entry::Read);
+        QCOMPARE(archive.read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20, &strings), ZipArchive::Entry::Read);
+        QVERIFY(strings.contains(QStringLiteral("记录校验码").toUtf8()));
+    }
+
+    // After a recorded stop the head is written into the workbook; the text file keeps its format.
+    void winnersWorkbookCarriesTheRecordHead()
+    {
+        store({QStringLiteral("张三"), QStringLiteral("李四")});
+        QVERIFY(
+            ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
+        const QString prizeId = QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
+        QVERIFY(DrawRecord::RunRecorded([&](QJsonObject *event) {
+            ExecuteSql(
+                QStringLiteral("update tb_Name set PrizeID = %1 where Title = '张三'").arg(prizeId), kDatabaseFile);
+            *event = DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
+                {{QStringLiteral("张三"), WinnerIds(prizeId, QStringLiteral("张三"))}});
+            return true;
+        }));
+        const QString head = DrawRecord::Head();
+        QCOMPARE(head.size(), 16);
+        const QString path = fixture->folder.file(QStringLiteral("中奖名单.xlsx"));
+        fixture->dialogs.queueSaveFile(path, kXlsxExportFilter);
+        list->ExportWinners();
+        QByteArray strings;
+        QCOMPARE(ZipArchive(readAll(path)).read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20, &strings),
+            ZipArchive::Entry::Read);
+        QVERIFY2(strings.contains(head.toUtf8()), strings.constData());
+        QVERIFY(strings.contains(("luckydraw --verify-record --head " + head).toUtf8()));
+
+        const QString textPath = fixture->folder.file(QStringLiteral("中奖名单.txt"));
+        fixture->dialogs.queueSaveFile(textPath, kExportFilter);
+        list->ExportWinners();
+        QCOMPARE(readAll(textPath),
+            EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\t张三\t一等奖\t\r\n")));
     }
 
     void aFailedWorkbookLeavesTheOldFileAndSaysWhy()

@@ -130,13 +130,16 @@ private slots:
     {
         QTest::addColumn<int>("tamper");
         QTest::addColumn<QString>("found");
-        QTest::newRow("one byte of a title edited") << 0 << "第 2 行";
-        QTest::newRow("a line in the middle deleted") << 1 << "第 2 行";
+        QTest::newRow("one byte of a title edited") << 0 << "第 1 行被改动";
+        QTest::newRow("a line in the middle deleted") << 1 << "第 2 行：序号";
         QTest::newRow("the last line deleted") << 2 << "缺少末尾";
         QTest::newRow("the last line edited") << 3 << "第 3 行与数据库";
         QTest::newRow("a winner changed in the database") << 4 << "“N4”";
         QTest::newRow("a winner added in the database") << 5 << "“N9”";
         QTest::newRow("a winner taken out of the database") << 6 << "“N1”";
+        QTest::newRow("a winner renamed behind the program's back") << 7 << "“N2改”";
+        QTest::newRow("titles swapped between a winner and a non-winner") << 8 << "“N10”";
+        QTest::newRow("the middle line edited") << 9 << "第 2 行被改动";
     }
     void tamperingIsFound()
     {
@@ -164,6 +167,15 @@ private slots:
         case 6:
             ExecuteSql(QStringLiteral("update tb_Name set PrizeID = null where Title = 'N1'"), kDatabaseFile);
             break;
+        case 7:
+            ExecuteSql(QStringLiteral("update tb_Name set Title = 'N2改' where Title = 'N2'"), kDatabaseFile);
+            break;
+        case 8:
+            ExecuteSql(QStringLiteral("update tb_Name set Title = 'tmp' where Title = 'N3'"), kDatabaseFile);
+            ExecuteSql(QStringLiteral("update tb_Name set Title = 'N3' where Title = 'N10'"), kDatabaseFile);
+            ExecuteSql(QStringLiteral("update tb_Name set Title = 'N10' where Title = 'tmp'"), kDatabaseFile);
+            break;
+        case 9: bytes.replace("\"N3\"", "\"N9\""); break;
         }
         QVERIFY(WriteRecord(*folder, bytes));
         QString said;
@@ -183,11 +195,16 @@ private slots:
         QCOMPARE(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), kDatabaseFile)
                      .FieldInteger(0),
             1);
+        // Until a start marks it, the line cannot be told from one added afterwards.
+        DrawRecord::CheckOutcome unconfirmed = DrawRecord::Check();
+        QCOMPARE(unconfirmed.result, DrawRecord::CheckResult::Unconfirmed);
+        QVERIFY2(
+            unconfirmed.report.join(QLatin1Char('\n')).contains(QStringLiteral("第 2 行起的 1 行没有被数据库确认")),
+            qPrintable(unconfirmed.report.join(QLatin1Char('\n'))));
         QString said;
-        QVERIFY2(Verify(&said), qPrintable(said));
-        QVERIFY(said.contains(QStringLiteral("第 2 行的操作没有提交")));
 
         DrawRecord::Reconcile();
+        QVERIFY2(Verify(&said), qPrintable(said));
         QVERIFY(Stop(prize, {QStringLiteral("N3")}));
         QVERIFY2(Verify(&said), qPrintable(said));
         const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
@@ -275,6 +292,86 @@ private slots:
             2);
         QCOMPARE(failures.size(), 1);
         QVERIFY(failures.first().contains(QStringLiteral("抽奖记录文件写入失败")));
+    }
+
+    // A line appended after the last confirmed one, with a correct link, is not taken for a
+    // stop cut off by a crash: the check fails with its own result.
+    void forgedTrailingLineFails()
+    {
+        QVERIFY(Stop(prize, {QStringLiteral("N1")}));
+        const QByteArray bytes = RecordBytes(*folder);
+        const QByteArray last = bytes.left(bytes.size() - 1);
+        QJsonObject forged = QJsonDocument::fromJson(last).object();
+        forged.insert(QStringLiteral("seq"), 2);
+        forged.insert(QStringLiteral("prev"),
+            QString::fromLatin1(QCryptographicHash::hash(last, QCryptographicHash::Sha256).toHex()));
+        QVERIFY(WriteRecord(*folder, bytes + QJsonDocument(forged).toJson(QJsonDocument::Compact) + '\n'));
+        const DrawRecord::CheckOutcome outcome = DrawRecord::Check();
+        QCOMPARE(outcome.result, DrawRecord::CheckResult::Unconfirmed);
+        QCOMPARE(int(DrawRecord::CheckResult::Unconfirmed), 3);
+        QVERIFY(outcome.report.join(QString()).contains(QStringLiteral("事后添加的行")));
+    }
+
+    // A rename through the program of someone who holds or held a prize is written to the
+    // record, so the check passes; other renames write nothing.
+    void renameThroughTheProgramIsRecorded()
+    {
+        QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
+        const QString n1 =
+            QueryTable(QStringLiteral("select id from tb_Name where Title = 'N1'"), kDatabaseFile).FieldText(0);
+        const QString n2 =
+            QueryTable(QStringLiteral("select id from tb_Name where Title = 'N2'"), kDatabaseFile).FieldText(0);
+        const QString n5 =
+            QueryTable(QStringLiteral("select id from tb_Name where Title = 'N5'"), kDatabaseFile).FieldText(0);
+        QCOMPARE(VoidWinners({n2}), 1);
+        QVERIFY(UpdateNameTitle(n1, SqlQuote(QStringLiteral("王丽（财务部）"))));
+        QVERIFY(UpdateNameTitle(n2, SqlQuote(QStringLiteral("N2 voided")))); // held a prize
+        QVERIFY(UpdateNameTitle(n5, SqlQuote(QStringLiteral("N5 never won"))));
+        QString said;
+        QVERIFY2(Verify(&said), qPrintable(said));
+        const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
+        QCOMPARE(lines.size(), 5); // stop, void, two renames and the rest after the last LF
+        const QJsonObject rename = QJsonDocument::fromJson(lines.at(2)).object();
+        QCOMPARE(rename.value("event").toString(), QStringLiteral("rename"));
+        QCOMPARE(rename.value("id").toInteger(), n1.toLongLong());
+        QCOMPARE(rename.value("from").toString(), QStringLiteral("N1"));
+        QCOMPARE(rename.value("to").toString(), QStringLiteral("王丽（财务部）"));
+        QCOMPARE(QJsonDocument::fromJson(lines.at(1))
+                     .object()
+                     .value("winners")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("title")
+                     .toString(),
+            QStringLiteral("N2"));
+        // The head is that of the last line, and the check ends at it.
+        QCOMPARE(DrawRecord::Head(),
+            QString::fromLatin1(QCryptographicHash::hash(lines.at(3), QCryptographicHash::Sha256).toHex().left(16)));
+    }
+
+    // --head: holds only at the last confirmed line; an earlier head lists what came after it.
+    void headIsCheckedAgainstThePublishedCode()
+    {
+        QCOMPARE(DrawRecord::Head(), QString());
+        QVERIFY(Stop(prize, {QStringLiteral("N1")}));
+        const QString published = DrawRecord::Head();
+        QCOMPARE(published.size(), 16);
+        DrawRecord::CheckOutcome outcome = DrawRecord::Check(published.toUpper());
+        QCOMPARE(outcome.result, DrawRecord::CheckResult::Holds);
+        QCOMPARE(outcome.head, published);
+
+        QVERIFY(Stop(prize, {QStringLiteral("N7"), QStringLiteral("N8")}));
+        QVERIFY(DrawRecord::Head() != published);
+        outcome = DrawRecord::Check(published);
+        QCOMPARE(outcome.result, DrawRecord::CheckResult::NotAtHead);
+        const QString said = outcome.report.join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("此后又写入了 1 行")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("第 2 行")) && said.contains(QStringLiteral("N7、N8")), qPrintable(said));
+
+        QCOMPARE(DrawRecord::Check(QStringLiteral("0123456789abcdef")).result, DrawRecord::CheckResult::NotAtHead);
+        QCOMPARE(DrawRecord::Check(QStringLiteral("xyz")).result, DrawRecord::CheckResult::NotAtHead);
+        QCOMPARE(DrawRecord::Check(DrawRecord::Head()).result, DrawRecord::CheckResult::Holds);
     }
 
     void candidateDigestIsOfTheSortedList()

@@ -73,9 +73,13 @@ private slots:
         case 8: QVERIFY(DeleteAllNames()); break;
         }
         // The transaction and the draw record's mark around a change of the winners are not
-        // part of the statement as designed.
+        // part of the statement as designed, nor is a rename's look-up of whether the
+        // participant is named in the record (it alone reads tb_Void beside tb_Name).
         static const QRegularExpression lotteryTables(QStringLiteral("\\btb_(Name|Prize)\\b"));
-        QCOMPARE(log.statements().filter(lotteryTables), QStringList{sent});
+        QStringList designed = log.statements().filter(lotteryTables);
+        if (operation == 6)
+            designed.removeIf([](const QString &statement) { return statement.contains(QStringLiteral("tb_Void")); });
+        QCOMPARE(designed, QStringList{sent});
         QVERIFY(sqlMessages.isEmpty());
     }
 
