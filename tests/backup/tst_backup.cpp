@@ -175,6 +175,22 @@ private slots:
         QCOMPARE(winnersNow(), QStringLiteral("甲,乙,丁"));
     }
 
+    // The same backup copied over the database behind the program's back: the record's
+    // later lines are not in that database, and the check says so.
+    void backupSwappedInBehindTheProgramsBackFailsTheCheck()
+    {
+        Stop(prize, {QStringLiteral("甲"), QStringLiteral("乙")});
+        const QString backup = DatabaseBackup::Make(QStringLiteral("测试"));
+        Stop(prize, {QStringLiteral("丙")});
+        QString said;
+        QVERIFY2(VerifyRecord(&said), qPrintable(said));
+        CloseDatabases();
+        QVERIFY(QFile::remove(fixture->folder.databasePath()));
+        QVERIFY(QFile::copy(backup, fixture->folder.databasePath()));
+        QCOMPARE(winnersNow(), QStringLiteral("甲,乙"));
+        QVERIFY2(!VerifyRecord(&said), qPrintable(said));
+    }
+
     void unreadableBackupChangesNothing()
     {
         QVERIFY(fixture->folder.writeFile("Data/备份/20261213-200000-000_坏的.dll", QByteArray(4096, 'x')));
