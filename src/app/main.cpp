@@ -2,7 +2,9 @@
 // event loop until it closes.
 #include "AppFolder.h"
 #include "BackupGuard.h"
+#include "CommandLine.h"
 #include "DataFolderLock.h"
+#include "DataFolderSetup.h"
 #include "DatabaseUpgrade.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
@@ -24,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 // A missing, unreadable or foreign database ends the run before any window tries to read it,
@@ -61,11 +62,17 @@ bool CheckDatabaseAtStart()
     return true;
 }
 
-// "luckydraw --verify-record": checks the draw record of the data folder beside the program
-// against its database and says what it found; no window, no display needed. 0 when all holds.
-int VerifyRecord(int argc, char *argv[])
+// "luckydraw --verify-record": checks the draw record of the data folder against its database
+// and says what it found; no window, no display needed. 0 when all holds.
+int VerifyRecord(int argc, char *argv[], const CommandLineOptions &options)
 {
     QCoreApplication app(argc, argv);
+    DataFolderChoice dataFolder;
+    QString failure;
+    if (!SetUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure)) {
+        std::fputs((failure + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     const QString path = GetAppFile(kDatabaseFile);
     if (!QFileInfo(path).isFile()) {
         std::fputs(
@@ -91,21 +98,18 @@ int VerifyRecord(int argc, char *argv[])
     CloseDatabases();
     return holds ? 0 : 1;
 }
-
-bool HasArgument(int argc, char *argv[], const char *argument)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], argument) == 0)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (HasArgument(argc, argv, "--verify-record"))
-        return VerifyRecord(argc, argv);
+    // --help, --version and a bad command line end here, before any window.
+    const ParsedCommandLine commandLine = ParseCommandLine(ArgumentList(argc, argv));
+    if (commandLine.finished) {
+        PrintCommandLineOutput(commandLine);
+        return commandLine.exitCode;
+    }
+    if (commandLine.options.verifyRecord)
+        return VerifyRecord(argc, argv, commandLine.options);
     // Qt aborts when it finds no window system; say so in words instead.
     if (!WindowSystemReachable(argc, argv)) {
         std::fputs(NoDisplayMessage().toLocal8Bit().constData(), stderr);
@@ -114,6 +118,12 @@ int main(int argc, char *argv[])
     LuckyApplication app(argc, argv);
     InstallQtChineseTranslations(app);
     InstallSqlMessageBox();
+    DataFolderChoice dataFolder;
+    QString failure;
+    if (!SetUpDataFolder(commandLine.options, /*layDown=*/true, &dataFolder, &failure)) {
+        ReportStartupProblem(failure);
+        return 1;
+    }
     // One running program per data folder; nothing in it is touched before this holds.
     DataFolderLock folderLock(GetAppFile(kDataFolder));
     if (folderLock.TryAcquire() == DataFolderLock::Outcome::HeldByAnother) {
@@ -137,6 +147,7 @@ int main(int argc, char *argv[])
 
     // The windows, in the order of creation; each lives for the whole run.
     TFrmMain mainWindow(new QMediaCuePlayer);
+    mainWindow.setWindowTitle(mainWindow.windowTitle() + QStringLiteral(" — ") + QDir::toNativeSeparators(dataFolder.path));
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
     TfrmNameImport nameImport(&mainWindow);
     TfrmName nameList(&mainWindow);
