@@ -59,6 +59,8 @@ QString GetAppFile(const QString &relativePath)
             relative.remove(0, 1);
         const QLatin1String dataPrefix("Data/");
         if (relative == QLatin1String("Data"))
+            path = chosenDataFolder().chopped(1); // as "Data" itself would be: no trailing '/'
+        else if (relative == QLatin1String("Data/"))
             path = chosenDataFolder();
         else if (relative.startsWith(dataPrefix))
             path = chosenDataFolder() + relative.mid(dataPrefix.size());

@@ -157,7 +157,9 @@ private slots:
         QTest::newRow("picture folder, leading separator") << "event" << "\\Data\\奖品图片\\" << "@data/奖品图片/";
         QTest::newRow("music with forward slashes") << "event" << "Data/抽奖音乐/end/end.mp3"
                                                      << "@data/抽奖音乐/end/end.mp3";
-        QTest::newRow("the folder itself") << "event" << "Data" << "@data/";
+        QTest::newRow("the folder itself") << "event" << "Data" << "@data";
+        QTest::newRow("the folder itself, as a folder") << "event" << "Data\\" << "@data/";
+        QTest::newRow("the folder itself, portable") << QString() << "Data" << "@app/Data";
         QTest::newRow("a name that only starts like Data") << "event" << "Database.txt" << "@app/Database.txt";
         QTest::newRow("outside the data folder") << "event" << "readme.txt" << "@app/readme.txt";
     }
