@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program needs to build, run and be tested.
+# Installs the Debian 12 packages the program needs to build, run and be tested, and any
+# further packages named on the command line (scripts/package.sh adds its packaging tools).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
   qt6-translations-l10n
+  "$@"
 )
 
 missing=()

@@ -2,11 +2,14 @@
 // event loop until it closes.
 #include "AppFolder.h"
 #include "BackupGuard.h"
+#include "CommandLine.h"
 #include "DataFolderLock.h"
+#include "DataFolderSetup.h"
 #include "DatabaseUpgrade.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
 #include "LuckyApplication.h"
+#include "ScreenChoice.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "StartupChecks.h"
@@ -23,8 +26,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 // A missing, unreadable or foreign database ends the run before any window tries to read it,
@@ -61,41 +64,59 @@ bool CheckDatabaseAtStart()
     return true;
 }
 
-// "luckydraw --verify-record [--head <hex>]": checks the draw record beside the program
+// "luckydraw --verify-record [--head <hex>]": checks the draw record of the data folder
 // without a window; the exit code says what was found (DrawRecord::CheckResult).
-int VerifyRecord(int argc, char *argv[])
+int VerifyRecord(int argc, char *argv[], const CommandLineOptions &options)
 {
     QCoreApplication app(argc, argv);
-    QString head;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--head") == 0)
-            head = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString(QLatin1Char(' '));
+    DataFolderChoice dataFolder;
+    QString failure;
+    if (!SetUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure)) {
+        std::fputs((failure + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        return 1;
     }
-    return DrawRecord::RunVerifyCommand(head);
+    return DrawRecord::RunVerifyCommand(options.recordHead);
 }
 
-bool HasArgument(int argc, char *argv[], const char *argument)
+// "luckydraw --list-screens": each screen and the one the ceremony would take; no window.
+int ListScreens(int argc, char *argv[], const CommandLineOptions &options)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], argument) == 0)
-            return true;
-    }
-    return false;
+    QGuiApplication app(argc, argv);
+    DataFolderChoice dataFolder;
+    QString failure;
+    // The choice kept in the settings file counts; nothing is laid down for it.
+    SetUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure);
+    std::fputs(ScreenListText().toLocal8Bit().constData(), stdout);
+    return 0;
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (HasArgument(argc, argv, "--verify-record"))
-        return VerifyRecord(argc, argv);
+    // --help, --version and a bad command line end here, before any window.
+    const ParsedCommandLine commandLine = ParseCommandLine(ArgumentList(argc, argv));
+    if (commandLine.finished) {
+        PrintCommandLineOutput(commandLine);
+        return commandLine.exitCode;
+    }
+    if (commandLine.options.verifyRecord)
+        return VerifyRecord(argc, argv, commandLine.options);
     // Qt aborts when it finds no window system; say so in words instead.
     if (!WindowSystemReachable(argc, argv)) {
         std::fputs(NoDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
+    if (commandLine.options.listScreens)
+        return ListScreens(argc, argv, commandLine.options);
     LuckyApplication app(argc, argv);
     InstallQtChineseTranslations(app);
     InstallSqlMessageBox();
+    DataFolderChoice dataFolder;
+    QString failure;
+    if (!SetUpDataFolder(commandLine.options, /*layDown=*/true, &dataFolder, &failure)) {
+        ReportStartupProblem(failure);
+        return 1;
+    }
     // One running program per data folder; nothing in it is touched before this holds.
     DataFolderLock folderLock(GetAppFile(kDataFolder));
     if (folderLock.TryAcquire() == DataFolderLock::Outcome::HeldByAnother) {
@@ -119,6 +140,7 @@ int main(int argc, char *argv[])
 
     // The windows, in the order of creation; each lives for the whole run.
     TFrmMain mainWindow(new QMediaCuePlayer);
+    mainWindow.setWindowTitle(mainWindow.windowTitle() + QStringLiteral(" — ") + QDir::toNativeSeparators(dataFolder.path));
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
     TfrmNameImport nameImport(&mainWindow);
     TfrmName nameList(&mainWindow);

@@ -9,6 +9,12 @@ QString &overriddenFolder()
     return folder;
 }
 
+QString &chosenDataFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString withTrailingSeparator(QString folder)
 {
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -30,9 +36,35 @@ void SetAppFolder(const QString &folder)
     overriddenFolder() = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
 }
 
+void SetDataFolder(const QString &folder)
+{
+    chosenDataFolder() = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
+}
+
+QString DataFolder()
+{
+    if (!chosenDataFolder().isEmpty())
+        return chosenDataFolder();
+    return AppFolder() + QStringLiteral("Data/");
+}
+
 QString GetAppFile(const QString &relativePath)
 {
+    QString relative = relativePath;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString path = AppFolder() + relativePath;
+    // Paths under "Data" follow the data folder wherever it is.
+    if (!chosenDataFolder().isEmpty()) {
+        while (relative.startsWith(QLatin1Char('/')))
+            relative.remove(0, 1);
+        const QLatin1String dataPrefix("Data/");
+        if (relative == QLatin1String("Data"))
+            path = chosenDataFolder().chopped(1); // as "Data" itself would be: no trailing '/'
+        else if (relative == QLatin1String("Data/"))
+            path = chosenDataFolder();
+        else if (relative.startsWith(dataPrefix))
+            path = chosenDataFolder() + relative.mid(dataPrefix.size());
+    }
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Keep a leading "//" (a network share on Windows); collapse the rest.
     const int start = path.startsWith(QLatin1String("//")) ? 2 : 0;

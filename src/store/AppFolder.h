@@ -6,6 +6,12 @@
 QString AppFolder();
 void SetAppFolder(const QString &folder);
 
-// The application folder followed by a relative path such as "Data\\Data.dll".
-// Backslashes become '/', and doubled separators collapse to one.
+// The data folder, when it is not the folder "Data" beside the program (a folder chosen on the
+// command line, or the user's own). Every relative path under "Data" then resolves inside it.
+// An empty folder goes back to "Data" beside the program.
+void SetDataFolder(const QString &folder);
+QString DataFolder(); // with a trailing '/'
+
+// The application folder followed by a relative path such as "Data\\Data.dll"; a path under
+// "Data" lands in the data folder. Backslashes become '/', and doubled separators collapse to one.
 QString GetAppFile(const QString &relativePath);

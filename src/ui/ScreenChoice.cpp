@@ -83,3 +83,24 @@ void CentreOnOperatorScreen(QWidget *window)
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
 }
+
+QString ScreenListText()
+{
+    const QList<ScreenInfo> screens = CurrentScreens();
+    const int ceremony = ChooseCeremonyScreen(screens, ReadCeremonyScreen());
+    QString text;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const ScreenInfo &screen = screens.at(i);
+        text += QStringLiteral("%1 %2  %3×%4  位置 (%5, %6)%7\n")
+                    .arg(int(i) == ceremony ? QStringLiteral("*") : QStringLiteral(" "), screen.name)
+                    .arg(screen.geometry.width())
+                    .arg(screen.geometry.height())
+                    .arg(screen.geometry.x())
+                    .arg(screen.geometry.y())
+                    .arg(screen.primary ? QStringLiteral("  主屏幕") : QString());
+    }
+    const QString chosen = ReadCeremonyScreen();
+    text += QStringLiteral("* 抽奖界面所用的屏幕（%1）\n")
+                .arg(chosen.isEmpty() ? QStringLiteral("自动选择") : QStringLiteral("设置为 ") + chosen);
+    return text;
+}

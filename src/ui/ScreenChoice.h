@@ -32,3 +32,7 @@ QString ScreenCaption(const ScreenInfo &screen);
 
 // Moves a window so that it is centred on the operator's screen (its available area).
 void CentreOnOperatorScreen(QWidget *window);
+
+// What "luckydraw --list-screens" prints: each screen with its size, position and whether it
+// is the primary one, the ceremony's marked.
+QString ScreenListText();
