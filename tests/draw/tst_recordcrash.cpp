@@ -87,7 +87,9 @@ private slots:
         QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), head}, &said), 0);
         QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), published}, &said), 4);
         QVERIFY2(said.contains("第 2 行") && said.contains("李雷"), said.constData());
-        QCOMPARE(RunCheck(folder, {QStringLiteral("--head")}, &said), 4);
+        // --head without its code is a bad command line, like any option without its value.
+        QCOMPARE(RunCheck(folder, {QStringLiteral("--head")}, &said), 2);
+        QVERIFY2(said.contains("--head"), said.constData());
 
         QProcessEnvironment wrongKey = NoDisplay();
         wrongKey.insert(QStringLiteral("LUCKYDRAW_DB_KEY"), QStringLiteral("not the key"));
