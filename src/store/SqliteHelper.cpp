@@ -344,18 +344,26 @@ bool runBothOrNeither(const QString &first, const QString &second)
 }
 } // namespace
 
+namespace {
+// Trades places with the row whose value is one less ("-") or one more ("+").
+bool moveSort(const QString &table, const QString &field, const QString &id, const QString &v, QChar direction)
+{
+    const QString rowId = RequireInteger(id);
+    const QString neighbour = v + direction + QLatin1Char('1');
+    return runBothOrNeither(
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+            QStringLiteral(" where  ") + field + QLatin1Char('=') + neighbour}),
+        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + neighbour,
+            QStringLiteral(" where id =") + rowId}));
+}
+} // namespace
+
 bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
     const QString v = RequireInteger(sortValue);
     if (v.toLongLong() <= 1)
         return true;
-    const QString rowId = RequireInteger(id);
-    return runBothOrNeither(
-        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("-1")}),
-        SqlText({QStringLiteral(" update ") + table,
-            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("-1"),
-            QStringLiteral(" where id =") + rowId}));
+    return moveSort(table, field, id, v, QLatin1Char('-'));
 }
 
 bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
@@ -363,13 +371,7 @@ bool MoveSortDown(const QString &table, const QString &field, const QString &id,
     const QString v = RequireInteger(sortValue);
     if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
         return true;
-    const QString rowId = RequireInteger(id);
-    return runBothOrNeither(
-        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
-            QStringLiteral(" where  ") + field + QLatin1Char('=') + v + QStringLiteral("+1")}),
-        SqlText({QStringLiteral(" update ") + table,
-            QStringLiteral(" set    ") + field + QLatin1Char('=') + v + QStringLiteral("+1"),
-            QStringLiteral(" where id =") + rowId}));
+    return moveSort(table, field, id, v, QLatin1Char('+'));
 }
 
 bool DatabaseWritable(const QString &databaseFile, QString *reason)

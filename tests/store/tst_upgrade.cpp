@@ -15,6 +15,24 @@ int Number(const QString &sql)
 {
     return int(QueryTable(sql, kDatabaseFile).FieldInteger(0));
 }
+
+// Replaces the folder's fresh database by one laid down with the first version's schema.
+bool MakeFirstVersionDatabase(const TestAppFolder &folder)
+{
+    CloseDatabases();
+    QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
+    if (!QFile::remove(folder.databasePath()) || !schemaFile.open(QIODevice::ReadOnly))
+        return false;
+    sqlite3 *db = nullptr;
+    const bool opened = sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        == SQLITE_OK;
+    const QByteArray key = DatabaseConnection::DatabaseKey();
+    const bool made = opened && sqlite3_key(db, key.constData(), key.size()) == SQLITE_OK
+        && sqlite3_exec(db, schemaFile.readAll().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
 } // namespace
 
 class TestUpgrade : public QObject
@@ -26,19 +44,12 @@ private slots:
     {
         TestAppFolder folder;
         QVERIFY(folder.isValid());
-        // Replace the fresh database by one laid down with the first version's schema.
-        CloseDatabases();
-        QVERIFY(QFile::remove(folder.databasePath()));
-        QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
-        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
-        const QByteArray schema = schemaFile.readAll();
+        QVERIFY(MakeFirstVersionDatabase(folder));
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db,
-                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
             SQLITE_OK);
         const QByteArray key = DatabaseConnection::DatabaseKey();
         QCOMPARE(sqlite3_key(db, key.constData(), key.size()), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
                      "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 2, 1, '电脑', 1);"
                      "insert into tb_Name(Title) values('甲'); insert into tb_Name(Title, PrizeID) values('乙', 1);",
@@ -83,18 +94,7 @@ private slots:
         }
         TestAppFolder folder;
         QVERIFY(folder.isValid());
-        CloseDatabases();
-        QVERIFY(QFile::remove(folder.databasePath()));
-        QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
-        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db,
-                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-            SQLITE_OK);
-        const QByteArray key = DatabaseConnection::DatabaseKey();
-        QCOMPARE(sqlite3_key(db, key.constData(), key.size()), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, schemaFile.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        QVERIFY(MakeFirstVersionDatabase(folder));
         UpgradeDatabase();
         QCOMPARE(schemaOf(), fresh);
         QVERIFY(fresh.join('\n').contains("table tb_void"));
