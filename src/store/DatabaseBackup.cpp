@@ -18,8 +18,8 @@ namespace {
 
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 const QString kSuffix = QStringLiteral(".dll");
-// Pages copied between two looks at the window: a few milliseconds of work.
-constexpr int kPagesPerStep = 256;
+// Pages copied between two looks at the window: about a megabyte, some tens of milliseconds.
+constexpr int kPagesPerStep = 1024;
 
 std::function<void()> &progressHandler()
 {
