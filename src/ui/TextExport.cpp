@@ -38,7 +38,7 @@ QString GridExportText(const QAbstractItemModel &model, const QList<int> &column
         for (int row = 0; row < rows; ++row) {
             const TGridData *data = grid->Row(row);
             for (int column : columns) {
-                text += data->CellRef(column);
+                text += data->CellView(column);
                 text += tab;
             }
             text += lineEnd;
@@ -121,7 +121,7 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
         QStringList cells;
         cells.reserve(columns.size());
         for (int column : columns) {
-            cells << (grid ? grid->Row(row)->CellRef(column)
+            cells << (grid ? grid->Row(row)->Cell(column)
                            : model.data(model.index(row, column), Qt::DisplayRole).toString());
         }
         rows.append(cells);
