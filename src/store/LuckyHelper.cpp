@@ -52,8 +52,11 @@ bool DeleteAllPrizes()
 
 bool ClearAllWinners()
 {
+    // Only the winners' rows are written (found through the PrizeID index); every other row
+    // holds null already. Rewriting a million rows for a handful of winners took seconds.
     return RunRecordedStatement(DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
-        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")},
+        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+            QStringLiteral(" where PrizeID is not null ")},
         {QStringLiteral(" delete from tb_Void ")});
 }
 

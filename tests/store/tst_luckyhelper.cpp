@@ -48,7 +48,8 @@ private slots:
         QTest::newRow("DeletePrize") << 0 << " delete from tb_Prize \r\n where id =7\r\n";
         QTest::newRow("ClearPrizeWinners") << 1 << " update tb_Name \r\n set PrizeID = null \r\n where PrizeID =7\r\n";
         QTest::newRow("DeleteAllPrizes") << 2 << " delete from tb_Prize \r\n";
-        QTest::newRow("ClearAllWinners") << 3 << " update tb_Name \r\n set PrizeID = null \r\n";
+        QTest::newRow("ClearAllWinners")
+            << 3 << " update tb_Name \r\n set PrizeID = null \r\n where PrizeID is not null \r\n";
         QTest::newRow("NameExists") << 4 << " select Title\r\n from tb_Name\r\n where Lower(Title) = 'o''neil 张'\r\n";
         QTest::newRow("InsertName") << 5 << " insert into tb_Name(Title) \r\n values('O''Neil 张')\r\n";
         QTest::newRow("UpdateNameTitle") << 6 << " update tb_Name set \r\n Title ='O''Neil 张'\r\n where id =7\r\n";
