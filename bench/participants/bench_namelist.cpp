@@ -1,7 +1,8 @@
 // The participant list at event size: LoadNames of 100,000 and 1,000,000 participants through
 // the window, the memory its grid holds for them, and a search (FindRow) over 1,000,000 rows,
 // each beside a raw baseline measured in the same run.
-// Goals: LoadNames 1M under 3 s with the grid under 400 MB; 100k under 300 ms; FindRow under 100 ms.
+// Goals: LoadNames 1M at most 1.25 times its raw baseline with the grid's heap under 200 MB;
+// 100k under 300 ms; FindRow under 100 ms.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,7 +69,9 @@ void FillTo(sqlite3 *db, int from, int total)
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
 }
 
-// The same query stepped on a raw connection into plain texts: the floor for any loader.
+// The floor for any loader: the same query stepped on a raw connection, and each row's four
+// texts as the grid shows them (running number, id, title, prize) appended to one buffer,
+// with no allocation per row or cell and nothing for a grid to find them by but their ends.
 double RawLoad(sqlite3 *db)
 {
     QElapsedTimer timer;
@@ -75,11 +79,19 @@ double RawLoad(sqlite3 *db)
     const QByteArray sql = NameListSql(false).toUtf8();
     sqlite3_stmt *query = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr);
-    std::vector<QString> cells;
+    std::u16string texts;
+    std::vector<quint32> ends;
+    char16_t number[24];
+    qint64 row = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
-        for (int column : {0, 1, 3})
-            cells.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
-                sqlite3_column_bytes(query, column)));
+        const QStringView running = DecimalText(++row, number);
+        texts.append(running.utf16(), size_t(running.size()));
+        ends.push_back(quint32(texts.size()));
+        for (int column : {0, 1, 3}) {
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(query, column));
+            texts.append(text ? text : u"", size_t(sqlite3_column_bytes16(query, column) / 2));
+            ends.push_back(quint32(texts.size()));
+        }
     }
     sqlite3_finalize(query);
     return Ms(timer);
@@ -114,9 +126,10 @@ int main(int argc, char **argv)
     list.LoadNames(false);
     const double load1m = Ms(timer);
     const size_t after = HeapInUse();
-    Bench("loadnames_1m", load1m, raw1m, 3000);
-    std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 400 MB)\n", list.Adapter()->RowCount(),
-        double(after - before) / (1024.0 * 1024.0));
+    Bench("loadnames_1m", load1m, raw1m, 1.25 * raw1m);
+    const double heapMb = double(after - before) / (1024.0 * 1024.0);
+    std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 200 MB): %s\n", list.Adapter()->RowCount(), heapMb,
+        heapMb < 200 ? "met" : "MISSED");
 
     // A keyword found nowhere: the search walks every row.
     const QString keyword = QStringLiteral("没有这个人");
