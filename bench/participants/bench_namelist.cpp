@@ -1,8 +1,9 @@
 // The participant list at event size: LoadNames of 100,000 and 1,000,000 participants through
-// the window, the memory its grid holds for them, and a search (FindRow) over 1,000,000 rows,
-// each beside a raw baseline measured in the same run.
+// the window, the memory its grid holds for them, a search (FindRow) over 1,000,000 rows and
+// clearing five winners among 1,000,000 ("清空中奖记录"), each beside a raw baseline measured
+// in the same run.
 // Goals: LoadNames 1M at most 1.25 times its raw baseline with the grid's heap under 200 MB;
-// 100k under 300 ms; FindRow under 100 ms.
+// 100k under 300 ms; FindRow under 100 ms; clearing under 200 ms.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
@@ -10,6 +11,7 @@
 #include "DatabaseInit.h"
 #include "LuckyHelper.h"
 #include "NameListQuery.h"
+#include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TfrmName.h"
 #include "VirtualTreeHelper.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -149,6 +152,34 @@ int main(int argc, char **argv)
     const int found = list.Adapter()->FindRow(TfrmName::kColumnTitle, keyword, true);
     Bench("findrow_1m", Ms(timer), rawFind, 100);
     std::printf("found %d / raw %d\n", found, rawFound);
+
+    // Clearing the winners through the window at a million participants with five winners,
+    // the list shown as loaded. Raw: the clearing's two statements in one transaction.
+    const auto makeFiveWinners = [raw] {
+        sqlite3_exec(raw, "update tb_Name set PrizeID = null where PrizeID is not null", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "update tb_Name set PrizeID = 1 where id in (3, 70000, 400000, 800000, 999999)", nullptr,
+            nullptr, nullptr);
+    };
+    makeFiveWinners();
+    timer.start();
+    sqlite3_exec(raw, "begin; update tb_Name set PrizeID = null where PrizeID is not null; delete from tb_Void; commit",
+        nullptr, nullptr, nullptr);
+    const double rawClear = Ms(timer);
+    makeFiveWinners();
+    list.LoadNames(false);
+    ScriptedDialogs dialogs;
+    dialogs.queueConfirm(true);
+    timer.start();
+    list.btnCleanAllLucky->click();
+    const double clear = Ms(timer);
+    Bench("clear_winners_1m", clear, rawClear, 200);
+    const ResultTable left =
+        QueryTable(QStringLiteral("select count(*) as n from tb_Name where PrizeID is not null"), kDatabaseFile);
+    int shownPrizes = 0;
+    for (int row = 0; row < list.Adapter()->RowCount(); ++row)
+        shownPrizes += list.Adapter()->NodeAt(row)->CellView(TfrmName::kColumnPrize).isEmpty() ? 0 : 1;
+    std::printf("winners left %s, prizes shown %d, rows %d\n", qPrintable(left.FieldText(QStringLiteral("n"))),
+        shownPrizes, list.Adapter()->RowCount());
 
     sqlite3_close(raw);
     CloseDatabases();
