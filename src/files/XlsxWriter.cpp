@@ -13,7 +13,7 @@ constexpr int kMaxRows = 1048576; // a worksheet's rows, the header included
 constexpr double kMinWidth = 6;
 constexpr double kMaxWidth = 80; // a 1,000-character name should not make a column of screens
 
-int displayWidth(const QString &text)
+int displayWidth(QStringView text)
 {
     int width = 0;
     for (const QChar c : text) {
@@ -32,10 +32,10 @@ bool isHexDigit(QChar c)
 // Text that reads like one of Excel's escapes ("_x0041_") gets its underscore escaped
 // ("_x005F_x0041_"), as Excel does, or a reader would turn it into another character.
 // libxlsxwriter escapes the control characters itself.
-QString escapeLiteralEscapes(const QString &text)
+QByteArray utf8WithLiteralEscapesEscaped(QStringView text)
 {
     if (!text.contains(QLatin1String("_x")))
-        return text;
+        return text.toUtf8();
     QString escaped;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
@@ -43,7 +43,7 @@ QString escapeLiteralEscapes(const QString &text)
             escaped += QLatin1String("_x005F");
         escaped += text[i];
     }
-    return escaped;
+    return escaped.toUtf8();
 }
 
 struct WorkbookCloser
@@ -69,10 +69,35 @@ double xlsxColumnWidth(const QStringList &header, const TextRows &rows, int colu
 
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage)
 {
+    TextRowReader reader;
+    reader.count = rows.size();
+    reader.read = [&rows](qsizetype row, std::vector<QStringView> &cells) {
+        cells.assign(rows[row].cbegin(), rows[row].cend());
+    };
+    return xlsxBytes(header, reader, bytes, errorMessage);
+}
+
+bool xlsxBytes(const QStringList &header, const TextRowReader &rows, QByteArray *bytes, QString *errorMessage)
+{
     bytes->clear();
-    if (rows.size() + 1 > kMaxRows) {
+    if (rows.count + 1 > kMaxRows) {
         *errorMessage = QStringLiteral("行数超过 Excel 工作表的上限（%1 行）").arg(kMaxRows);
         return false;
+    }
+    // Each column as wide as its widest text, header included.
+    std::vector<int> widest;
+    const auto widen = [&widest](const auto &cells) {
+        if (widest.size() < size_t(cells.size()))
+            widest.resize(size_t(cells.size()), 0);
+        for (size_t column = 0; column < size_t(cells.size()); ++column)
+            widest[column] = qMax(widest[column], displayWidth(cells[qsizetype(column)]));
+    };
+    widen(header);
+    std::vector<QStringView> cells;
+    for (qsizetype row = 0; row < rows.count; ++row) {
+        cells.clear();
+        rows.read(row, cells);
+        widen(cells);
     }
     // libxlsxwriter writes to a file of its own; it and its scratch files live in a folder
     // of ours that goes away with everything in it.
@@ -85,6 +110,10 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
     const QByteArray bookPath = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
     lxw_workbook_options options = {};
     options.tmpdir = const_cast<char *>(folderPath.constData());
+    // Each row goes to the scratch file as it is written instead of all of them being held
+    // until the end: a list of a million rows took over a gigabyte. (Cells are then written
+    // as inline strings rather than through the shared string table; they read the same.)
+    options.constant_memory = LXW_TRUE;
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(bookPath.constData(), &options));
     lxw_worksheet *sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
     if (!sheet) {
@@ -97,15 +126,16 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
     format_set_num_format(bold, "@");
     format_set_bold(bold);
 
-    const int columns = qMax(int(header.size()), columnCount(rows));
-    for (int column = 0; column < columns; ++column) {
-        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), xlsxColumnWidth(header, rows, column), text);
+    for (size_t column = 0; column < widest.size(); ++column) {
+        worksheet_set_column(
+            sheet, lxw_col_t(column), lxw_col_t(column), qBound(kMinWidth, widest[column] + 2.0, kMaxWidth), text);
     }
-    const auto writeRow = [&](lxw_row_t row, const QStringList &cells, lxw_format *format) {
-        for (qsizetype column = 0; column < cells.size(); ++column) {
-            if (cells[column].isEmpty())
+    const auto writeRow = [&](lxw_row_t row, const auto &rowCells, lxw_format *format) {
+        for (qsizetype column = 0; column < qsizetype(rowCells.size()); ++column) {
+            const QStringView cell = rowCells[column];
+            if (cell.isEmpty())
                 continue;
-            const QByteArray utf8 = escapeLiteralEscapes(cells[column]).toUtf8();
+            const QByteArray utf8 = utf8WithLiteralEscapesEscaped(cell);
             const lxw_error error = worksheet_write_string(sheet, row, lxw_col_t(column), utf8.constData(), format);
             if (error != LXW_NO_ERROR) {
                 *errorMessage = writeFailure(error);
@@ -116,8 +146,10 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *byte
     };
     if (!writeRow(0, header, bold))
         return false;
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (!writeRow(lxw_row_t(row + 1), rows[row], text))
+    for (qsizetype row = 0; row < rows.count; ++row) {
+        cells.clear();
+        rows.read(row, cells);
+        if (!writeRow(lxw_row_t(row + 1), cells, text))
             return false;
     }
     const lxw_error closed = workbook_close(workbook.release());

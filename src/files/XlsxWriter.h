@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
 
 // Writes a list as an Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the header
 // in bold as its first row, every cell as text (so 001 stays 001 and a long number keeps its
@@ -11,6 +15,16 @@
 // The workbook's bytes, for the caller to put where it wants them. False with the reason
 // when the list does not fit a worksheet or the workbook could not be made.
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage);
+
+// A list handed over a row at a time, so that a long one need not be copied first: read(row,
+// cells) puts the texts of row `row` (0 to count - 1) in `cells`, which need to last only until
+// the next call. Every row is read twice, in order: to size the columns, then to write them.
+struct TextRowReader
+{
+    qsizetype count = 0;
+    std::function<void(qsizetype row, std::vector<QStringView> &cells)> read;
+};
+bool xlsxBytes(const QStringList &header, const TextRowReader &rows, QByteArray *bytes, QString *errorMessage);
 
 // The width of a column, in Excel's units (one digit of the default font), that shows its
 // widest text: a CJK or other wide character takes two.

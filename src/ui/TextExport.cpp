@@ -135,8 +135,27 @@ bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns,
     switch (format) {
     case ExportFormat::Text: break;
     case ExportFormat::Csv: *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns)); return true;
-    case ExportFormat::Xlsx:
-        return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), bytes, errorMessage);
+    case ExportFormat::Xlsx: {
+        // Read from the grid row by row: a copy of a million rows' texts would be held twice
+        // (the copy and the grid) while the workbook is written.
+        TextRowReader reader;
+        reader.count = model.rowCount();
+        const auto *grid = qobject_cast<const TGridModel *>(&model);
+        std::vector<QString> held;
+        reader.read = [&](qsizetype row, std::vector<QStringView> &cells) {
+            held.clear();
+            held.reserve(size_t(columns.size())); // the views below must not move
+            for (int column : columns) {
+                if (grid) {
+                    cells.push_back(grid->Row(int(row))->CellView(column));
+                } else {
+                    held.push_back(model.data(model.index(int(row), column), Qt::DisplayRole).toString());
+                    cells.push_back(held.back());
+                }
+            }
+        };
+        return xlsxBytes(GridHeader(model, columns), reader, bytes, errorMessage);
+    }
     }
     *bytes = EncodeGbk(GridExportText(model, columns));
     return true;
