@@ -154,7 +154,8 @@ int main(int argc, char **argv)
     std::printf("found %d / raw %d\n", found, rawFound);
 
     // Clearing the winners through the window at a million participants with five winners,
-    // the list shown as loaded. Raw: the clearing's two statements in one transaction.
+    // the list shown as loaded. Raw: the clearing's two statements in one transaction, the
+    // winners found through the PrizeID index as the program finds them; no record line.
     const auto makeFiveWinners = [raw] {
         sqlite3_exec(raw, "update tb_Name set PrizeID = null where PrizeID is not null", nullptr, nullptr, nullptr);
         sqlite3_exec(raw, "update tb_Name set PrizeID = 1 where id in (3, 70000, 400000, 800000, 999999)", nullptr,
@@ -162,7 +163,9 @@ int main(int argc, char **argv)
     };
     makeFiveWinners();
     timer.start();
-    sqlite3_exec(raw, "begin; update tb_Name set PrizeID = null where PrizeID is not null; delete from tb_Void; commit",
+    sqlite3_exec(raw,
+        "begin; update tb_Name set PrizeID = null where PrizeID is not null and PrizeID >= -9e999; "
+        "delete from tb_Void; commit",
         nullptr, nullptr, nullptr);
     const double rawClear = Ms(timer);
     makeFiveWinners();
