@@ -258,7 +258,7 @@ int main(int argc, char *argv[])
     const double startRound = clock.nsecsElapsed() / 1e6;
     std::printf("starting a round of %d over %lld candidates (load + widest title): %.0f ms\n", kRoundCount,
         qlonglong(window.candidates().size()), startRound);
-    PrintBenchLine("start_round_1m", startRound, load, -1);
+    PrintBenchLine("start_round_1m", startRound, load, 1.2 * load); // raw: the loading alone
     const int ticks = 500;
     clock.restart();
     for (int i = 0; i < ticks; ++i)

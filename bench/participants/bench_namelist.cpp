@@ -1,7 +1,9 @@
 // The participant list at event size: LoadNames of 100,000 and 1,000,000 participants through
-// the window, the memory its grid holds for them, and a search (FindRow) over 1,000,000 rows,
-// each beside a raw baseline measured in the same run.
-// Goals: LoadNames 1M under 3 s with the grid under 400 MB; 100k under 300 ms; FindRow under 100 ms.
+// the window, the memory its grid holds for them, a search (FindRow) over 1,000,000 rows and
+// clearing five winners among 1,000,000 ("清空中奖记录"), each beside a raw baseline measured
+// in the same run.
+// Goals: LoadNames 1M at most 1.25 times its raw baseline with the grid's heap under 200 MB;
+// 100k under 300 ms; FindRow under 100 ms; clearing under 200 ms.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
@@ -9,6 +11,7 @@
 #include "DatabaseInit.h"
 #include "LuckyHelper.h"
 #include "NameListQuery.h"
+#include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TfrmName.h"
 #include "VirtualTreeHelper.h"
@@ -16,11 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,7 +72,9 @@ void FillTo(sqlite3 *db, int from, int total)
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
 }
 
-// The same query stepped on a raw connection into plain texts: the floor for any loader.
+// The floor for any loader: the same query stepped on a raw connection, and each row's four
+// texts as the grid shows them (running number, id, title, prize) appended to one buffer,
+// with no allocation per row or cell and nothing for a grid to find them by but their ends.
 double RawLoad(sqlite3 *db)
 {
     QElapsedTimer timer;
@@ -75,11 +82,19 @@ double RawLoad(sqlite3 *db)
     const QByteArray sql = NameListSql(false).toUtf8();
     sqlite3_stmt *query = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr);
-    std::vector<QString> cells;
+    std::u16string texts;
+    std::vector<quint32> ends;
+    char16_t number[24];
+    qint64 row = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
-        for (int column : {0, 1, 3})
-            cells.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
-                sqlite3_column_bytes(query, column)));
+        const QStringView running = DecimalText(++row, number);
+        texts.append(running.utf16(), size_t(running.size()));
+        ends.push_back(quint32(texts.size()));
+        for (int column : {0, 1, 3}) {
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(query, column));
+            texts.append(text ? text : u"", size_t(sqlite3_column_bytes16(query, column) / 2));
+            ends.push_back(quint32(texts.size()));
+        }
     }
     sqlite3_finalize(query);
     return Ms(timer);
@@ -114,9 +129,10 @@ int main(int argc, char **argv)
     list.LoadNames(false);
     const double load1m = Ms(timer);
     const size_t after = HeapInUse();
-    Bench("loadnames_1m", load1m, raw1m, 3000);
-    std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 400 MB)\n", list.Adapter()->RowCount(),
-        double(after - before) / (1024.0 * 1024.0));
+    Bench("loadnames_1m", load1m, raw1m, 1.25 * raw1m);
+    const double heapMb = double(after - before) / (1024.0 * 1024.0);
+    std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 200 MB): %s\n", list.Adapter()->RowCount(), heapMb,
+        heapMb < 200 ? "met" : "MISSED");
 
     // A keyword found nowhere: the search walks every row.
     const QString keyword = QStringLiteral("没有这个人");
@@ -136,6 +152,37 @@ int main(int argc, char **argv)
     const int found = list.Adapter()->FindRow(TfrmName::kColumnTitle, keyword, true);
     Bench("findrow_1m", Ms(timer), rawFind, 100);
     std::printf("found %d / raw %d\n", found, rawFound);
+
+    // Clearing the winners through the window at a million participants with five winners,
+    // the list shown as loaded. Raw: the clearing's two statements in one transaction, the
+    // winners found through the PrizeID index as the program finds them; no record line.
+    const auto makeFiveWinners = [raw] {
+        sqlite3_exec(raw, "update tb_Name set PrizeID = null where PrizeID is not null", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "update tb_Name set PrizeID = 1 where id in (3, 70000, 400000, 800000, 999999)", nullptr,
+            nullptr, nullptr);
+    };
+    makeFiveWinners();
+    timer.start();
+    sqlite3_exec(raw,
+        "begin; update tb_Name set PrizeID = null where PrizeID is not null and PrizeID >= -9e999; "
+        "delete from tb_Void; commit",
+        nullptr, nullptr, nullptr);
+    const double rawClear = Ms(timer);
+    makeFiveWinners();
+    list.LoadNames(false);
+    ScriptedDialogs dialogs;
+    dialogs.queueConfirm(true);
+    timer.start();
+    list.btnCleanAllLucky->click();
+    const double clear = Ms(timer);
+    Bench("clear_winners_1m", clear, rawClear, 200);
+    const ResultTable left =
+        QueryTable(QStringLiteral("select count(*) as n from tb_Name where PrizeID is not null"), kDatabaseFile);
+    int shownPrizes = 0;
+    for (int row = 0; row < list.Adapter()->RowCount(); ++row)
+        shownPrizes += list.Adapter()->NodeAt(row)->CellView(TfrmName::kColumnPrize).isEmpty() ? 0 : 1;
+    std::printf("winners left %s, prizes shown %d, rows %d\n", qPrintable(left.FieldText(QStringLiteral("n"))),
+        shownPrizes, list.Adapter()->RowCount());
 
     sqlite3_close(raw);
     CloseDatabases();

@@ -26,7 +26,8 @@ QString CreateBenchDatabase(const QTemporaryDir &folder)
 sqlite3 *OpenRawDatabase(const QString &path)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    // Used by one thread, as the program's own connections are: no per-connection lock.
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const QByteArray key = DatabaseConnection::DatabaseKey();
     sqlite3_key(db, key.constData(), key.size());
     sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr); // keys it now

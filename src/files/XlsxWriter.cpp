@@ -13,7 +13,7 @@ constexpr int kMaxRows = 1048576; // a worksheet's rows, the header included
 constexpr double kMinWidth = 6;
 constexpr double kMaxWidth = 80; // a 1,000-character name should not make a column of screens
 
-int displayWidth(const QString &text)
+int displayWidth(QStringView text)
 {
     int width = 0;
     for (const QChar c : text) {
@@ -32,10 +32,10 @@ bool isHexDigit(QChar c)
 // Text that reads like one of Excel's escapes ("_x0041_") gets its underscore escaped
 // ("_x005F_x0041_"), as Excel does, or a reader would turn it into another character.
 // libxlsxwriter escapes the control characters itself.
-QString escapeLiteralEscapes(const QString &text)
+QByteArray utf8WithLiteralEscapesEscaped(QStringView text)
 {
     if (!text.contains(QLatin1String("_x")))
-        return text;
+        return text.toUtf8();
     QString escaped;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
@@ -43,7 +43,7 @@ QString escapeLiteralEscapes(const QString &text)
             escaped += QLatin1String("_x005F");
         escaped += text[i];
     }
-    return escaped;
+    return escaped.toUtf8();
 }
 
 struct WorkbookCloser
@@ -67,16 +67,34 @@ double xlsxColumnWidth(const QStringList &header, const TextRows &rows, int colu
     return qBound(kMinWidth, widest + 2.0, kMaxWidth);
 }
 
+namespace {
+TextRowReader readerOf(const TextRows &rows)
+{
+    TextRowReader reader;
+    reader.count = rows.size();
+    reader.read = [&rows](qsizetype row, std::vector<QStringView> &cells) {
+        cells.assign(rows[row].cbegin(), rows[row].cend());
+    };
+    return reader;
+}
+} // namespace
+
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage)
 {
-    return xlsxBytes(header, rows, {}, bytes, errorMessage);
+    return xlsxBytes(header, readerOf(rows), bytes, errorMessage);
 }
 
 bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<XlsxSheet> &moreSheets, QByteArray *bytes,
     QString *errorMessage)
 {
+    return xlsxBytes(header, readerOf(rows), bytes, errorMessage, moreSheets);
+}
+
+bool xlsxBytes(const QStringList &header, const TextRowReader &rows, QByteArray *bytes, QString *errorMessage,
+    const QList<XlsxSheet> &moreSheets)
+{
     bytes->clear();
-    if (rows.size() + 1 > kMaxRows) {
+    if (rows.count + 1 > kMaxRows) {
         *errorMessage = QStringLiteral("行数超过 Excel 工作表的上限（%1 行）").arg(kMaxRows);
         return false;
     }
@@ -91,6 +109,10 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<Xlsx
     const QByteArray bookPath = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
     lxw_workbook_options options = {};
     options.tmpdir = const_cast<char *>(folderPath.constData());
+    // Each row goes to the scratch file as it is written instead of all of them being held
+    // until the end: a list of a million rows took over a gigabyte. (Cells are then written
+    // as inline strings rather than through the shared string table; they read the same.)
+    options.constant_memory = LXW_TRUE;
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(bookPath.constData(), &options));
     lxw_worksheet *sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
     if (!sheet) {
@@ -103,11 +125,12 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<Xlsx
     format_set_num_format(bold, "@");
     format_set_bold(bold);
 
-    const auto writeRow = [&](lxw_row_t row, const QStringList &cells, lxw_format *format) {
-        for (qsizetype column = 0; column < cells.size(); ++column) {
-            if (cells[column].isEmpty())
+    const auto writeRow = [&](lxw_row_t row, const auto &rowCells, lxw_format *format) {
+        for (qsizetype column = 0; column < qsizetype(rowCells.size()); ++column) {
+            const QStringView cell = rowCells[column];
+            if (cell.isEmpty())
                 continue;
-            const QByteArray utf8 = escapeLiteralEscapes(cells[column]).toUtf8();
+            const QByteArray utf8 = utf8WithLiteralEscapesEscaped(cell);
             const lxw_error error = worksheet_write_string(sheet, row, lxw_col_t(column), utf8.constData(), format);
             if (error != LXW_NO_ERROR) {
                 *errorMessage = writeFailure(error);
@@ -116,16 +139,33 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<Xlsx
         }
         return true;
     };
-    const auto writeSheet = [&](const QStringList &sheetHeader, const TextRows &sheetRows) {
-        const int columns = qMax(int(sheetHeader.size()), columnCount(sheetRows));
-        for (int column = 0; column < columns; ++column) {
+    std::vector<QStringView> cells;
+    const auto writeSheet = [&](const QStringList &sheetHeader, const TextRowReader &sheetRows) {
+        // Each column as wide as its widest text, header included: a first pass over the rows,
+        // since a sheet written row by row takes its column widths before its first row.
+        std::vector<int> widest;
+        const auto widen = [&widest](const auto &rowCells) {
+            if (widest.size() < size_t(rowCells.size()))
+                widest.resize(size_t(rowCells.size()), 0);
+            for (size_t column = 0; column < size_t(rowCells.size()); ++column)
+                widest[column] = qMax(widest[column], displayWidth(rowCells[qsizetype(column)]));
+        };
+        widen(sheetHeader);
+        for (qsizetype row = 0; row < sheetRows.count; ++row) {
+            cells.clear();
+            sheetRows.read(row, cells);
+            widen(cells);
+        }
+        for (size_t column = 0; column < widest.size(); ++column) {
             worksheet_set_column(
-                sheet, lxw_col_t(column), lxw_col_t(column), xlsxColumnWidth(sheetHeader, sheetRows, column), text);
+                sheet, lxw_col_t(column), lxw_col_t(column), qBound(kMinWidth, widest[column] + 2.0, kMaxWidth), text);
         }
         if (!writeRow(0, sheetHeader, bold))
             return false;
-        for (qsizetype row = 0; row < sheetRows.size(); ++row) {
-            if (!writeRow(lxw_row_t(row + 1), sheetRows[row], text))
+        for (qsizetype row = 0; row < sheetRows.count; ++row) {
+            cells.clear();
+            sheetRows.read(row, cells);
+            if (!writeRow(lxw_row_t(row + 1), cells, text))
                 return false;
         }
         return true;
@@ -139,7 +179,7 @@ bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<Xlsx
             *errorMessage = QStringLiteral("无法生成 Excel 工作簿");
             return false;
         }
-        if (!writeSheet(more.header, more.rows))
+        if (!writeSheet(more.header, readerOf(more.rows)))
             return false;
     }
     const lxw_error closed = workbook_close(workbook.release());

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
 
 // Writes a list as an Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the header
 // in bold as its first row, every cell as text (so 001 stays 001 and a long number keeps its
@@ -13,6 +17,14 @@
 // when the list does not fit a worksheet or the workbook could not be made.
 bool xlsxBytes(const QStringList &header, const TextRows &rows, QByteArray *bytes, QString *errorMessage);
 
+// A list handed over a row at a time, so that a long one need not be copied first: read(row,
+// cells) puts the texts of row `row` (0 to count - 1) in `cells`, which need to last only until
+// the next call. Every row is read twice, in order: to size the columns, then to write them.
+struct TextRowReader
+{
+    qsizetype count = 0;
+    std::function<void(qsizetype row, std::vector<QStringView> &cells)> read;
+};
 // A further worksheet of a workbook, written after the list in the same way.
 struct XlsxSheet
 {
@@ -20,7 +32,9 @@ struct XlsxSheet
     QStringList header;
     TextRows rows;
 };
-// The list as above, then each of moreSheets on a worksheet of its own.
+// The list, then each of moreSheets on a worksheet of its own.
+bool xlsxBytes(const QStringList &header, const TextRowReader &rows, QByteArray *bytes, QString *errorMessage,
+    const QList<XlsxSheet> &moreSheets = {});
 bool xlsxBytes(const QStringList &header, const TextRows &rows, const QList<XlsxSheet> &moreSheets, QByteArray *bytes,
     QString *errorMessage);
 

@@ -1,6 +1,7 @@
 #include "TfrmName.h"
 
 #include "Clock.h"
+#include "DatabaseConnection.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
 #include "LuckyHelper.h"
@@ -171,39 +172,75 @@ void TfrmName::SetupColumns()
 
 void TfrmName::LoadNames(bool winnersOnly)
 {
-    // The query runs first: when it fails, the grid keeps its rows and caption.
-    ResultTable result = QueryTable(NameListSql(winnersOnly), kDatabaseFile);
+    // The rows are made apart from the grid and replace its rows in one step: when the query
+    // fails, the grid keeps its rows and caption. They are made as the query steps, each in
+    // one piece, so a million participants are not held a second time on the way.
+    std::vector<TGridData> rows;
+    char16_t number[24];
+    QueryRowTexts(NameListSql(winnersOnly), kDatabaseFile,
+        {QStringLiteral("id"), QStringLiteral("NameTitle"), QStringLiteral("PrizeTitle")},
+        [&](const QStringView *fields) {
+            rows.emplace_back();
+            rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
+        });
     const QList<VoidRecord> voids = VoidRecords();
-    const int idField = result.ColumnIndex(QStringLiteral("id"));
-    const int titleField = result.ColumnIndex(QStringLiteral("NameTitle"));
-    const int prizeField = result.ColumnIndex(QStringLiteral("PrizeTitle"));
-    adapter->Clear();
+    if (winnersOnly) {
+        // The winners view lists the voided after the winners.
+        for (const VoidRecord &record : voids) {
+            rows.emplace_back();
+            rows.back().SetCells({DecimalText(qint64(rows.size()), number), record.nameId, record.title, QStringView(),
+                VoidNote(record)});
+        }
+    } else if (!voids.isEmpty()) {
+        // The full list notes the voided on their rows.
+        QHash<qint64, QString> voidNotes;
+        for (const VoidRecord &record : voids)
+            voidNotes.insert(record.nameId.toLongLong(), VoidNote(record));
+        for (TGridData &row : rows) {
+            const auto note = voidNotes.constFind(row.CellView(kColumnId).toLongLong());
+            if (note != voidNotes.cend())
+                row.SetCell(kColumnVoid, note.value());
+        }
+    }
     adapter->BeginUpdate();
-    // The winners view lists the voided after the winners; the full list notes them on their rows.
-    adapter->AddRows(result.Count() + (winnersOnly ? int(voids.size()) : 0));
-    QHash<QString, QString> voidNotes;
-    for (const VoidRecord &record : voids)
-        voidNotes.insert(record.nameId, VoidNote(record));
-    int row = 0;
-    // The highest cell first, so each row's cells are allocated once, not grown cell by cell.
-    for (; !result.AtEnd(); ++row, result.Next()) {
-        if (!winnersOnly && !voidNotes.isEmpty())
-            adapter->SetCell(kColumnVoid, row, voidNotes.value(result.FieldText(idField)));
-        adapter->SetCell(kColumnPrize, row, result.FieldText(prizeField));
-        adapter->SetCell(kColumnTitle, row, result.FieldText(titleField));
-        adapter->SetCell(kColumnId, row, result.FieldText(idField));
-        adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
-    }
-    for (int i = 0; winnersOnly && i < voids.size(); ++i, ++row) {
-        adapter->SetCell(kColumnVoid, row, VoidNote(voids.at(i)));
-        adapter->SetCell(kColumnTitle, row, voids.at(i).title);
-        adapter->SetCell(kColumnId, row, voids.at(i).nameId);
-        adapter->SetCell(kColumnNumber, row, QString::number(row + 1));
-    }
+    adapter->SetRows(std::move(rows));
     adapter->EndUpdate();
     // Without a void the lists and their exports look as they always did.
     vst->setColumnHidden(kColumnVoid, voids.isEmpty());
     gbName->setTitle(GroupCaption(adapter->RowCount()));
+    NoteLoadedList(!winnersOnly);
+}
+
+void TfrmName::NoteLoadedList(bool allNames)
+{
+    loadedAllNames = allNames;
+    loadedGridChanges = adapter->Model()->ChangeCount();
+    loadedStamp = allNames ? StoredDataStamp() : DatabaseConnection::DataStamp();
+}
+
+bool TfrmName::GridHoldsStoredList() const
+{
+    return loadedAllNames && !adapter->IsEditing() && adapter->Model()->ChangeCount() == loadedGridChanges
+        && StoredDataStamp() == loadedStamp;
+}
+
+void TfrmName::ClearWinnersInGrid()
+{
+    // What a reload would show: the same rows in the same order, none with a prize or a void.
+    adapter->BeginUpdate();
+    for (int row = 0; row < adapter->RowCount(); ++row) {
+        if (adapter->NodeAt(row)->StoredCells() > kColumnPrize) {
+            adapter->SetCell(kColumnPrize, row, QString());
+            adapter->SetCell(kColumnVoid, row, QString());
+        }
+    }
+    adapter->EndUpdate();
+    // As after a reload, no row stays focused or selected.
+    if (vst->selectionModel())
+        vst->selectionModel()->clear();
+    vst->setColumnHidden(kColumnVoid, true);
+    gbName->setTitle(GroupCaption(adapter->RowCount()));
+    NoteLoadedList(true);
 }
 
 void TfrmName::vstClick()
@@ -372,8 +409,14 @@ void TfrmName::btnCleanAllLuckyClick()
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
         return;
     RunUserAction([this] {
-        ClearAllWinners();
-        LoadNames(false);
+        // With a million participants and a handful of winners, the grid is brought up to
+        // date in place rather than reloaded whole, when it holds the stored list unchanged:
+        // the result is the same.
+        const bool inPlace = GridHoldsStoredList();
+        if (ClearAllWinners() && inPlace)
+            ClearWinnersInGrid();
+        else
+            LoadNames(false);
     });
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "DatabaseConnection.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -94,6 +96,13 @@ private:
     void actVoidClick();
     void actFindNextClick();
     void DeleteSelectedRows(const QList<int> &rows);
+    // The grid's rows as last loaded, and what the store held then.
+    void NoteLoadedList(bool allNames);
+    // Whether the grid shows every participant exactly as stored: loaded whole, untouched
+    // since (no row added, sorted or edited) and nothing written to the store since.
+    bool GridHoldsStoredList() const;
+    // After every winner was cleared: the prizes and voids leave the grid's rows.
+    void ClearWinnersInGrid();
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmNameImport> importWindow;
@@ -102,4 +111,7 @@ private:
     QPointer<QWidget> mainWindow;
     bool placed = false;
     QString lastKeyword; // null before the first search
+    bool loadedAllNames = false;
+    quint64 loadedGridChanges = 0;
+    DatabaseConnection::DataStamp loadedStamp;
 };

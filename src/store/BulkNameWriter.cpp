@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -166,14 +167,18 @@ void BulkNameWriter::restoreRolledBackRows()
 
 bool BulkNameWriter::ChunkDue() const
 {
-    return inChunk && (rowsInChunk >= kChunkRows || chunkTime.elapsed() >= kChunkMs);
+    return inChunk && (rowsInChunk >= kChunkRows || chunkTime.elapsed() >= chunkMs);
 }
 
 bool BulkNameWriter::EndChunk()
 {
     bool stored = true;
     if (inChunk && !sqlite3_get_autocommit(db)) {
-        if (DatabaseConnection::ExecWithBusyRetry(db, "commit") != SQLITE_OK) {
+        QElapsedTimer commitTime;
+        commitTime.start();
+        const int rc = DatabaseConnection::ExecWithBusyRetry(db, "commit");
+        chunkMs = std::clamp<qint64>(4 * commitTime.elapsed(), kChunkMs, kMaxChunkMs);
+        if (rc != SQLITE_OK) {
             const QString key = QStringLiteral("commit ") + failureKey(db);
             const QString message =
                 ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));

@@ -49,9 +49,13 @@ public:
         qint64 count = 0; // lines not stored for this reason
     };
 
-    // A chunk ends after this many rows or this much time, whichever comes first.
-    static constexpr int kChunkRows = 5000;
+    // A chunk ends after this many rows or after its time, whichever comes first. Its time is
+    // four times what the last commit took (a commit waits for the disk: tens of milliseconds
+    // on a busy one), so commits take at most a fifth of the time, but at least kChunkMs and
+    // at most kMaxChunkMs, so the window is repainted a few times a second whatever the disk.
+    static constexpr int kChunkRows = 20000;
     static constexpr int kChunkMs = 40;
+    static constexpr int kMaxChunkMs = 250;
 
     explicit BulkNameWriter(const QString &databaseFile = kDatabaseFile);
     ~BulkNameWriter(); // an open chunk is rolled back: its rows were never counted
@@ -104,6 +108,7 @@ private:
     bool inChunk = false;
     int rowsInChunk = 0;
     QElapsedTimer chunkTime;
+    qint64 chunkMs = kChunkMs; // this chunk's time, from the last commit's
     Tally chunk;
     Tally committed;
     QStringList chunkTitles; // the rows stored in the open chunk, to write again after a rollback

@@ -5,13 +5,27 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <thread>
 
 namespace {
-std::map<QString, sqlite3 *> &openConnections()
+struct KeptConnection
 {
-    static std::map<QString, sqlite3 *> connections;
+    sqlite3 *db;
+    std::thread::id owner; // the one thread that may use it
+    quint64 serial; // counts the openings, so a reopened connection's marks differ
+};
+
+quint64 lastSerial = 0;
+
+std::map<QString, KeptConnection> &openConnections()
+{
+    static std::map<QString, KeptConnection> connections;
     return connections;
 }
+
+// The engine keeps statistics of its memory behind a process-wide lock taken on every
+// allocation; nothing here reads them. Set before the engine starts, which is before main.
+const bool engineConfigured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
 
 const char kDefaultKey[] = "kvo&bet";
 
@@ -32,15 +46,24 @@ QByteArray DatabaseKey()
 
 sqlite3 *Acquire(const QString &path)
 {
+    Q_UNUSED(engineConfigured);
     auto &connections = openConnections();
     const auto found = connections.find(path);
-    if (found != connections.end())
-        return found->second;
+    if (found != connections.end()) {
+        // Opened without the engine's per-connection lock (see below): another thread's use
+        // could corrupt it, so it is refused rather than shared.
+        if (found->second.owner != std::this_thread::get_id())
+            throw ActionError(QStringLiteral("The database connection of \"%1\" belongs to another thread").arg(path));
+        return found->second.db;
+    }
 
     sqlite3 *db = nullptr;
     // Never created here: a missing file is reported, not replaced by an empty database
     // that has no tables and that the database tool would then refuse to overwrite.
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A kept connection serves only the thread that opened it, so it needs no lock of its
+    // own; that lock was taken and released around every call into the engine.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         if (!db)
             throw ActionError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(path));
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
@@ -54,8 +77,18 @@ sqlite3 *Acquire(const QString &path)
         throw ActionError(message);
     }
     sqlite3_busy_timeout(db, busyTimeout());
-    connections.emplace(path, db);
+    connections.emplace(path, KeptConnection{db, std::this_thread::get_id(), ++lastSerial});
     return db;
+}
+
+DataStamp Stamp(const QString &path)
+{
+    try {
+        sqlite3 *db = Acquire(path);
+        return {openConnections().at(path).serial, qint64(sqlite3_total_changes(db))};
+    } catch (const ActionError &) {
+        return DataStamp();
+    }
 }
 
 int BusyTimeoutMs()
@@ -67,7 +100,7 @@ void SetBusyTimeoutMs(int milliseconds)
 {
     busyTimeout() = milliseconds;
     for (auto &entry : openConnections())
-        sqlite3_busy_timeout(entry.second, milliseconds);
+        sqlite3_busy_timeout(entry.second.db, milliseconds);
 }
 
 int ExecWithBusyRetry(sqlite3 *db, const char *sql)
@@ -85,7 +118,7 @@ void Discard(const QString &path)
     const auto found = connections.find(path);
     if (found == connections.end())
         return;
-    sqlite3_close_v2(found->second);
+    sqlite3_close_v2(found->second.db);
     connections.erase(found);
 }
 
@@ -93,7 +126,7 @@ void CloseAll()
 {
     auto &connections = openConnections();
     for (auto &entry : connections)
-        sqlite3_close_v2(entry.second);
+        sqlite3_close_v2(entry.second.db);
     connections.clear();
 }
 

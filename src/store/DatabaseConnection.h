@@ -10,8 +10,27 @@ struct sqlite3;
 // opened again by the next operation.
 namespace DatabaseConnection {
 
-// The keyed connection for a database file path; raises ActionError when opening or keying fails.
+// The keyed connection for a database file path; raises ActionError when opening or keying
+// fails. A connection belongs to the thread that opened it (it is opened without the
+// engine's per-connection lock): another thread's request raises ActionError too.
 sqlite3 *Acquire(const QString &path);
+// A mark of what the program has written to a database file. Two marks of one file are
+// equal only when no row of it was inserted, changed or deleted between them through the
+// kept connection, which is the program's only road to the file (one program per data
+// folder): a window holding a copy of a stored list can tell that the copy is still what
+// is stored, without asking the file. A mark that could not be taken equals no other.
+struct DataStamp
+{
+    quint64 connection = 0; // which opening of the file (0: none)
+    qint64 changes = 0; // rows written through that connection since it opened
+    bool operator==(const DataStamp &other) const
+    {
+        return connection != 0 && connection == other.connection && changes == other.changes;
+    }
+    bool operator!=(const DataStamp &other) const { return !(*this == other); }
+};
+DataStamp Stamp(const QString &path);
+
 // Closes and forgets the connection of one file (it is opened again on next use).
 void Discard(const QString &path);
 // Closes every connection, e.g. before a test removes its folder.
@@ -40,9 +59,7 @@ bool IsBusyCode(int code);
 // The program's words for that, put before the engine's own error text.
 QString BusyExplanation();
 
-namespace DatabaseConnection {
-
-} // namespace DatabaseConnection
+namespace DatabaseConnection { } // namespace DatabaseConnection
 
 // The engine's description of an error code, and the error text composed from a lead text,
 // the connection's current error and the statement.

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
 
 namespace DrawRecord {
@@ -257,17 +258,88 @@ void Reconcile()
         writeMark(tail->seq, tail->hash);
 }
 
+namespace {
+// A title as the digest sorts it: its first four code units packed high first (a missing unit
+// counts as 0, below every unit, so the packed order is the titles' order or a tie), and the
+// text itself for ties.
+struct DigestKey
+{
+    quint64 head;
+    const char16_t *text;
+    qsizetype size;
+};
+
+DigestKey digestKey(const QString &title)
+{
+    DigestKey key{0, reinterpret_cast<const char16_t *>(title.constData()), title.size()};
+    for (int i = 0; i < 4; ++i)
+        key.head = (key.head << 16) | (i < key.size ? key.text[i] : 0u);
+    return key;
+}
+
+// QString's operator<: code unit by code unit, a prefix first.
+bool digestOrder(const DigestKey &a, const DigestKey &b)
+{
+    if (a.head != b.head)
+        return a.head < b.head;
+    return std::lexicographical_compare(a.text, a.text + a.size, b.text, b.text + b.size);
+}
+
+// Appends the title's UTF-8 bytes as QString::toUtf8 gives them. Without surrogates each code
+// unit is one character and is encoded here; a title with any goes through toUtf8 itself.
+void appendUtf8(std::string &out, const DigestKey &key)
+{
+    const char16_t *end = key.text + key.size;
+    if (std::any_of(key.text, end, [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; })) {
+        const QByteArray bytes = QStringView(key.text, key.size).toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    for (const char16_t *unit = key.text; unit != end; ++unit) {
+        const char16_t c = *unit;
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+} // namespace
+
 QByteArray CandidateDigest(QStringList titles)
 {
-    std::sort(titles.begin(), titles.end());
+    // Sorted as references to the texts: the list is shared with the window, and a sorted
+    // copy would write every title's reference count (twice) beside the rolling names. The
+    // hash takes the bytes in large pieces rather than two small ones per title.
+    std::vector<DigestKey> keys;
+    keys.reserve(size_t(titles.size()));
+    for (const QString &title : std::as_const(titles))
+        keys.push_back(digestKey(title));
+    std::sort(keys.begin(), keys.end(), digestOrder);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &title : std::as_const(titles)) {
-        const QByteArray bytes = title.toUtf8();
-        const quint32 size = quint32(bytes.size());
-        const char length[4] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
-        hash.addData(QByteArrayView(length, 4));
-        hash.addData(bytes);
+    constexpr size_t kPiece = 1 << 16;
+    std::string bytes;
+    bytes.reserve(kPiece + 1024);
+    for (const DigestKey &key : keys) {
+        const size_t lengthAt = bytes.size();
+        bytes.append(4, '\0');
+        appendUtf8(bytes, key);
+        const quint32 size = quint32(bytes.size() - lengthAt - 4);
+        bytes[lengthAt] = char(size >> 24);
+        bytes[lengthAt + 1] = char(size >> 16);
+        bytes[lengthAt + 2] = char(size >> 8);
+        bytes[lengthAt + 3] = char(size);
+        if (bytes.size() >= kPiece) {
+            hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            bytes.clear();
+        }
     }
+    hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     return hash.result().toHex();
 }
 

@@ -81,8 +81,13 @@ bool DeleteAllPrizes()
 
 bool ClearAllWinners()
 {
+    // Only the winners' rows are written; every other row holds null already. Rewriting a
+    // million rows for a handful of winners took seconds. Every value that is not null is at
+    // least minus infinity (numbers, then texts and blobs above them): the engine serves that
+    // range from the PrizeID index, where "is not null" alone would read the whole table.
     return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
-        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")},
+        {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+            QStringLiteral(" where PrizeID is not null "), QStringLiteral(" and PrizeID >= -9e999 ")},
         {QStringLiteral(" delete from tb_Void ")});
 }
 

@@ -5,7 +5,10 @@
 #include "DatabaseConnection.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -122,6 +125,29 @@ QString columnText16(sqlite3_stmt *stmt, int column)
     return QString::fromUtf16(static_cast<const char16_t *>(text), bytes / 2);
 }
 
+// The names and value kinds of a stepped statement's columns, as results report them: the
+// declared type decides, or for an expression the type of the first row's value.
+void describeColumns(sqlite3_stmt *stmt, QStringList *names, std::vector<ResultTable::Kind> *kinds)
+{
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        *names << bareColumnName(QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c))));
+        const void *declared = sqlite3_column_decltype16(stmt, c);
+        if (declared) {
+            kinds->push_back(
+                ResultTable::KindOfDeclaredType(QString::fromUtf16(static_cast<const char16_t *>(declared))));
+            continue;
+        }
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER: kinds->push_back(ResultTable::Kind::Integer); break;
+        case SQLITE_FLOAT: kinds->push_back(ResultTable::Kind::Real); break;
+        case SQLITE_BLOB: kinds->push_back(ResultTable::Kind::Blob); break;
+        case SQLITE_NULL: kinds->push_back(ResultTable::Kind::Null); break;
+        default: kinds->push_back(ResultTable::Kind::Text); break;
+        }
+    }
+}
+
 ResultTable runQuery(const QString &path, const QString &sql)
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
@@ -133,23 +159,7 @@ ResultTable runQuery(const QString &path, const QString &sql)
         const int columns = sqlite3_column_count(stmt);
         if (kinds.empty()) {
             QStringList names;
-            for (int c = 0; c < columns; ++c) {
-                names << bareColumnName(
-                    QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c))));
-                const void *declared = sqlite3_column_decltype16(stmt, c);
-                if (declared) {
-                    kinds.push_back(
-                        ResultTable::KindOfDeclaredType(QString::fromUtf16(static_cast<const char16_t *>(declared))));
-                } else {
-                    switch (sqlite3_column_type(stmt, c)) {
-                    case SQLITE_INTEGER: kinds.push_back(ResultTable::Kind::Integer); break;
-                    case SQLITE_FLOAT: kinds.push_back(ResultTable::Kind::Real); break;
-                    case SQLITE_BLOB: kinds.push_back(ResultTable::Kind::Blob); break;
-                    case SQLITE_NULL: kinds.push_back(ResultTable::Kind::Null); break;
-                    default: kinds.push_back(ResultTable::Kind::Text); break;
-                    }
-                }
-            }
+            describeColumns(stmt, &names, &kinds);
             table.setColumns(names, kinds);
         }
         std::vector<QVariant> row;
@@ -281,6 +291,83 @@ bool ExecuteSql(const QString &sql, const QString &databaseFile)
         if (sqlMessageHandler())
             sqlMessageHandler()(error.message());
         return false;
+    }
+}
+
+// A whole number in decimal, as QString::number writes it, into a buffer of the caller's.
+QStringView DecimalText(qint64 number, char16_t (&buffer)[24])
+{
+    char16_t *end = buffer + 24;
+    char16_t *first = end;
+    quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        *--first = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        *--first = u'-';
+    return QStringView(first, end - first);
+}
+
+void QueryRowTexts(const QString &sql, const QString &databaseFile, const QStringList &columns,
+    const std::function<void(const QStringView *fields)> &onRow)
+{
+    const QString path = GetAppFile(databaseFile);
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    Statement statement(path, db, sql);
+    sqlite3_stmt *stmt = statement.handle();
+    const size_t count = size_t(columns.size());
+    std::vector<int> indexes;
+    std::vector<ResultTable::Kind> kinds;
+    std::vector<QStringView> fields(count);
+    std::vector<QString> held(count); // texts made here rather than read in place
+    std::unique_ptr<char16_t[][24]> digits(new char16_t[count][24]);
+    static const QString zero = QStringLiteral("0");
+    while (statement.stepQuery()) {
+        if (indexes.empty() && count > 0) {
+            // Named and typed as QueryTable names and types them.
+            ResultTable described;
+            QStringList names;
+            std::vector<ResultTable::Kind> columnKinds;
+            describeColumns(stmt, &names, &columnKinds);
+            described.setColumns(names, columnKinds);
+            for (const QString &name : columns) {
+                const int index = described.ColumnIndex(name);
+                if (index < 0)
+                    throw ActionError(QStringLiteral("Field not found in dataset: %1").arg(name));
+                indexes.push_back(index);
+                kinds.push_back(columnKinds[size_t(index)]);
+            }
+        }
+        for (size_t f = 0; f < count; ++f) {
+            const int c = indexes[f];
+            const ResultTable::Kind kind = kinds[f];
+            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                // NULL reads as "" in a text column and "0" in a numeric one.
+                fields[f] = kind == ResultTable::Kind::Integer || kind == ResultTable::Kind::Real ? QStringView(zero)
+                                                                                                  : QStringView();
+                continue;
+            }
+            switch (kind) {
+            case ResultTable::Kind::Integer: fields[f] = DecimalText(sqlite3_column_int64(stmt, c), digits[f]); break;
+            case ResultTable::Kind::Real:
+                held[f] = QString::number(sqlite3_column_double(stmt, c), 'g', QLocale::FloatingPointShortest);
+                fields[f] = held[f];
+                break;
+            case ResultTable::Kind::Blob:
+                held[f] = QString::fromUtf8(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+                fields[f] = held[f];
+                break;
+            case ResultTable::Kind::Null: fields[f] = QStringView(); break;
+            case ResultTable::Kind::Text: {
+                const void *text = sqlite3_column_text16(stmt, c);
+                fields[f] = QStringView(static_cast<const char16_t *>(text), sqlite3_column_bytes16(stmt, c) / 2);
+                break;
+            }
+            }
+        }
+        onRow(fields.data());
     }
 }
 
@@ -424,6 +511,11 @@ QString NotProgramDatabaseMessage(const QString &path, const QStringList &missin
                           "没有写完的文件或其他程序的数据库。程序没有改动这个文件。请放回完好的 Data.dll，"
                           "或先把这个文件移走，再用随程序提供的工具新建一个：\nmakedb --sample \"%1\"")
         .arg(path, missing.join(QStringLiteral("、")));
+}
+
+DatabaseConnection::DataStamp StoredDataStamp(const QString &databaseFile)
+{
+    return DatabaseConnection::Stamp(GetAppFile(databaseFile));
 }
 
 void CloseDatabases()

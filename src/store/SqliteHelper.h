@@ -1,5 +1,6 @@
 #pragma once
 #include "ActionError.h"
+#include "DatabaseConnection.h"
 #include "ResultTable.h"
 
 #include <QString>
@@ -33,6 +34,17 @@ bool ExecuteSql(const QString &sql, const QString &databaseFile);
 // message box; without a handler the message is dropped.
 void SetSqlMessageHandler(std::function<void(const QString &)> handler);
 
+// A whole number in decimal, as QString::number writes it, in a buffer of the caller's:
+// for loops that would otherwise make a string per row only to copy it.
+QStringView DecimalText(qint64 number, char16_t (&buffer)[24]);
+
+// One query stepped row by row, for lists too long to be held twice (a ResultTable and what
+// is made of it): onRow gets the fields named in `columns`, in that order, each exactly as
+// ResultTable::FieldText would give it. The texts are valid only during the call. Failures
+// are raised as for QueryTable; so is a name the result lacks, once a row has come.
+void QueryRowTexts(const QString &sql, const QString &databaseFile, const QStringList &columns,
+    const std::function<void(const QStringView *fields)> &onRow);
+
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the
 // window repaint. Failures are raised as for QueryTable.
@@ -64,6 +76,9 @@ QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
 // The program's message for a database file that opens but lacks the program's tables (an
 // empty file, another program's database): where it is, what is missing, how to make one.
 QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing);
+
+// The mark of what the database file holds now (see DatabaseConnection::DataStamp).
+DatabaseConnection::DataStamp StoredDataStamp(const QString &databaseFile = kDatabaseFile);
 
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();

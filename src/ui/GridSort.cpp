@@ -50,7 +50,7 @@ struct SortKey
 
 constexpr int kHeadUnits = 8;
 
-SortKey MakeKey(const QString &text, bool numeric)
+SortKey MakeKey(QStringView text, bool numeric)
 {
     SortKey key{{0, 0}, text.constData(), text.size(), numeric ? ParseNumber(text) : 0.0, numeric};
     // Missing units count as 0, below every code unit, so a prefix still goes first; texts
@@ -140,8 +140,8 @@ int CompareNodes(const TGridData &first, const TGridData &second, int column)
 {
     if (column < 0)
         return 0;
-    const QString &a = first.CellRef(column);
-    const QString &b = second.CellRef(column);
+    const QStringView a = first.CellView(column);
+    const QStringView b = second.CellView(column);
     if (IsNumber(a) && IsNumber(b))
         return CompareNumbers(ParseNumber(a), ParseNumber(b));
     return CompareCellTexts(a, b);
@@ -157,7 +157,7 @@ std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int 
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString &text = rows[i]->CellRef(column);
+        const QStringView text = rows[i]->CellView(column);
         keys.push_back(MakeKey(text, IsNumber(text)));
     }
     // Row numbers are sorted rather than the keys themselves: merging moves 4 bytes, not 48.

@@ -38,7 +38,7 @@ QString GridExportText(const QAbstractItemModel &model, const QList<int> &column
         for (int row = 0; row < rows; ++row) {
             const TGridData *data = grid->Row(row);
             for (int column : columns) {
-                text += data->CellRef(column);
+                text += data->CellView(column);
                 text += tab;
             }
             text += lineEnd;
@@ -133,7 +133,7 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
         QStringList cells;
         cells.reserve(columns.size());
         for (int column : columns) {
-            cells << (grid ? grid->Row(row)->CellRef(column)
+            cells << (grid ? grid->Row(row)->Cell(column)
                            : model.data(model.index(row, column), Qt::DisplayRole).toString());
         }
         rows.append(cells);
@@ -147,8 +147,27 @@ bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns,
     switch (format) {
     case ExportFormat::Text: break;
     case ExportFormat::Csv: *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns)); return true;
-    case ExportFormat::Xlsx:
-        return xlsxBytes(GridHeader(model, columns), GridRows(model, columns), moreSheets, bytes, errorMessage);
+    case ExportFormat::Xlsx: {
+        // Read from the grid row by row: a copy of a million rows' texts would be held twice
+        // (the copy and the grid) while the workbook is written.
+        TextRowReader reader;
+        reader.count = model.rowCount();
+        const auto *grid = qobject_cast<const TGridModel *>(&model);
+        std::vector<QString> held;
+        reader.read = [&](qsizetype row, std::vector<QStringView> &cells) {
+            held.clear();
+            held.reserve(size_t(columns.size())); // the views below must not move
+            for (int column : columns) {
+                if (grid) {
+                    cells.push_back(grid->Row(int(row))->CellView(column));
+                } else {
+                    held.push_back(model.data(model.index(int(row), column), Qt::DisplayRole).toString());
+                    cells.push_back(held.back());
+                }
+            }
+        };
+        return xlsxBytes(GridHeader(model, columns), reader, bytes, errorMessage, moreSheets);
+    }
     }
     *bytes = EncodeGbk(GridExportText(model, columns));
     return true;

@@ -37,16 +37,17 @@ TGridModel::~TGridModel() = default;
 
 TGridData *TGridModel::Row(int row)
 {
-    return row >= 0 && row < RowCount() ? rows[size_t(row)].get() : nullptr;
+    return row >= 0 && row < RowCount() ? &rows[size_t(row)] : nullptr;
 }
 
 const TGridData *TGridModel::Row(int row) const
 {
-    return row >= 0 && row < RowCount() ? rows[size_t(row)].get() : nullptr;
+    return row >= 0 && row < RowCount() ? &rows[size_t(row)] : nullptr;
 }
 
 void TGridModel::ClearRows()
 {
+    ++changeCount;
     beginResetModel();
     rows.clear();
     endResetModel();
@@ -56,12 +57,21 @@ void TGridModel::AppendRows(int count)
 {
     if (count <= 0)
         return;
+    ++changeCount;
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + count - 1);
-    rows.reserve(rows.size() + size_t(count));
-    for (int i = 0; i < count; ++i)
-        rows.push_back(std::make_unique<TGridData>());
+    rows.resize(rows.size() + size_t(count));
     endInsertRows();
+}
+
+void TGridModel::ReplaceRows(std::vector<TGridData> &&newRows)
+{
+    ++changeCount;
+    beginResetModel();
+    rows.swap(newRows);
+    endResetModel();
+    // The old rows go after the view has let go of them.
+    std::vector<TGridData>().swap(newRows);
 }
 
 void TGridModel::SetCell(int column, int row, const QString &value)
@@ -69,6 +79,7 @@ void TGridModel::SetCell(int column, int row, const QString &value)
     TGridData *data = Row(row);
     if (!data || !TGridData::IsCellNumber(column))
         return;
+    ++changeCount;
     data->SetCell(column, value);
     if (holdLevel > 0) {
         changedWhileHeld = true;
@@ -81,14 +92,15 @@ void TGridModel::SetCell(int column, int row, const QString &value)
 
 void TGridModel::SortRows(int column, bool descending)
 {
+    ++changeCount;
     std::vector<const TGridData *> current;
     current.reserve(rows.size());
-    for (const auto &row : rows)
-        current.push_back(row.get());
+    for (const TGridData &row : rows)
+        current.push_back(&row);
     const std::vector<int> order = SortedRowOrder(current, column, descending);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::unique_ptr<TGridData>> sorted;
+    std::vector<TGridData> sorted;
     sorted.reserve(rows.size());
     std::vector<int> newPositionOf(rows.size());
     for (size_t position = 0; position < order.size(); ++position) {
@@ -450,6 +462,13 @@ void TVirtualTreeAdapter::AddRows(int count)
         model->AppendRows(count);
 }
 
+void TVirtualTreeAdapter::SetRows(std::vector<TGridData> &&rows)
+{
+    editTimer.stop();
+    if (grid)
+        model->ReplaceRows(std::move(rows));
+}
+
 int TVirtualTreeAdapter::RowCount() const
 {
     return grid ? model->RowCount() : 0;
@@ -545,7 +564,7 @@ int TVirtualTreeAdapter::FindRow(int column, const QString &text, bool partial) 
         return -1;
     // The last matching row wins, so walk from the end and stop at the first match.
     for (int row = RowCount() - 1; row >= 0; --row) {
-        if (CellMatches(model->Row(row)->CellRef(column), text, partial))
+        if (CellMatches(model->Row(row)->CellView(column), text, partial))
             return row;
     }
     return -1;
@@ -559,7 +578,7 @@ int TVirtualTreeAdapter::FindRowBefore(int column, const QString &text, bool par
     from = std::clamp(from, 0, count);
     for (int step = 1; step <= count; ++step) {
         const int row = ((from - step) % count + count) % count;
-        if (CellMatches(model->Row(row)->CellRef(column), text, partial))
+        if (CellMatches(model->Row(row)->CellView(column), text, partial))
             return row;
     }
     return -1;

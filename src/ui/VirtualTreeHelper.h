@@ -68,6 +68,8 @@ public:
     const TGridData *Row(int row) const; // nullptr when there is no such row
     void ClearRows();
     void AppendRows(int count);
+    // Puts these rows in place of every row there is, as one reset of the view.
+    void ReplaceRows(std::vector<TGridData> &&newRows);
     // Stores a cell; emits dataChanged unless updates are held back (see HoldChanges).
     void SetCell(int column, int row, const QString &value);
     // Reorders the rows by a column (stable), keeping the focus and the selection on their rows.
@@ -77,6 +79,10 @@ public:
     // Captions only: the view keeps each column's width and whether it is shown.
     void AppendColumn(const QString &caption);
     void ClearColumns();
+
+    // Grows with every change of the rows (cells written, rows added, removed or sorted): an
+    // owner that noted it can tell the rows are still as it left them.
+    quint64 ChangeCount() const { return changeCount; }
 
     // While held, cell changes are only noted; the release reports them as one change.
     void HoldChanges();
@@ -90,10 +96,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    std::vector<std::unique_ptr<TGridData>> rows;
+    std::vector<TGridData> rows;
     std::vector<QString> columnCaptions;
     int holdLevel = 0;
     bool changedWhileHeld = false;
+    quint64 changeCount = 0;
 };
 
 // Turns a QTreeView into a table of TGridData rows: fills, cell writes, selection, search,
@@ -128,6 +135,9 @@ public:
     void BeginUpdate(); // nests; holds back repaints and cell-change notices
     void EndUpdate(); // the outermost one repaints once
     void AddRows(int count);
+    // Clear and AddRows of rows.size() and SetCell of every cell, in one step that moves the
+    // rows in rather than copying them cell by cell: for lists of a million rows.
+    void SetRows(std::vector<TGridData> &&rows);
     int RowCount() const;
     void SetCell(int acol, int arow, const QString &value); // column outside 0..50 or no row: nothing
     QString GetCell(int acol, int arow) const; // "" outside the grid
@@ -144,7 +154,8 @@ public:
     void SelectOnly(int row);
     // The row number of the index-th selected row in screen order, or -1.
     int GetSelectedRow(int index) const;
-    TGridData *NodeAt(int row) const; // nullptr when row is outside the grid
+    // nullptr when row is outside the grid. Valid until rows are added, removed or sorted.
+    TGridData *NodeAt(int row) const;
 
     // Focus
     int FocusedRow() const; // -1 without a focused row

@@ -181,13 +181,12 @@ private slots:
         const QByteArray bytes = readAll(path);
         ZipArchive archive(bytes);
         QByteArray workbook;
-        QByteArray strings;
         QByteArray second;
         QCOMPARE(archive.read(QStringLiteral("xl/workbook.xml"), 1 << 20, &workbook), ZipArchive::Entry::Read);
         QVERIFY(workbook.contains(QStringLiteral("抽奖记录").toUtf8()));
         QCOMPARE(archive.read(QStringLiteral("xl/worksheets/sheet2.xml"), 1 << 20, &second), ZipArchive::Entry::Read);
-        QCOMPARE(archive.read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20, &strings), ZipArchive::Entry::Read);
-        QVERIFY(strings.contains(QStringLiteral("记录校验码").toUtf8()));
+        // Written row by row, the sheets hold their texts inline.
+        QVERIFY(second.contains(QStringLiteral("记录校验码").toUtf8()));
     }
 
     // After a recorded stop the head is written into the workbook; the text file keeps its format.
@@ -209,8 +208,8 @@ private slots:
         const QString path = fixture->folder.file(QStringLiteral("中奖名单.xlsx"));
         fixture->dialogs.queueSaveFile(path, kXlsxExportFilter);
         list->ExportWinners();
-        QByteArray strings;
-        QCOMPARE(ZipArchive(readAll(path)).read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20, &strings),
+        QByteArray strings; // the record's sheet, its texts inline
+        QCOMPARE(ZipArchive(readAll(path)).read(QStringLiteral("xl/worksheets/sheet2.xml"), 1 << 20, &strings),
             ZipArchive::Entry::Read);
         QVERIFY2(strings.contains(head.toUtf8()), strings.constData());
         QVERIFY(strings.contains(("luckydraw --verify-record --head " + head).toUtf8()));

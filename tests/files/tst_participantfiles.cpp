@@ -388,7 +388,8 @@ private slots:
         QByteArray styles;
         QCOMPARE(archive.read("xl/worksheets/sheet1.xml", kMaxXlsxPartBytes, &sheet), ZipArchive::Entry::Read);
         QCOMPARE(archive.read("xl/styles.xml", kMaxXlsxPartBytes, &styles), ZipArchive::Entry::Read);
-        QCOMPARE(sheet.count("<c "), sheet.count("t=\"s\""));
+        // (Written row by row, strings go inline rather than through the shared table.)
+        QCOMPARE(sheet.count("<c "), sheet.count("t=\"s\"") + sheet.count("t=\"inlineStr\""));
         QVERIFY(sheet.contains("<col "));
         QVERIFY(styles.contains("<b/>"));
         QVERIFY(styles.contains("formatCode=\"@\"") || styles.contains("numFmtId=\"49\""));

@@ -221,6 +221,79 @@ private slots:
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 0 个参选人"));
     }
 
+    // What the operator sees of the list: every cell of every row, the void column's
+    // visibility and the caption.
+    QStringList gridPicture() const
+    {
+        QStringList picture{
+            list->gbName->title(), list->vst->isColumnHidden(TfrmName::kColumnVoid) ? "hidden" : "shown"};
+        for (int row = 0; row < list->Adapter()->RowCount(); ++row) {
+            QStringList cells;
+            for (int cell = 0; cell <= TfrmName::kColumnVoid; ++cell)
+                cells << list->Adapter()->GetCell(cell, row);
+            picture << cells.join('|');
+        }
+        return picture;
+    }
+
+    // Clearing the winners brings a grid that holds the stored list up to date in place; any
+    // other grid is reloaded. Either way it shows exactly what a reload shows.
+    void clearingWinnersShowsWhatAReloadShows_data()
+    {
+        QTest::addColumn<int>("sinceLoad");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("grid as loaded") << 0 << true;
+        QTest::newRow("sorted since") << 1 << false;
+        QTest::newRow("row added since") << 2 << false;
+        QTest::newRow("a winner recorded since") << 3 << false;
+        QTest::newRow("winners view shown") << 4 << false;
+    }
+    void clearingWinnersShowsWhatAReloadShows()
+    {
+        QFETCH(int, sinceLoad);
+        QFETCH(bool, inPlace);
+        storeNames({"a", "b", "c", "d", "e", "f"});
+        const QString first = storePrize("一等奖");
+        const QString second = storePrize("二等奖");
+        makeWinner("b", first);
+        makeWinner("d", second);
+        makeWinner("e", second);
+        QCOMPARE(VoidWinners({idOf("d")}), 1);
+        QVERIFY(ExecuteSql("update tb_Name set PrizeID = '' where Title = 'f'", kDatabaseFile)); // counts as none
+        showList();
+        QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral(",一等奖,,,二等奖,"));
+        QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
+        switch (sinceLoad) {
+        case 1: list->Adapter()->HeaderClick(TfrmName::kColumnTitle); break;
+        case 2: QTest::mouseClick(list->btnAdd, Qt::LeftButton); break;
+        case 3: makeWinner("a", first); break;
+        case 4: QTest::mouseClick(list->btnLucky, Qt::LeftButton); break;
+        }
+        list->Adapter()->SelectRow(1, true);
+
+        StatementLog log;
+        fixture->dialogs.queueConfirm(true);
+        QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton);
+        QCOMPARE(log.statements().filter("select n.id").isEmpty(), inPlace);
+        const QStringList cleared = gridPicture();
+        QVERIFY(!list->vst->selectionModel()->hasSelection());
+        QCOMPARE(list->Adapter()->FocusedRow(), -1);
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("0"));
+        QCOMPARE(ColumnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
+
+        list->LoadNames(false);
+        QCOMPARE(cleared, gridPicture());
+        QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("a,b,c,d,e,f"));
+        QVERIFY(list->vst->isColumnHidden(TfrmName::kColumnVoid));
+
+        // Either way the grid then counts as the stored list: a second clearing is in place.
+        log.clear();
+        fixture->dialogs.queueConfirm(true);
+        QTest::mouseClick(list->btnCleanAllLucky, Qt::LeftButton);
+        QVERIFY(log.statements().filter("select n.id").isEmpty());
+        QCOMPARE(gridPicture(), cleared);
+    }
+
     void aFailedQueryKeepsTheGridAndCaption()
     {
         storeNames({"a", "b"});

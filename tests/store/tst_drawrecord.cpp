@@ -9,9 +9,13 @@
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
+
+#include <algorithm>
+#include <random>
 
 #include <sqlite3.h>
 
@@ -384,6 +388,50 @@ private slots:
         // Titles are delimited: the same characters split differently give another digest.
         QVERIFY(DrawRecord::CandidateDigest({QStringLiteral("ab"), QStringLiteral("c")})
             != DrawRecord::CandidateDigest({QStringLiteral("a"), QStringLiteral("bc")}));
+    }
+
+    // The digest is written into the record, so it must stay what it always was: the titles
+    // sorted as QStrings, each hashed as its 4-byte UTF-8 length and its toUtf8 bytes. Checked
+    // against that plain computation on lists full of what could go wrong: shared prefixes,
+    // prefixes of each other, duplicates, empty and NUL characters, surrogates (paired and
+    // lone) beside U+E000 to U+FFFF, which their code units sort below.
+    void candidateDigestIsUnchangedFromThePlainComputation()
+    {
+        const auto plainDigest = [](QStringList titles) {
+            std::sort(titles.begin(), titles.end());
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const QString &title : std::as_const(titles)) {
+                const QByteArray bytes = title.toUtf8();
+                const quint32 size = quint32(bytes.size());
+                const char length[4] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+                hash.addData(QByteArrayView(length, 4));
+                hash.addData(bytes);
+            }
+            return hash.result().toHex();
+        };
+        const QStringList pieces = {"", "a", "A", "参与者", "0", "9", QString(QChar(0)), QString(QChar(0xFFFF)),
+            QString(QChar(0xFFFE)), QString(QChar(0xE000)), QStringLiteral("😀"), QString(QChar(0xD83D)),
+            QString(QChar(0xDE00)), QString(QChar(0x7FF)), QString(QChar(0x800)), QString(QChar(0x80)), "z"};
+        std::mt19937 random(5);
+        for (int list = 0; list < 40; ++list) {
+            QStringList titles;
+            const int count = list == 0 ? 0 : int(random() % 3000);
+            for (int i = 0; i < count; ++i) {
+                QString title = QStringLiteral("参与者");
+                const int parts = int(random() % 6);
+                for (int p = 0; p < parts; ++p)
+                    title += pieces[int(random() % pieces.size())];
+                if (random() % 3 == 0)
+                    title = title.mid(int(random() % 4));
+                titles << title;
+            }
+            QCOMPARE(DrawRecord::CandidateDigest(titles), plainDigest(titles));
+        }
+        // A long list of titles of the ceremony's kind, hashed in many pieces.
+        QStringList many;
+        for (int i = 0; i < 100000; ++i)
+            many << QStringLiteral("参与者%1").arg((i * 7919) % 100000, 7, 10, QLatin1Char('0'));
+        QCOMPARE(DrawRecord::CandidateDigest(many), plainDigest(many));
     }
 };
 

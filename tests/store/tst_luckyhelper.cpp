@@ -48,7 +48,9 @@ private slots:
         QTest::newRow("DeletePrize") << 0 << " delete from tb_Prize \r\n where id =7\r\n";
         QTest::newRow("ClearPrizeWinners") << 1 << " update tb_Name \r\n set PrizeID = null \r\n where PrizeID =7\r\n";
         QTest::newRow("DeleteAllPrizes") << 2 << " delete from tb_Prize \r\n";
-        QTest::newRow("ClearAllWinners") << 3 << " update tb_Name \r\n set PrizeID = null \r\n";
+        QTest::newRow("ClearAllWinners")
+            << 3
+            << " update tb_Name \r\n set PrizeID = null \r\n where PrizeID is not null \r\n and PrizeID >= -9e999 \r\n";
         QTest::newRow("NameExists") << 4 << " select Title\r\n from tb_Name\r\n where Lower(Title) = 'o''neil 张'\r\n";
         QTest::newRow("InsertName") << 5 << " insert into tb_Name(Title) \r\n values('O''Neil 张')\r\n";
         QTest::newRow("UpdateNameTitle") << 6 << " update tb_Name set \r\n Title ='O''Neil 张'\r\n where id =7\r\n";
@@ -148,6 +150,25 @@ private slots:
         QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,0"));
         QVERIFY(ClearAllWinners());
         QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("0,0"));
+    }
+
+    // Clearing writes only the winners' rows; whatever a winner's PrizeID holds (a prize, a
+    // deleted prize, an empty text, odd values written by other tools), it ends null.
+    void clearingAllWinnersLeavesNoPrizeOfAnyKind()
+    {
+        addPrize("一等奖", 9, 1);
+        const QStringList values = {"null", "1", "77", "''", "' '", "'x'", "x'00'", "-5", "2.5", "-1e308",
+            "-9223372036854775807 - 1", "9223372036854775807"};
+        for (int i = 0; i < values.size(); ++i) {
+            QVERIFY(ExecuteSql(
+                QStringLiteral("insert into tb_Name(Title, PrizeID) values('n%1', %2)").arg(i).arg(values[i]),
+                kDatabaseFile));
+        }
+        QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"),
+            QString::number(values.size() - 1));
+        QVERIFY(ClearAllWinners());
+        QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("0"));
+        QCOMPARE(column("select count(*) as n from tb_Name", "n"), QString::number(values.size()));
     }
 
     void deletingPrizesLeavesWinnersToTheCaller()

@@ -13,6 +13,9 @@
 #include <optional>
 #include <sqlite3.h>
 
+#include <limits>
+#include <thread>
+
 // Data access against a fresh database in a temporary application folder.
 class TestSqliteHelper : public QObject
 {
@@ -312,8 +315,8 @@ private slots:
         QVERIFY(!updated);
         QCOMPARE(sqlMessages,
             QStringList{busy
-                + QStringLiteral(
-                    "Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": database is locked")
+                + QStringLiteral("Error executing SQL statement.\rError [5]: The database file is locked.\r\"%1\": "
+                                 "database is locked")
                       .arg(update)});
         // Once the lock is gone, the same connection goes on working.
         QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
@@ -595,6 +598,87 @@ private slots:
             exec(QStringLiteral("insert into tb_Name(Title) values('t%1')").arg(i));
         const QStringList titles = QueryTextColumn("select Title from tb_Name order by id", kDatabaseFile);
         QCOMPARE(titles, QStringList({"t0", "t1", "t2", "t3", "t4"}));
+    }
+
+    // Rows stepped one by one read every field as the fully fetched result does: by kind, with
+    // NULL as "" or "0", an expression typed by its first row, names without ASCII case.
+    void rowTextsReadLikeTheFetchedResult()
+    {
+        exec(SqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
+            " values('一等奖', 3, 1, 'TV', null, 1), ('', -42, 2, 'x', 'p.png', 2), ",
+            " ('😀 \uFFFF', 9223372036854775807, 3, '', null, 3)"}));
+        exec(QStringLiteral("update tb_Prize set Title = 'a' || char(65535) || char(55357) where Sort = 3"));
+        const QString sql = SqlText({" select id, Title, AllNum, PicName, Sort, HadNum, Sort * 1.5 as r, ",
+            " case when Sort = 1 then null else Sort end as n, ",
+            " case when Sort = 2 then null else x'41c3a9' end as b from vb_Prize_HadNum order by Sort "});
+        const QStringList names = {"ID", "title", "AllNum", "picname", "Sort", "HadNum", "r", "n", "b"};
+        ResultTable table = QueryTable(sql, kDatabaseFile);
+        QList<QStringList> fetched;
+        for (; !table.AtEnd(); table.Next()) {
+            QStringList row;
+            for (const QString &name : names)
+                row << table.FieldText(name);
+            fetched << row;
+        }
+        QList<QStringList> stepped;
+        QueryRowTexts(sql, kDatabaseFile, names, [&](const QStringView *fields) {
+            QStringList row;
+            for (int i = 0; i < names.size(); ++i)
+                row << fields[i].toString();
+            stepped << row;
+        });
+        QCOMPARE(stepped.size(), 3);
+        QCOMPARE(stepped, fetched);
+        QCOMPARE(stepped[1][2], QStringLiteral("-42"));
+        QCOMPARE(stepped[0][7], QString()); // typed from a first value that is NULL
+
+        QCOMPARE(raisedBy([&] { QueryRowTexts(sql, kDatabaseFile, {"nope"}, [](const QStringView *) {}); }),
+            QStringLiteral("Field not found in dataset: nope"));
+        bool called = false;
+        QueryRowTexts("select Title from tb_Prize where 0", kDatabaseFile, {"Title"},
+            [&](const QStringView *) { called = true; });
+        QVERIFY(!called);
+        QVERIFY(raisedBy([] {
+            QueryRowTexts("select * from nowhere", kDatabaseFile, {}, [](const QStringView *) {});
+        }).contains("no such table: nowhere"));
+    }
+
+    void decimalTextWritesAsQStringNumber()
+    {
+        char16_t buffer[24];
+        for (qint64 number : {qint64(0), qint64(7), qint64(-7), qint64(1000000), std::numeric_limits<qint64>::max(),
+                 std::numeric_limits<qint64>::min()})
+            QCOMPARE(DecimalText(number, buffer).toString(), QString::number(number));
+    }
+
+    // The program's connections are opened without the engine's per-connection lock, so a
+    // connection serves only the thread that opened it.
+    void aConnectionServesOnlyTheThreadThatOpenedIt()
+    {
+        QCOMPARE(QueryTable("select 1 as x", kDatabaseFile).FieldText("x"), QStringLiteral("1"));
+        QString raised;
+        std::thread other([&] { raised = raisedBy([] { QueryTable("select 1 as x", kDatabaseFile); }); });
+        other.join();
+        QVERIFY2(raised.contains("belongs to another thread"), qPrintable(raised));
+        QCOMPARE(QueryTable("select 2 as x", kDatabaseFile).FieldText("x"), QStringLiteral("2"));
+    }
+
+    // The mark of what the program wrote changes with every row written, and with a reopened
+    // connection; reads leave it as it was.
+    void dataStampFollowsEveryWrite()
+    {
+        const DatabaseConnection::DataStamp first = StoredDataStamp();
+        QCOMPARE(StoredDataStamp(), first);
+        QueryTable("select count(*) from tb_Name", kDatabaseFile);
+        QCOMPARE(StoredDataStamp(), first);
+        exec("update tb_Name set PrizeID = null where 0");
+        QCOMPARE(StoredDataStamp(), first); // no row written
+        exec("insert into tb_Name(Title) values('a')");
+        const DatabaseConnection::DataStamp second = StoredDataStamp();
+        QVERIFY(second != first);
+        CloseDatabases();
+        QVERIFY(StoredDataStamp() != second);
+        QVERIFY(DatabaseConnection::DataStamp() != DatabaseConnection::DataStamp());
     }
 
     void errorCodeDescriptions_data()

@@ -4,12 +4,14 @@
 #include "ShellHelper.h"
 #include "TextExport.h"
 #include "VirtualTreeHelper.h"
+#include "XlsxReader.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QUrl>
@@ -74,6 +76,41 @@ private:
     QString exportedText(const QString &file) const { return QStringDecoder("GBK").decode(readAll(file)); }
 
 private slots:
+    // A workbook is written from any model row by row, the grid's own read in place: both
+    // read back as the rows shown, in the columns asked for.
+    void workbookHoldsTheModelsRowsInTheColumnsAsked()
+    {
+        const QList<QStringList> cells = {{"1", "7", QStringLiteral("张三"), ""}, {"2", "9", "_x0041_", "一等奖"},
+            {"3", "12", QString(), QStringLiteral("二等奖")}};
+        QStandardItemModel plain(int(cells.size()), 4);
+        plain.setHorizontalHeaderLabels({"序号", "id", "标题", "奖项"});
+        QTreeView view;
+        TVirtualTreeAdapter viewAdapter(&view, true);
+        viewAdapter.BeginUpdate();
+        for (const char *caption : {"序号", "id", "标题", "奖项"})
+            viewAdapter.AddColumn(QString::fromUtf8(caption), 50, true);
+        viewAdapter.AddRows(int(cells.size()));
+        for (int row = 0; row < cells.size(); ++row) {
+            for (int column = 0; column < 4; ++column) {
+                plain.setItem(row, column, new QStandardItem(cells[row][column]));
+                viewAdapter.SetCell(column, row, cells[row][column]);
+            }
+        }
+        viewAdapter.EndUpdate();
+        const TextRows expected = {{"序号", "标题", "奖项"}, {"1", QStringLiteral("张三")}, {"2", "_x0041_", "一等奖"},
+            {"3", "", QStringLiteral("二等奖")}};
+        const QList<const QAbstractItemModel *> models = {&plain, view.model()};
+        for (const QAbstractItemModel *model : models) {
+            QByteArray bytes;
+            QString error;
+            QVERIFY2(GridExportBytes(*model, {0, 2, 3}, ExportFormat::Xlsx, &bytes, &error), qPrintable(error));
+            TextRows read;
+            FileProblem problem = FileProblem::Damaged;
+            QVERIFY(readXlsx(bytes, &read, &problem));
+            QCOMPARE(read, expected);
+        }
+    }
+
     void init()
     {
         dir = new QTemporaryDir;

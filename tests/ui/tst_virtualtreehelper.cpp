@@ -182,6 +182,81 @@ private slots:
         QCOMPARE(row.Cell(7), QString());
     }
 
+    // A row keeps its cells in one block that every write rebuilds: whatever the order of the
+    // writes, each cell reads back as last written and the others stay as they were.
+    void gridDataCellsSurviveRewritesInAnyOrder()
+    {
+        std::mt19937 random(11);
+        const QStringList pool = {"", "a", "张三", "0007", QString(300, QChar(u'长')), "😀x", QString(QChar(0)) + "z"};
+        TGridData row;
+        QStringList expected(TGridData::kCellCount);
+        for (int write = 0; write < 2000; ++write) {
+            const int cell = int(random() % TGridData::kCellCount);
+            const QString text = pool[int(random() % pool.size())];
+            row.SetCell(cell, text);
+            expected[cell] = text;
+            if (write % 97 == 0) {
+                for (int i = 0; i < TGridData::kCellCount; ++i) {
+                    QCOMPARE(row.Cell(i), expected[i]);
+                    QCOMPARE(row.CellView(i), QStringView(expected[i]));
+                }
+            }
+        }
+        // Copies are deep; moving leaves an empty row behind.
+        TGridData copy(row);
+        row.SetCell(0, "changed");
+        QCOMPARE(copy.Cell(0), expected[0]);
+        TGridData moved(std::move(copy));
+        QCOMPARE(moved.Cell(TGridData::kCellCount - 1), expected.last());
+        copy = moved;
+        QCOMPARE(copy.Cell(1), expected[1]);
+    }
+
+    void gridDataSetCellsReplacesTheWholeRow()
+    {
+        TGridData row;
+        row.SetCell(9, "old");
+        row.SetCells({u"1", QStringView(), u"标题", QStringView(), QStringView()});
+        QCOMPARE(row.Cell(0), QStringLiteral("1"));
+        QVERIFY(row.Cell(1).isNull());
+        QCOMPARE(row.Cell(2), QStringLiteral("标题"));
+        QVERIFY(row.Cell(9).isNull()); // every later cell is empty
+        QCOMPARE(row.StoredCells(), 3); // empty cells at the end are not held
+        row.SetCells({});
+        QCOMPARE(row.StoredCells(), 0);
+        QVERIFY(row.Cell(0).isNull());
+        // Texts past 65,535 code units in all still find their cells.
+        const QString big(70000, QChar(u'x'));
+        row.SetCells({big, u"after", big});
+        QCOMPARE(row.CellView(0).size(), 70000);
+        QCOMPARE(row.Cell(1), QStringLiteral("after"));
+        QCOMPARE(row.Cell(2), big);
+        row.SetCell(1, QString());
+        QCOMPARE(row.Cell(2), big);
+        QVERIFY(row.Cell(1).isNull());
+    }
+
+    // SetRows gives the same grid as Clear, AddRows and SetCell of every cell.
+    void setRowsFillsLikeAddRowsAndSetCell()
+    {
+        fill({{"x", "y", "z"}});
+        adapter->HeaderClick(0);
+        grid->selectionModel()->select(grid->model()->index(0, 0), QItemSelectionModel::Select);
+        const quint64 before = adapter->Model()->ChangeCount();
+        std::vector<TGridData> rows(3);
+        rows[0].SetCells({u"1", u"a"});
+        rows[2].SetCells({u"3", QStringView(), u"c"});
+        adapter->SetRows(std::move(rows));
+        QVERIFY(adapter->Model()->ChangeCount() > before);
+        QCOMPARE(adapter->RowCount(), 3);
+        QCOMPARE(column(0), QStringList({"1", "", "3"}));
+        QCOMPARE(column(1), QStringList({"a", "", ""}));
+        QCOMPARE(column(2), QStringList({"", "", "c"}));
+        QCOMPARE(grid->model()->index(2, 2).data().toString(), QStringLiteral("c"));
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        QCOMPARE(adapter->FocusedRow(), -1);
+    }
+
     // --- header sort ---
 
     void firstClickSortsDescendingAndEveryClickFlips()
