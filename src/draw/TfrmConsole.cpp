@@ -117,7 +117,9 @@ void TfrmConsole::createControls()
     lblWinners = label("lblWinners");
     grdWinners = MakeTable(this, "grdWinners", {QStringLiteral("中奖者"), QString()});
     grdWinners->horizontalHeader()->setSectionResizeMode(kWinnerColumnTitle, QHeaderView::Stretch);
-    grdWinners->horizontalHeader()->setSectionResizeMode(kWinnerColumnVoid, QHeaderView::ResizeToContents);
+    // The void buttons are cell widgets, which sizing to contents does not see.
+    grdWinners->horizontalHeader()->setSectionResizeMode(kWinnerColumnVoid, QHeaderView::Fixed);
+    grdWinners->setColumnWidth(kWinnerColumnVoid, 72);
     auto *warningsCaption = label("lblWarnings");
     warningsCaption->setText(QStringLiteral("提醒（不在放映屏幕上显示）"));
     lstWarnings = new QListWidget(this);
