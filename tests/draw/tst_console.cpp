@@ -3,6 +3,7 @@
 // small and takes the warnings the hall must not see. Runs on Qt's offscreen platform with
 // two screens (set up in main before the application starts).
 #include "ActionError.h"
+#include "Clock.h"
 #include "DatabaseConnection.h"
 #include "FakeCuePlayer.h"
 #include "OperatorWarnings.h"
@@ -97,6 +98,7 @@ private slots:
         console.reset();
         window.reset();
         OperatorWarnings::SetSink(nullptr);
+        SetFixedDateTime(QDateTime());
         CHECK_AND_RESET_FIXTURE(fixture);
     }
 
@@ -251,15 +253,17 @@ private slots:
     {
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
         WindowTestFixture::AddNames(Numbered(5));
+        SetFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0))); // the screen's clock stands still
         openWindows();
         auto *miniature = control<QLabel>("imgMiniature");
         auto *timer = console->findChild<QTimer *>(QStringLiteral("tmrMiniature"));
         QVERIFY(timer && timer->isActive());
         QTRY_VERIFY(!miniature->pixmap().isNull());
         QTRY_COMPARE(window->pos(), kProjector.topLeft()); // the slide-in is over
-        QTest::qWait(2 * timer->interval());
+        // Once the hall's screen stands still, the miniature shows it as it is.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            miniature->pixmap().toImage() == TfrmConsole::RenderMiniature(window.get(), miniature->size()), 5000);
         const QImage before = miniature->pixmap().toImage();
-        QCOMPARE(before, TfrmConsole::RenderMiniature(window.get(), miniature->size()));
         QVERIFY(before.pixelColor(5, 5) != QColor(Qt::black)); // the background picture, not an empty frame
 
         click("btnSpace"); // the announcement comes up on the hall's screen
