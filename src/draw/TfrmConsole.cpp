@@ -8,6 +8,7 @@
 #include "TFrmMain.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -253,6 +254,7 @@ void TfrmConsole::AddWarning(const QString &text)
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lstWarnings->insertItem(0, CurrentDateTime().toString(QStringLiteral("hh:mm:ss  ")) + line.trimmed());
     lstWarnings->setCurrentRow(0);
+    QApplication::alert(this); // the task bar asks for the operator's eye, not the hall's
 }
 
 void TfrmConsole::keyPressEvent(QKeyEvent *event)
