@@ -49,6 +49,9 @@
 #   07 gear              系统设置
 #   08 power symbol      退出程序
 #   09 person + red bar  作废本轮中奖者并重抽…
+#   10 database drum     恢复备份…
+#   11 two screens       放映屏幕
+#   12 desk screen       抽奖控制台
 
 set -euo pipefail
 export LC_ALL=C
@@ -369,6 +372,11 @@ menu 10 "stroke none fill $BLUE rectangle 6,16 52,72 ellipse 29,72 23,9 0,180
 # 11: the screen the hall sees: two screens, the larger one lit
 menu 11 "stroke $DARK stroke-width 6 fill $LIGHT rectangle 6,30 40,56
     fill $BLUE rectangle 34,14 94,62 stroke none fill $DARK rectangle 58,62 70,76 rectangle 46,76 82,84"
+# 12: the operator's console: a desk screen with a play button and three sliders
+menu 12 "stroke $DARK stroke-width 6 fill $LIGHT rectangle 8,10 92,60
+    stroke none fill $GREEN polygon 40,20 40,50 64,35
+    fill $DARK rectangle 4,68 96,94
+    fill $GOLD rectangle 14,74 22,88 rectangle 46,74 54,88 rectangle 78,74 86,88"
 
 # --------------------------------------------------------- prize pictures
 # 300x250, close to the shape of the prize panel on the ceremony screen.

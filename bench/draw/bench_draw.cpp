@@ -24,6 +24,7 @@
 #include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
+#include "TfrmConsole.h"
 #include "TitleMask.h"
 
 #include <QApplication>
@@ -324,6 +325,61 @@ int main(int argc, char *argv[])
     std::printf(
         "masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()), maskAll);
     PrintBenchLine("mask_candidates_1m", maskAll, -1, -1);
+
+    // The operator's console beside the rolling names. One frame of its miniature with the
+    // hall's screen at 1920 x 1080, against grabbing the window whole and scaling it down.
+    window.resize(1920, 1080);
+    QApplication::processEvents();
+    window.tmrPreviewTimer(); // laid out for the new size
+    const QSize miniature(384, 216);
+    std::vector<double> frames;
+    std::vector<double> grabs;
+    for (int i = 0; i < 15; ++i) {
+        clock.restart();
+        const QImage frame = TfrmConsole::RenderMiniature(&window, miniature);
+        frames.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        const QImage grabbed = window.grab().toImage().scaled(miniature, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        grabs.push_back(clock.nsecsElapsed() / 1e6);
+        sink += frame.width() + grabbed.width();
+    }
+    const double frameMs = median(frames);
+    const double grabMs = median(grabs);
+    std::printf("console miniature, %dx%d drawn at %dx%d: %.3f ms (grab whole and scale: %.3f ms)   (target < 8 ms)\n",
+        window.width(), window.height(), miniature.width(), miniature.height(), frameMs, grabMs);
+    PrintBenchLine("console_frame", frameMs, grabMs, 8);
+
+    // Rolling ticks with the console open (its miniature timer firing between them) and closed,
+    // in alternating passes; wall time per tick, events processed after each one.
+    TfrmConsole console(&window);
+    auto ticksWithEvents = [&window, &clock](int count) {
+        clock.restart();
+        for (int i = 0; i < count; ++i) {
+            window.tmrPreviewTimer();
+            QApplication::processEvents();
+        }
+        return clock.nsecsElapsed() / 1e6 / count;
+    };
+    std::vector<double> closedTicks;
+    std::vector<double> openTicks;
+    for (int pass = 0; pass < 5; ++pass) {
+        console.hide();
+        QApplication::processEvents();
+        closedTicks.push_back(ticksWithEvents(300));
+        console.show();
+        QApplication::processEvents();
+        openTicks.push_back(ticksWithEvents(300));
+        std::printf("  pass %d: console closed %.3f ms, open %.3f ms per tick\n", pass + 1, closedTicks.back(),
+            openTicks.back());
+    }
+    console.hide();
+    const double closedTick = median(closedTicks);
+    const double openTick = median(openTicks);
+    std::printf("rolling tick at 1920x1080 with the console open: %.3f ms; closed: %.3f ms (x%.3f, target <= x1.10)\n\n",
+        openTick, closedTick, openTick / closedTick);
+    PrintBenchLine("rolling_tick_100_columns_console_open", openTick, closedTick, closedTick * 1.1);
+    window.resize(1280, 1024);
+    QApplication::processEvents();
 
     // The record's digest of the candidates (sorted, hashed) runs beside the rolling, which
     // lasts seconds at an event: measured alone here, and given its time before the stop.

@@ -9,12 +9,14 @@
 #include "Dialogs.h"
 #include "DrawRecord.h"
 #include "LuckyApplication.h"
+#include "OperatorWarnings.h"
 #include "ScreenChoice.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
 #include "StartupChecks.h"
 #include "TFrmMain.h"
 #include "TFrmPrize.h"
+#include "TfrmConsole.h"
 #include "TfrmCreateNum.h"
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
@@ -127,7 +129,7 @@ int main(int argc, char *argv[])
         return 1;
     // A database of an earlier version gets the tables this one added; the draw record learns
     // of a stop that a crash kept from the database.
-    DrawRecord::SetFailureHandler([](const QString &message) { Dialogs::ShowError(message); });
+    DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
     RunUserAction([] {
         UpgradeDatabase();
         DrawRecord::Reconcile();
@@ -149,6 +151,8 @@ int main(int argc, char *argv[])
     TfrmPrizeEdit prizeEditor(&mainWindow);
     TfrmCreateNum numberGenerator(&mainWindow);
     TfrmRestore restoreWindow(&mainWindow);
+    // Its own top-level window, so that it never stays over the ceremony.
+    TfrmConsole console(&mainWindow);
 
     prizeList.SetEditor(&prizeEditor);
     nameImport.SetNameList(&nameList);
@@ -158,6 +162,7 @@ int main(int argc, char *argv[])
     mainWindow.SetPrizeListWindow(&prizeList);
     mainWindow.SetNameListWindow(&nameList);
     mainWindow.SetSettingsWindow(&settings);
+    mainWindow.SetConsoleWindow(&console);
     settings.SetApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
     // The winners go out through the participant list's grid, shown or not.
     mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });

@@ -1,7 +1,7 @@
 #include "SoundCues.h"
 
 #include "AppFolder.h"
-#include "Dialogs.h"
+#include "OperatorWarnings.h"
 
 #include <QAudioOutput>
 #include <QDir>
@@ -135,5 +135,5 @@ void SoundCues::reportFailure(const QString &path, const QString &message)
     const QString text = QStringLiteral("无法播放声音文件：%1\n%2").arg(QDir::toNativeSeparators(path), message);
     // Shown after the handler that asked for the cue has finished its steps.
     QMetaObject::invokeMethod(
-        this, [text] { Dialogs::ShowError(text); }, Qt::QueuedConnection);
+        this, [text] { OperatorWarnings::Show(text); }, Qt::QueuedConnection);
 }

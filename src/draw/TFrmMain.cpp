@@ -8,6 +8,7 @@
 #include "DrawRecord.h"
 #include "LuckyHelper.h"
 #include "MultiLineLabel.h"
+#include "OperatorWarnings.h"
 #include "PictureFile.h"
 #include "RandomSource.h"
 #include "ScreenColor.h"
@@ -44,6 +45,7 @@ const QString kPrompt = QStringLiteral("请按空格键开始抽奖");
 constexpr int kMenuIconVoid = 9; // a person with a red bar
 constexpr int kMenuIconRestore = 10; // a database drum with a turning arrow
 constexpr int kMenuIconScreens = 11; // two screens, the larger one lit
+constexpr int kMenuIconConsole = 12; // a desk screen with a play button and sliders
 constexpr int kPrizePanelGap = 20; // between the columns of names and the prize panel
 
 QFont PixelFont(const QString &face, int pixels, bool bold = false)
@@ -147,7 +149,7 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     player->setObjectName(QStringLiteral("MediaPlayer1"));
     sound = new SoundCues(
         player, [this] { return state; }, this);
-    DrawRecord::SetFailureHandler([](const QString &message) { Dialogs::ShowError(message); });
+    DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
     connect(&WinnerNotices::Instance(), &WinnerNotices::WinnersVoided, this, &TFrmMain::WinnersVoided);
 }
 
@@ -270,6 +272,7 @@ void TFrmMain::createMenu()
     NScreens->setIcon(MenuIcon(kMenuIconScreens));
     connect(pmMain, &QMenu::aboutToShow, this, &TFrmMain::FillScreenMenu);
     FillScreenMenu();
+    item(NConsole, "NConsole", QStringLiteral("抽奖控制台"), kMenuIconConsole);
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
 
@@ -281,6 +284,7 @@ void TFrmMain::createMenu()
     NReturnBack->setEnabled(false);
     NVoidWinner->setEnabled(false); // until a round has winners
     NRestoreBackup->setEnabled(false);
+    NConsole->setEnabled(false);
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
@@ -306,6 +310,7 @@ void TFrmMain::createMenu()
         if (restoreBackup)
             runTransition([this] { restoreBackup(); });
     });
+    connect(NConsole, &QAction::triggered, this, [this] { showOwnedWindow(consoleWindow); });
     connect(NCloseAll, &QAction::triggered, this, [this] {
         close();
         QCoreApplication::quit();
@@ -362,6 +367,25 @@ void TFrmMain::SetRestoreBackupAction(std::function<void()> action)
     NRestoreBackup->setEnabled(bool(restoreBackup));
 }
 
+void TFrmMain::SetConsoleWindow(QWidget *window)
+{
+    consoleWindow = window;
+    NConsole->setEnabled(window != nullptr);
+    if (shownOnce)
+        OpenConsoleWhenScreensDiffer();
+}
+
+void TFrmMain::OpenConsoleWhenScreensDiffer()
+{
+    if (consoleWindow && !consoleWindow->isVisible() && OperatorScreen() != CeremonyScreen())
+        showOwnedWindow(consoleWindow);
+}
+
+QString TFrmMain::announcement() const
+{
+    return lblCurrentPrize->text();
+}
+
 void TFrmMain::ReturnToWaiting()
 {
     sound->Stop();
@@ -379,6 +403,7 @@ void TFrmMain::ReturnToWaiting()
     lblMainTitle->show();
     lblSubTitle->show();
     lblCurrentPrize->show();
+    emit drawChanged();
 }
 
 void TFrmMain::showOwnedWindow(QWidget *window)
@@ -427,6 +452,7 @@ void TFrmMain::MoveToCeremonyScreen()
 {
     if (!shownOnce)
         return; // the first showing slides in on it
+    OpenConsoleWhenScreensDiffer();
     if (slideIn)
         slideIn->stop();
     const QRect screenRect = screenGeometry();
@@ -469,6 +495,7 @@ void TFrmMain::FormShow()
             setWindowState(windowState() | Qt::WindowMaximized);
     });
     slideIn->start();
+    OpenConsoleWhenScreensDiffer();
 
     bool applied = false;
     RunUserAction([&] { applied = ApplyDisplaySettings(); });
@@ -569,12 +596,28 @@ void TFrmMain::tmrClearMemoryTimer()
 
 void TFrmMain::keyPressEvent(QKeyEvent *event)
 {
-    const int key = DrawKeyOf(event->key());
+    PressDrawKey(event->key(), event->isAutoRepeat());
+}
+
+void TFrmMain::PressDrawKey(int pressed, bool autoRepeat)
+{
+    const int key = DrawKeyOf(pressed);
     // A key held down repeats: only its first press counts, or a held Space (or a remote's
     // button held a little too long) would start and stop a round at once.
-    if (event->isAutoRepeat() && key == Qt::Key_Space)
+    if (autoRepeat && key == Qt::Key_Space)
         return;
     FormKeyDown(key);
+}
+
+void TFrmMain::ShowWinnersList()
+{
+    if (canShowWinnersList())
+        NShowLuckyName->trigger();
+}
+
+bool TFrmMain::canShowWinnersList() const
+{
+    return NShowLuckyName->isEnabled() && !transitions.Running();
 }
 
 int TFrmMain::DrawKeyOf(int key)
@@ -597,6 +640,7 @@ void TFrmMain::runTransition(const std::function<void()> &steps)
     // A key or menu item that arrives while a transition lets messages run is dropped:
     // transitions never interleave.
     transitions.Run(steps);
+    emit drawChanged();
 }
 
 void TFrmMain::FormKeyDown(int key)
@@ -1178,6 +1222,20 @@ void TFrmMain::NVoidWinnerClick()
     VoidWinners(ids); // the screen follows through WinnersVoided
 }
 
+void TFrmMain::VoidStoppedWinner(int index)
+{
+    if (index < 0 || index >= lastStopped.size())
+        return;
+    runTransition([this, index] {
+        const DrawRecord::StoppedTitle winner = lastStopped.at(index);
+        if (!Dialogs::AskConfirm(QStringLiteral("确定作废“") + winner.title + QStringLiteral("”的中奖资格（")
+                + lastStoppedPrize
+                + QStringLiteral("）吗？作废后此人失去该奖项，不再参加以后的抽奖，空出的名额将重新抽取。")))
+            return;
+        VoidWinners(winner.nameIds); // the screen follows through WinnersVoided
+    });
+}
+
 void TFrmMain::WinnersVoided(const QStringList &nameIds)
 {
     // Whoever of the last round lost the prize leaves the list of those who may be voided here.
@@ -1194,6 +1252,12 @@ void TFrmMain::WinnersVoided(const QStringList &nameIds)
         }
     }
     NVoidWinner->setEnabled(!lastStopped.isEmpty());
+    // Told at the end, whichever way this goes (a void from the participant list included).
+    struct Told
+    {
+        TFrmMain *window;
+        ~Told() { emit window->drawChanged(); }
+    } told{this};
     // While names roll, or before the first planning, the next planning counts the freed places.
     if (state == DrawState::Rolling || state == DrawState::Idle)
         return;

@@ -46,6 +46,9 @@ public:
     void SetExportWinnersAction(std::function<void()> action);
     // What "恢复备份…" runs; its item stays disabled until set.
     void SetRestoreBackupAction(std::function<void()> action);
+    // The operator's console ("抽奖控制台"); it opens by itself on the operator's screen when
+    // the ceremony shows on another one. Its item stays disabled until set.
+    void SetConsoleWindow(QWidget *window);
     // Back to the state of a fresh start: nothing planned, nothing on screen to stop or void
     // (after the database was replaced under the ceremony).
     void ReturnToWaiting();
@@ -58,6 +61,15 @@ public:
     bool ApplyDisplaySettings();
 
     void FormKeyDown(int key);
+    // A key pressed on the ceremony screen or in the console: remote keys act as Space, and a
+    // held Space counts once.
+    void PressDrawKey(int key, bool autoRepeat);
+    // What "显示中奖名单" does, and whether it may now.
+    void ShowWinnersList();
+    bool canShowWinnersList() const;
+    // Voids one winner of the last stop (by position in lastStoppedWinners()) after the
+    // operator confirms, as "作废本轮中奖者并重抽…" does for those checked there.
+    void VoidStoppedWinner(int index);
     // The key the draw sees: a presenter remote's "next" keys (PageDown, Right, Return, the
     // media next/play keys) act as Space; every other key is itself.
     static int DrawKeyOf(int key);
@@ -87,9 +99,16 @@ public:
     bool notAllowRepeat() const { return NotAllowRepeat; }
     bool transitionRunning() const { return transitions.Running(); }
     SoundCues *cues() const { return sound; }
+    // The announcement line as the hall sees it.
+    QString announcement() const;
+    // The last stop's winners while they may be voided, and the award they won.
+    const QList<DrawRecord::StoppedTitle> &lastStoppedWinners() const { return lastStopped; }
+    const QString &lastStoppedAward() const { return lastStoppedPrize; }
 
 signals:
     void closed();
+    // The state, the announcement, the winners or the prizes' counts may have changed.
+    void drawChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -101,6 +120,8 @@ protected:
 
 private:
     void FillScreenMenu();
+    // Shows the console when the hall's screen is not the operator's.
+    void OpenConsoleWhenScreensDiffer();
     void createControls();
     void createMenu();
     void createTimers();
@@ -198,6 +219,7 @@ private:
     QAction *NSetting = nullptr;
     QAction *NRestoreBackup = nullptr;
     QMenu *NScreens = nullptr; // "放映屏幕"
+    QAction *NConsole = nullptr;
     QAction *NCloseAll = nullptr;
 
     QTimer *tmrPreview = nullptr;
@@ -208,6 +230,7 @@ private:
     QPointer<QWidget> prizeListWindow;
     QPointer<QWidget> nameListWindow;
     QPointer<QWidget> settingsWindow;
+    QPointer<QWidget> consoleWindow;
     std::function<void()> exportWinners;
     std::function<void()> restoreBackup;
 };

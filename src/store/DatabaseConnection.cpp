@@ -184,6 +184,13 @@ QString BusyExplanation()
         .arg(DatabaseConnection::BusyTimeoutMs() / 1000.0, 0, 'g', 3);
 }
 
+bool IsBusyExplanation(const QString &message)
+{
+    // The explanation up to its first figure, which depends on the wait.
+    const QString explanation = BusyExplanation();
+    return message.startsWith(explanation.left(explanation.indexOf(QStringLiteral("等待"))));
+}
+
 QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
 {
     const int code = sqlite3_errcode(db);

@@ -58,6 +58,8 @@ int ExecWithBusyRetry(sqlite3 *db, const char *sql);
 bool IsBusyCode(int code);
 // The program's words for that, put before the engine's own error text.
 QString BusyExplanation();
+// Whether a message begins with that explanation.
+bool IsBusyExplanation(const QString &message);
 
 namespace DatabaseConnection { } // namespace DatabaseConnection
 

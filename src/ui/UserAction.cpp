@@ -1,7 +1,9 @@
 #include "UserAction.h"
 
 #include "ActionError.h"
+#include "DatabaseConnection.h"
 #include "Dialogs.h"
+#include "OperatorWarnings.h"
 #include "SqliteHelper.h"
 
 #include <QString>
@@ -13,7 +15,11 @@ bool RunUserAction(const std::function<void()> &action)
         action();
         return true;
     } catch (const ActionError &error) {
-        Dialogs::ReportError(error.message());
+        // A file held by another program is the operator's business, never the hall's.
+        if (IsBusyExplanation(error.message()) && OperatorWarnings::HasSink())
+            OperatorWarnings::Show(error.message());
+        else
+            Dialogs::ReportError(error.message());
     } catch (const std::exception &error) {
         Dialogs::ReportError(QString::fromLocal8Bit(error.what()));
     }
@@ -22,5 +28,10 @@ bool RunUserAction(const std::function<void()> &action)
 
 void InstallSqlMessageBox()
 {
-    SetSqlMessageHandler([](const QString &text) { Dialogs::ShowPlainMessage(text); });
+    SetSqlMessageHandler([](const QString &text) {
+        if (IsBusyExplanation(text) && OperatorWarnings::HasSink())
+            OperatorWarnings::Show(text);
+        else
+            Dialogs::ShowPlainMessage(text);
+    });
 }

@@ -1335,7 +1335,8 @@ private slots:
             QStringList({"NPrize=第一步：设置奖项", "NName=第二步：设置名单 ", "NOpenPrizeTask=第三步：开始抽奖", "-",
                 "NShowLuckyName=显示中奖名单", "NReturnBack=返回抽奖界面", "NExportLucky=导出中奖名单",
                 "NPrizeAgain=重新开始抽奖", "NVoidWinner=作废本轮中奖者并重抽…", "-", "NFullWindow=进入全屏显示 (&ESC)",
-                "NSetting=系统设置", "NRestoreBackup=恢复备份…", "NScreens=放映屏幕", "-", "NCloseAll=退出程序"}));
+                "NSetting=系统设置", "NRestoreBackup=恢复备份…", "NScreens=放映屏幕", "NConsole=抽奖控制台", "-",
+                "NCloseAll=退出程序"}));
         for (QAction *item : items) {
             if (!item->isSeparator())
                 QCOMPARE(item->icon().isNull(), item->objectName() == QStringLiteral("NReturnBack"));
@@ -1344,7 +1345,7 @@ private slots:
         QCOMPARE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 28);
         QCOMPARE(menu->font().pointSize(), 11);
         // Windows that do not exist yet leave their items disabled.
-        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack", "NVoidWinner"})
+        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack", "NVoidWinner", "NConsole"})
             QVERIFY2(!action(name)->isEnabled(), name);
         for (const char *name : {"NOpenPrizeTask", "NShowLuckyName", "NPrizeAgain", "NFullWindow", "NCloseAll"})
             QVERIFY2(action(name)->isEnabled(), name);
@@ -1358,6 +1359,20 @@ private slots:
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         action("NOpenPrizeTask")->trigger();
         QCOMPARE(window->drawState(), DrawState::Ready);
+    }
+
+    // On one screen the console would sit on the hall's screen: it waits for the menu.
+    void consoleWaitsForTheMenuOnOneScreen()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        openWindow();
+        QWidget console;
+        window->SetConsoleWindow(&console);
+        QVERIFY(action("NConsole")->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(!console.isVisible());
+        action("NConsole")->trigger();
+        QVERIFY(console.isVisible());
     }
 
     void clock()

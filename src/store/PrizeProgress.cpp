@@ -1,0 +1,22 @@
+#include "PrizeProgress.h"
+
+#include "ResultTable.h"
+#include "SqliteHelper.h"
+
+QVector<PrizeProgress> ReadPrizeProgress()
+{
+    ResultTable prizes = QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, HadNum "),
+                                        QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
+        kDatabaseFile);
+    QVector<PrizeProgress> progress;
+    for (; !prizes.AtEnd(); prizes.Next()) {
+        PrizeProgress prize;
+        prize.id = prizes.FieldText(QStringLiteral("id"));
+        prize.title = prizes.FieldText(QStringLiteral("Title"));
+        // Numbers set outside the program may be anything; what is not a number counts as none.
+        prize.allNum = prizes.FieldText(QStringLiteral("AllNum")).toLongLong();
+        prize.hadNum = prizes.FieldText(QStringLiteral("HadNum")).toLongLong();
+        progress.append(prize);
+    }
+    return progress;
+}

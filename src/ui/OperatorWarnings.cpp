@@ -1,0 +1,33 @@
+#include "OperatorWarnings.h"
+
+#include "Dialogs.h"
+
+namespace {
+std::function<void(const QString &)> &sink()
+{
+    static std::function<void(const QString &)> installed;
+    return installed;
+}
+} // namespace
+
+namespace OperatorWarnings {
+
+void SetSink(std::function<void(const QString &)> handler)
+{
+    sink() = std::move(handler);
+}
+
+bool HasSink()
+{
+    return bool(sink());
+}
+
+void Show(const QString &text)
+{
+    if (sink())
+        sink()(text);
+    else
+        Dialogs::ShowError(text);
+}
+
+} // namespace OperatorWarnings
