@@ -449,6 +449,30 @@ private slots:
         QCOMPARE(window->drawState(), DrawState::Ready);
     }
 
+    // After a backup was put back the ceremony starts over from waiting: nothing rolls,
+    // nothing of the last round can be voided, and the next Space plans afresh.
+    void returnToWaitingAfterARestore()
+    {
+        AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
+        AddNames(Numbered(30));
+        openWindow();
+        space();
+        space();
+        window->tmrPreviewTimer();
+        space(); // stopped: three winners, the void item enabled
+        QVERIFY(action("NVoidWinner")->isEnabled());
+        space();
+        QCOMPARE(window->drawState(), DrawState::Rolling);
+        window->ReturnToWaiting();
+        QCOMPARE(window->drawState(), DrawState::Idle);
+        QVERIFY(!timer("tmrPreview")->isActive());
+        QVERIFY(!action("NVoidWinner")->isEnabled());
+        QVERIFY(window->picks().isEmpty());
+        QCOMPARE(announcement(), QString());
+        space();
+        QCOMPARE(window->drawState(), DrawState::Ready);
+    }
+
     // Right after a stop the operator voids a winner from the menu: the prize is announced
     // again for that one place, and the voided never rolls again, repeats allowed or not.
     void voidFromTheMenuDrawsThePlaceAgain_data()
