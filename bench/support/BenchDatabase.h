@@ -11,7 +11,7 @@ struct sqlite3;
 // Gives the database's path, or "" after printing why it failed.
 QString CreateBenchDatabase(const QTemporaryDir &folder);
 
-// A keyed connection of its own to a database file, keyed at once.
+// A keyed connection of its own to a database file (made when missing), keyed at once.
 sqlite3 *OpenRawDatabase(const QString &path);
 
 // Adds `count` participants titled prefix + a zero-padded number from `first` on, in one
