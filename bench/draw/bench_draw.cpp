@@ -71,6 +71,26 @@ sqlite3 *connection()
     return DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
 }
 
+// The raw floor of a stop: the winners' prepared updates in one transaction on the kept
+// connection, nothing else.
+double RawStopMs(const QStringList &winners)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1,
+        &update, nullptr);
+    for (const QString &title : winners) {
+        sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // The titles of the query stepped raw; with keep, each also copied into a list.
 double rawFetchMilliseconds(const char *sql, bool keep, int *rows)
 {
@@ -170,19 +190,7 @@ int BenchBigMixedRound()
     const double stop = clock.nsecsElapsed() / 1e6;
     const int recorded = int(
         QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
-    clock.restart();
-    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1,
-        &update, nullptr);
-    for (const QString &title : winners) {
-        sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-    }
-    sqlite3_finalize(update);
-    sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
-    const double rawStop = clock.nsecsElapsed() / 1e6;
+    const double rawStop = RawStopMs(winners);
     std::printf("stopping a round of %d winners (record + record line + winners laid out + plan): %.1f ms, %d recorded"
                 "   (target < 150 ms)\n",
         int(winners.size()), stop, recorded);
@@ -397,19 +405,7 @@ int main(int argc, char *argv[])
     const double stop = clock.nsecsElapsed() / 1e6;
     const int recorded = int(
         QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
-    clock.restart();
-    sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(connection(), "update tb_Name set PrizeID = 1 where lower(Title) = lower(?1) and Title = ?1", -1,
-        &update, nullptr);
-    for (const QString &title : winners) {
-        sqlite3_bind_text16(update, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-    }
-    sqlite3_finalize(update);
-    sqlite3_exec(connection(), "commit", nullptr, nullptr, nullptr);
-    const double rawStop = clock.nsecsElapsed() / 1e6;
+    const double rawStop = RawStopMs(winners);
     std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   "
                 "(target < 100 ms)\n",
         int(winners.size()), stop, recorded);

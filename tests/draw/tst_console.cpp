@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "SqliteHelper.h"
 #include "TFrmMain.h"
+#include "TwoScreens.h"
 #include "TfrmConsole.h"
 #include "UserAction.h"
 #include "WindowTestFixture.h"
@@ -29,8 +30,6 @@
 #include <memory>
 
 namespace {
-const QRect kLaptop(0, 0, 1366, 768);
-const QRect kProjector(1366, 0, 1920, 1080);
 using Kind = ScriptedDialogs::Kind;
 
 QStringList Numbered(int count)
@@ -313,17 +312,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // Two screens: a laptop (primary) and a projector to its right.
     QTemporaryDir config;
-    const QString path = config.filePath(QStringLiteral("screens.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!UseTwoOffscreenScreens(config))
         return 1;
-    file.write(R"({"screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "primary": true},
-        {"name": "projector", "x": 1366, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.toUtf8());
     QApplication app(argc, argv);
     ConsoleTest test;
     return QTest::qExec(&test, argc, argv);

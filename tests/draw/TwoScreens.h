@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QRect>
+#include <QTemporaryDir>
+
+// A laptop (primary) and a projector to its right, as Qt's offscreen platform's screens.
+inline const QRect kLaptop(0, 0, 1366, 768);
+inline const QRect kProjector(1366, 0, 1920, 1080);
+
+// Chooses the offscreen platform with those two screens; call before the application exists.
+// The configuration file lives in `folder`, which must outlive the application.
+inline bool UseTwoOffscreenScreens(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(R"({"screens": [
+        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "primary": true},
+        {"name": "projector", "x": 1366, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.toUtf8());
+    return true;
+}
