@@ -179,12 +179,12 @@ int BenchBigMixedRound()
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
     std::printf("rolling tick, %d mixed titles, %d names in %d columns of %d at %d px (%dx%d window): %.3f ms"
                 "   (target < 2 ms)\n",
-        kMixed, int(window.picks().size()), window.rollingLayout().columns, window.rollingLayout().rows,
+        kMixed, int(window.session()->picks().size()), window.rollingLayout().columns, window.rollingLayout().rows,
         window.rollingLayout().pixelSize, window.width(), window.height(), tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n", kBigRound, rawTick, sink % 2);
     PrintBenchLine("rolling_tick_500_mixed", tick, rawTick, 2);
 
-    const QStringList winners = window.picks();
+    const QStringList winners = window.session()->picks();
     clock.restart();
     window.FormKeyDown(Qt::Key_Space); // stop: record, the record's line, the winners laid out, plan
     const double stop = clock.nsecsElapsed() / 1e6;
@@ -249,10 +249,10 @@ int main(int argc, char *argv[])
     window.LoadCandidates();
     const double load = clock.nsecsElapsed() / 1e6;
     std::printf("LoadCandidates, %lld candidates (query into the list): %.0f ms   (target < 1500 ms, <= 1.3x raw)\n",
-        qlonglong(window.candidates().size()), load);
+        qlonglong(window.session()->candidates().size()), load);
     std::printf("  raw step of the same %d titles: %.0f ms (x%.2f); raw step + copy into a list: %.0f ms (x%.2f)\n",
         rows, rawStep, load / rawStep, rawCopy, load / rawCopy);
-    QStringList shuffled = window.candidates();
+    QStringList shuffled = window.session()->candidates();
     clock.restart();
     std::shuffle(shuffled.begin(), shuffled.end(), RandomGenerator());
     PrintBenchLine("load_candidates_1m", load, rawCopy, 1500);
@@ -266,7 +266,7 @@ int main(int argc, char *argv[])
     window.FormKeyDown(Qt::Key_Space); // start: loads the candidates again, measures the widest title
     const double startRound = clock.nsecsElapsed() / 1e6;
     std::printf("starting a round of %d over %lld candidates (load + widest title): %.0f ms\n", kRoundCount,
-        qlonglong(window.candidates().size()), startRound);
+        qlonglong(window.session()->candidates().size()), startRound);
     PrintBenchLine("start_round_1m", startRound, load, 1.2 * load); // raw: the loading alone
     const int ticks = 500;
     clock.restart();
@@ -285,7 +285,7 @@ int main(int argc, char *argv[])
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
     std::printf("rolling tick, %lld candidates, %d names in %d columns of %d at %d px (pick + label + place): %.3f ms"
                 "   (target < 2 ms)\n",
-        qlonglong(window.candidates().size()), int(window.picks().size()), window.rollingLayout().columns,
+        qlonglong(window.session()->candidates().size()), int(window.session()->picks().size()), window.rollingLayout().columns,
         window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
     PrintBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
@@ -328,7 +328,7 @@ int main(int argc, char *argv[])
     std::printf("  e.g. %s\n", qPrintable(maskedShown.value(0)));
     PrintBenchLine("rolling_tick_100_columns_masked", maskedTick, unmaskedTick, unmaskedTick * 1.1);
     const double maskStart = threadCpuMilliseconds();
-    const QStringList masked = MaskTitles(window.candidates());
+    const QStringList masked = MaskTitles(window.session()->candidates());
     const double maskAll = threadCpuMilliseconds() - maskStart;
     std::printf(
         "masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()), maskAll);
@@ -392,14 +392,14 @@ int main(int argc, char *argv[])
     // The record's digest of the candidates (sorted, hashed) runs beside the rolling, which
     // lasts seconds at an event: measured alone here, and given its time before the stop.
     clock.restart();
-    const QByteArray digest = DrawRecord::CandidateDigest(window.candidates());
+    const QByteArray digest = DrawRecord::CandidateDigest(window.session()->candidates());
     const double digestTime = clock.nsecsElapsed() / 1e6;
     std::printf("candidate digest for the record, %lld titles sorted and hashed (beside the rolling): %.0f ms\n",
-        qlonglong(window.candidates().size()), digestTime);
+        qlonglong(window.session()->candidates().size()), digestTime);
     PrintBenchLine("candidate_digest_1m", digestTime, -1, -1);
 
     // Stopping the round: record 100 winners and plan the next round.
-    const QStringList winners = window.picks();
+    const QStringList winners = window.session()->picks();
     clock.restart();
     window.FormKeyDown(Qt::Key_Space);
     const double stop = clock.nsecsElapsed() / 1e6;

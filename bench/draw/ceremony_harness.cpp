@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
 
     auto space = [&window](const char *what) {
         window.FormKeyDown(Qt::Key_Space);
-        std::printf("%s: state %d\n", what, int(window.drawState()));
+        std::printf("%s: state %d\n", what, int(window.session()->drawState()));
         std::fflush(stdout);
     };
     QTimer::singleShot(2000, &app, [&] { space("announce"); });
@@ -74,12 +74,12 @@ int main(int argc, char *argv[])
     if (!menuOnly && !big)
         QTimer::singleShot(7000, &app, [&] {
             // Stop and run the remaining rounds at once, up to the board.
-            for (int i = 0; i < 400 && window.drawState() != DrawState::ShowingResults; ++i) {
+            for (int i = 0; i < 400 && window.session()->drawState() != DrawState::ShowingResults; ++i) {
                 window.FormKeyDown(Qt::Key_Space);
-                if (window.drawState() == DrawState::Rolling)
+                if (window.session()->drawState() == DrawState::Rolling)
                     window.tmrPreviewTimer();
             }
-            std::printf("board: state %d\n", int(window.drawState()));
+            std::printf("board: state %d\n", int(window.session()->drawState()));
             for (const QString &text : dialogs.texts(ScriptedDialogs::Kind::Error))
                 std::printf("error shown: %s\n", qPrintable(text));
             std::fflush(stdout);

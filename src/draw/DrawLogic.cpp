@@ -1,7 +1,5 @@
 #include "DrawLogic.h"
 
-#include "SqliteHelper.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -116,39 +114,6 @@ std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &genera
         picks.push_back(order[size_t(i)]);
     }
     return picks;
-}
-
-QString PrizeSortDirection(const QString &storedText)
-{
-    return storedText.trimmed().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ? QStringLiteral("desc")
-                                                                                         : QStringLiteral("asc");
-}
-
-QStringList NextDrawQueryLines(const QString &prizeSort)
-{
-    return {QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
-        QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + PrizeSortDirection(prizeSort)};
-}
-
-QStringList CandidateQueryLines(bool notAllowRepeat)
-{
-    // A voided participant stays out of every later draw, repeats allowed or not.
-    QStringList lines{QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
-        QStringLiteral(" where id not in (select NameID from tb_Void) ")};
-    if (notAllowRepeat)
-        lines << QStringLiteral(" and (PrizeID is null or PrizeID = '') ");
-    return lines;
-}
-
-QStringList RecordWinnerLines(const QString &prizeId, const QString &title)
-{
-    // The second condition says the same as the first for every row it keeps; it is there so
-    // the engine finds the rows through the lower(Title) index instead of scanning the table.
-    return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
-        QStringLiteral(" where Title =") + SqlQuote(title),
-        QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' '),
-        // Someone voided who shares the title of the one drawn does not get the prize again.
-        QStringLiteral(" and id not in (select NameID from tb_Void) ")};
 }
 
 QString TrimControl(const QString &text)

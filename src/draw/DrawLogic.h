@@ -1,4 +1,5 @@
 #pragma once
+#include "DrawQueries.h"
 #include "DrawState.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include <vector>
 
 // The draw's bookkeeping with no window in it: states, round arithmetic, the texts the
-// ceremony screen shows and the statements it runs. The ceremony window only wires these up.
+// ceremony screen shows. The draw session (DrawSession) wires these up.
 
 // The round announced by the last successful planning.
 struct RoundPlan
@@ -54,28 +55,8 @@ QString RollingAnnouncement(const QString &announcement);
 // unless roundCount is a large share of it. Requires 0 <= roundCount <= count.
 std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &generator);
 
-// The drawing order as it may reach SQL: "desc" for a stored "desc" (any case, spaces
-// around ignored), "asc" for anything else.
-QString PrizeSortDirection(const QString &storedText);
-
-// The undrawn prizes in drawing order; the planner takes the first one it can plan.
-QStringList NextDrawQueryLines(const QString &prizeSort);
-// The titles of everyone who may win this round.
-QStringList CandidateQueryLines(bool notAllowRepeat);
-// Gives the prize to every participant with exactly this title. prizeId must be an integer.
-QStringList RecordWinnerLines(const QString &prizeId, const QString &title);
-
 // Leading and trailing characters of code 32 or below removed (U+3000 stays).
 QString TrimControl(const QString &text);
-
-// One prize on the results board with its winners in the order stored.
-struct PrizeWinners
-{
-    QString Title;
-    QString AllNum;
-    QString PrizeTitle;
-    QStringList Winners;
-};
 
 // The results board: main title, "抽奖结果", a line of 26 "¨", then one block per prize that
 // has winners. Lines are separated by CR.
@@ -83,12 +64,6 @@ QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &
 
 // The block the board ends with when winners were voided: CR, "已作废（N名）", CR, then one
 // line per void, "title（award，time）" and CR. Empty when nobody was voided.
-struct VoidedLine
-{
-    QString Title;
-    QString PrizeTitle;
-    QString VoidTime;
-};
 QString VoidedBoardText(const QVector<VoidedLine> &voided);
 
 // The board's last block, the code the hall can photograph: CR, "记录校验码：" and the record's

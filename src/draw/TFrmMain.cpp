@@ -4,6 +4,7 @@
 #include "AppFolder.h"
 #include "Clock.h"
 #include "ColorTable.h"
+#include "DialogPrompts.h"
 #include "Dialogs.h"
 #include "DrawRecord.h"
 #include "LuckyHelper.h"
@@ -124,7 +125,6 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(kCaption);
     AppendVersionToCaption();
-    state = DrawState::Idle;
 
     QFont menuFont = QApplication::font("QMenu");
     menuFont.setPointSize(11);
@@ -145,12 +145,51 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
         QTimer::singleShot(0, this, &TFrmMain::MoveToCeremonyScreen);
     });
 
-    player->setParent(this);
-    player->setObjectName(QStringLiteral("MediaPlayer1"));
-    sound = new SoundCues(
-        player, [this] { return state; }, this);
+    draw = new DrawSession(player, DialogPrompts(), this);
+    draw->SetStopCapacity([this](int count) { return StopCapacity(count); });
+    connectSession();
     DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
-    connect(&WinnerNotices::Instance(), &WinnerNotices::WinnersVoided, this, &TFrmMain::WinnersVoided);
+}
+
+void TFrmMain::connectSession()
+{
+    connect(draw, &DrawSession::menuChanged, this, &TFrmMain::SyncMenu);
+    connect(draw, &DrawSession::announcementChanged, this, &TFrmMain::ShowAnnouncement);
+    connect(draw, &DrawSession::roundPlanned, this, [this] {
+        lblMainTitle->show();
+        lblSubTitle->show();
+        lblCurrentPrize->show();
+    });
+    connect(draw, &DrawSession::titlesShown, this, [this] {
+        lblMainTitle->show();
+        lblSubTitle->show();
+        lblCurrentPrize->show();
+    });
+    connect(draw, &DrawSession::announcementLineShown, lblCurrentPrize, &QWidget::show);
+    connect(draw, &DrawSession::allDrawn, this, [this] {
+        lblPrizeTitle->setText(QString());
+        imgPrizePic->clear();
+    });
+    connect(draw, &DrawSession::roundStarted, this, &TFrmMain::ShowStartedRound);
+    connect(draw, &DrawSession::rollingStopped, tmrPreview, &QTimer::stop);
+    connect(draw, &DrawSession::namesFrozen, this, [this](const QStringList &titles) { namesOnScreen = titles; });
+    connect(draw, &DrawSession::namesStopped, this, &TFrmMain::ShowStoppedNames);
+    connect(draw, &DrawSession::resultsShown, this, &TFrmMain::ShowResultsBoard);
+    connect(draw, &DrawSession::boardScrolling, this, [this](bool scrolling) {
+        if (scrolling)
+            tmrLucky->start();
+        else
+            tmrLucky->stop();
+    });
+    connect(draw, &DrawSession::promptShown, this, &TFrmMain::ShowPrompt);
+    SyncMenu();
+}
+
+void TFrmMain::SyncMenu()
+{
+    NShowLuckyName->setEnabled(draw->canShowResults());
+    NReturnBack->setEnabled(draw->canReturnFromBoard());
+    NVoidWinner->setEnabled(!draw->lastStoppedWinners().isEmpty());
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -281,34 +320,25 @@ void TFrmMain::createMenu()
     NName->setEnabled(false);
     NExportLucky->setEnabled(false);
     NSetting->setEnabled(false);
-    NReturnBack->setEnabled(false);
-    NVoidWinner->setEnabled(false); // until a round has winners
     NRestoreBackup->setEnabled(false);
     NConsole->setEnabled(false);
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
-    connect(NOpenPrizeTask, &QAction::triggered, this, [this] {
-        runTransition([this] {
-            // Starting the draw from the menu tries again the prizes nobody was left for
-            // (names may have been added since).
-            exhaustedPrizes.clear();
-            PrepareNextDraw();
-        });
-    });
-    connect(NShowLuckyName, &QAction::triggered, this, [this] { runTransition([this] { PrepareNextDraw(); }); });
-    connect(NReturnBack, &QAction::triggered, this, [this] { runTransition([this] { NReturnBackClick(); }); });
+    connect(NOpenPrizeTask, &QAction::triggered, this, [this] { draw->Run([this] { draw->PlanFromTheStart(); }); });
+    connect(NShowLuckyName, &QAction::triggered, this, [this] { draw->Run([this] { PrepareNextDraw(); }); });
+    connect(NReturnBack, &QAction::triggered, this, [this] { draw->Run([this] { NReturnBackClick(); }); });
     connect(NExportLucky, &QAction::triggered, this, [this] {
         if (exportWinners)
             RunUserAction(exportWinners);
     });
-    connect(NPrizeAgain, &QAction::triggered, this, [this] { runTransition([this] { NPrizeAgainClick(); }); });
-    connect(NVoidWinner, &QAction::triggered, this, [this] { runTransition([this] { NVoidWinnerClick(); }); });
+    connect(NPrizeAgain, &QAction::triggered, this, [this] { draw->Run([this] { NPrizeAgainClick(); }); });
+    connect(NVoidWinner, &QAction::triggered, this, [this] { draw->Run([this] { NVoidWinnerClick(); }); });
     connect(NFullWindow, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(NSetting, &QAction::triggered, this, [this] { showOwnedWindow(settingsWindow); });
     connect(NRestoreBackup, &QAction::triggered, this, [this] {
         if (restoreBackup)
-            runTransition([this] { restoreBackup(); });
+            draw->Run([this] { restoreBackup(); });
     });
     connect(NConsole, &QAction::triggered, this, [this] { showOwnedWindow(consoleWindow); });
     connect(NCloseAll, &QAction::triggered, this, [this] {
@@ -388,22 +418,8 @@ QString TFrmMain::announcement() const
 
 void TFrmMain::ReturnToWaiting()
 {
-    sound->Stop();
-    tmrLucky->stop();
-    tmrPreview->stop();
-    Picks.clear();
-    lastStopped.clear();
-    exhaustedPrizes.clear(); // the replaced database may have names for them
     gaugeLoaded = false;
-    NVoidWinner->setEnabled(false);
-    NReturnBack->setEnabled(false);
-    state = DrawState::Idle;
-    lblCurrentPrize->clear();
-    ShowPrompt();
-    lblMainTitle->show();
-    lblSubTitle->show();
-    lblCurrentPrize->show();
-    emit drawChanged();
+    draw->ReturnToWaiting();
 }
 
 void TFrmMain::showOwnedWindow(QWidget *window)
@@ -500,7 +516,7 @@ void TFrmMain::FormShow()
     bool applied = false;
     RunUserAction([&] { applied = ApplyDisplaySettings(); });
     if (applied)
-        sound->PlayStartupMusic();
+        draw->cues()->PlayStartupMusic();
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
@@ -532,7 +548,7 @@ bool TFrmMain::ApplyDisplaySettings()
 
     // A change saved while the board scrolls restyles the board in place (centred again for
     // its new width); the titles come back when the operator returns from the board.
-    const bool boardShown = state == DrawState::ShowingResults;
+    const bool boardShown = draw->drawState() == DrawState::ShowingResults;
     if (!ApplyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth(), !boardShown))
         return false;
     if (!ApplyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth(), !boardShown))
@@ -544,8 +560,8 @@ bool TFrmMain::ApplyDisplaySettings()
     // Names rolling in columns return to the settings font until the next tick lays them out again.
     UseSettingsFontForLucky();
     layoutCache.clear();
-    if (state == DrawState::Rolling)
-        titleGauge.Reset(ShownCandidates, luckySettingsFont);
+    if (draw->drawState() == DrawState::Rolling)
+        titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
     QColor luckyColor;
     if (!SettingColor(look.luckyFontColor, &luckyColor))
         return false;
@@ -554,7 +570,7 @@ bool TFrmMain::ApplyDisplaySettings()
         lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblLucky->show();
 
-    NotAllowRepeat = ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat;
+    draw->SetNotAllowRepeat(ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat);
     return true;
 }
 
@@ -617,7 +633,7 @@ void TFrmMain::ShowWinnersList()
 
 bool TFrmMain::canShowWinnersList() const
 {
-    return NShowLuckyName->isEnabled() && !transitions.Running();
+    return draw->canShowResults() && !draw->transitionRunning();
 }
 
 int TFrmMain::DrawKeyOf(int key)
@@ -635,30 +651,10 @@ int TFrmMain::DrawKeyOf(int key)
     }
 }
 
-void TFrmMain::runTransition(const std::function<void()> &steps)
-{
-    // A key or menu item that arrives while a transition lets messages run is dropped:
-    // transitions never interleave.
-    transitions.Run(steps);
-    emit drawChanged();
-}
-
 void TFrmMain::FormKeyDown(int key)
 {
     if (key == Qt::Key_Space) {
-        runTransition([this] {
-            switch (state) {
-            case DrawState::Ready: StartRound(); break;
-            case DrawState::Rolling: StopRound(); break;
-            case DrawState::ShowingResults:
-                tmrPreview->stop();
-                if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示抽奖结果？")))
-                    ShowResults();
-                break;
-            case DrawState::Idle:
-            case DrawState::AllDrawn: PrepareNextDraw(); break;
-            }
-        });
+        draw->Run([this] { draw->Space(); });
     } else if (key == Qt::Key_Escape) {
         // Full screen is not a step of the draw, so it switches even while one runs.
         ToggleFullScreen();
@@ -667,7 +663,7 @@ void TFrmMain::FormKeyDown(int key)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (transitions.Running())
+    if (draw->transitionRunning())
         return;
     pmMain->popup(event->globalPos());
 }
@@ -700,70 +696,26 @@ void TFrmMain::imgBgDblClick()
 
 void TFrmMain::lblLuckyMouseUp()
 {
-    if (state == DrawState::ShowingResults)
+    if (draw->drawState() == DrawState::ShowingResults)
         tmrLucky->stop();
 }
 
 void TFrmMain::lblLuckyMouseLeave()
 {
-    if (state == DrawState::ShowingResults)
+    if (draw->drawState() == DrawState::ShowingResults)
         tmrLucky->start();
 }
 
-// ---- the draw ----------------------------------------------------------------------------
+// ---- the draw on screen --------------------------------------------------------------------
 
 void TFrmMain::PrepareNextDraw()
 {
-    const QString prizeSort = ReadDrawOptions(kCeremonyDrawDefaults).prizeSort;
-    ResultTable prizes = QueryTable(SqlText(NextDrawQueryLines(prizeSort)), kDatabaseFile);
+    draw->PrepareNextDraw();
+}
 
-    bool found = false;
-    RoundPlan next = plan;
-    for (; !prizes.AtEnd(); prizes.Next()) {
-        const QString title = prizes.FieldText(QStringLiteral("Title"));
-        const QString allNum = prizes.FieldText(QStringLiteral("AllNum"));
-        const QString perNum = prizes.FieldText(QStringLiteral("PerNum"));
-        if (exhaustedPrizes.contains(prizes.FieldText(QStringLiteral("id"))))
-            continue;
-        if (PlanStoredRound(allNum, prizes.FieldText(QStringLiteral("HadNum")), perNum, &next)) {
-            next.PrizeId = RequireInteger(prizes.FieldText(QStringLiteral("id")));
-            next.Title = title;
-            next.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
-            next.PicName = prizes.FieldText(QStringLiteral("PicName"));
-            found = true;
-            break;
-        }
-        // Said once per prize: the ceremony screen should not stop for it after every round.
-        const QString id = prizes.FieldText(QStringLiteral("id"));
-        if (!unplannableReported.contains(id)) {
-            unplannableReported.insert(id);
-            Dialogs::ShowError(UnplannablePrizeMessage(title, allNum, perNum));
-        }
-    }
-
-    if (found) {
-        state = DrawState::Ready;
-        NShowLuckyName->setEnabled(false);
-        LimitRoundToScreen(&next);
-        plan = next;
-        ShowAnnouncement(AnnouncementText(plan));
-        lblMainTitle->show();
-        lblSubTitle->show();
-        lblCurrentPrize->show();
-        return;
-    }
-
-    state = DrawState::AllDrawn;
-    NShowLuckyName->setEnabled(true);
-    plan.RoundCount = 0;
-    lblPrizeTitle->setText(QString());
-    imgPrizePic->clear();
-    // Nothing is being drawn any more: no "正在抽取" line may stay under the last winners.
-    ShowAnnouncement(QString());
-    if (Dialogs::AskConfirm(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
-        state = DrawState::ShowingResults;
-        ShowResults();
-    }
+void TFrmMain::LoadCandidates()
+{
+    draw->LoadCandidates();
 }
 
 void TFrmMain::ShowAnnouncement(const QString &text)
@@ -772,24 +724,22 @@ void TFrmMain::ShowAnnouncement(const QString &text)
     CentreAnnouncement();
 }
 
-void TFrmMain::LimitRoundToScreen(RoundPlan *round)
+int TFrmMain::StopCapacity(int count)
 {
     // Only a round too large for one column can be held back by the screen; its capacity
     // needs the candidates' titles, loaded here once if no round has loaded them yet.
-    // No screen holds this many names at once; the cap keeps the arithmetic within int.
-    const int perRound = std::min(round->PerNum, 100000);
     const int lineHeight = QFontMetrics(luckySettingsFont).height();
     // The room the round will have: the panel shows when it rolls if the setting says so.
     const RollingArea area = RollingAreaWithPanel(!ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic);
-    if (!gaugeLoaded && !FitsBetweenTitles(area, perRound * lineHeight)) {
-        LoadCandidates();
-        titleGauge.Reset(ShownCandidates, luckySettingsFont);
+    if (!gaugeLoaded && !FitsBetweenTitles(area, count * lineHeight)) {
+        draw->LoadCandidates();
+        titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
         gaugeLoaded = true;
         layoutCache.clear();
     }
     if (!gaugeLoaded)
-        return;
-    LimitRoundToStops(round, LayoutForRound(perRound, area).capacity);
+        return 0;
+    return LayoutForRound(count, area).capacity;
 }
 
 void TFrmMain::CentreAnnouncement()
@@ -798,148 +748,24 @@ void TFrmMain::CentreAnnouncement()
     lblCurrentPrize->move((width() - lblCurrentPrize->width()) / 2, lblCurrentPrize->y());
 }
 
-void TFrmMain::StartRound()
+void TFrmMain::ShowStartedRound()
 {
-    lblCurrentPrize->setText(RollingAnnouncement(lblCurrentPrize->text()));
-    state = DrawState::Rolling;
-    // Only what this round shows may be recorded, even by a stop before its first tick.
-    // Names may still roll from a re-planning; they wait until the new list is loaded.
-    tmrPreview->stop();
-    // A board left scrolling by a re-planning from the menu would drag the names up between ticks.
-    tmrLucky->stop();
-    Picks.clear();
-    lastStopped.clear(); // only the round just stopped can be voided from here
-    NVoidWinner->setEnabled(false);
-    sound->PlayRollingMusic();
-    LoadCandidates();
-    if (Candidates.isEmpty()) {
-        NoCandidatesLeft();
-        return;
-    }
-    // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
-    candidateDigest =
-        std::async(std::launch::async, [titles = Candidates] { return DrawRecord::CandidateDigest(titles); }).share();
-    titleGauge.Reset(ShownCandidates, luckySettingsFont);
+    titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
     gaugeLoaded = true;
     layoutCache.clear();
     namesOnScreen.clear();
     tmrPreview->start();
     ShowPrizePanel();
-    // The list or the panel may hold fewer names on screen than the planning counted on:
-    // the announcement then names what this stop draws.
-    RoundPlan limited = plan;
-    LimitRoundToScreen(&limited);
-    if (limited.RoundCount != plan.RoundCount || limited.TotalRounds != plan.TotalRounds
-        || limited.CurrentRound != plan.CurrentRound) {
-        plan = limited;
-        ShowAnnouncement(RollingAnnouncement(AnnouncementText(plan)));
-    }
-}
-
-void TFrmMain::NoCandidatesLeft()
-{
-    tmrPreview->stop();
-    sound->Stop();
-    const QString left = QString::number(plan.AllNum - plan.HadNum);
-    exhaustedPrizes.insert(plan.PrizeId);
-    state = DrawState::Ready;
-    Dialogs::ShowError(QStringLiteral("没有可以抽取的参与者了：“") + plan.Title + QStringLiteral("”还有 ") + left
-        + QStringLiteral(" 个名额无人可抽，将转到下一个奖项。"));
-    PrepareNextDraw();
-}
-
-void TFrmMain::StopRound()
-{
-    state = DrawState::Ready;
-    sound->PlayEndCue();
-    tmrPreview->stop();
-    namesOnScreen = Picks;
-    bool recorded = false;
-    try {
-        recorded = RecordPicks();
-    } catch (...) {
-        state = DrawState::Rolling;
-        throw;
-    }
-    if (!recorded) {
-        // Nothing of the round was recorded: the names stay on screen and the next Space tries again.
-        state = DrawState::Rolling;
-        return;
-    }
-    ShowStoppedNames(Picks);
-    Picks.clear();
-    PrepareNextDraw();
-}
-
-bool TFrmMain::RecordPicks()
-{
-    if (Picks.isEmpty())
-        return true;
-    // One transaction: a crash during the stop leaves the round recorded whole or not at all,
-    // and a statement that fails (already shown) takes the rest of the round back with it.
-    // The record's line is on disk before the transaction commits (see DrawRecord).
-    QList<DrawRecord::StoppedTitle> winners;
-    const bool recorded = DrawRecord::RunRecorded([&](QJsonObject *event) {
-        for (const QString &title : std::as_const(Picks)) {
-            if (!RecordWinner(title))
-                return false;
-        }
-        // One look-up for the round: a query per title would walk the prize's winners each time.
-        const QHash<QString, QStringList> ids = WinnerIdsByTitle(plan.PrizeId);
-        for (const QString &title : std::as_const(Picks))
-            winners.append({title, ids.value(title)});
-        *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
-            candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
-        return true;
-    });
-    if (recorded) {
-        lastStopped = winners;
-        lastStoppedPrize = plan.Title;
-        NVoidWinner->setEnabled(true);
-    }
-    return recorded;
-}
-
-bool TFrmMain::RecordWinner(const QString &title)
-{
-    return ExecuteSql(SqlText(RecordWinnerLines(plan.PrizeId, title)), kDatabaseFile);
-}
-
-void TFrmMain::LoadCandidates()
-{
-    // Loading a long list lets the window repaint every few tens of milliseconds; keys that
-    // arrive meanwhile are dropped by the running transition. The list stays in table order:
-    // every pick draws a uniformly random index, so no order of the list can ever show, and
-    // shuffling a million titles would add a tenth of the loading time for nothing.
-    Candidates = QueryTextColumn(
-        SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile, [] { QCoreApplication::processEvents(); });
-    // Masked once here, so a tick only looks titles up.
-    ShownCandidates = AudienceTitles(Candidates, maskTitles);
 }
 
 void TFrmMain::tmrPreviewTimer()
 {
-    Picks.clear();
-    if (Candidates.isEmpty() || plan.AllNum == plan.HadNum) {
+    if (!draw->BeginTick()) {
         tmrPreview->stop();
         return;
     }
-    if (Candidates.size() < plan.RoundCount)
-        plan.RoundCount = int(Candidates.size());
-
-    // A round larger than even the smallest font can show draws only the titles that fit:
-    // a stop records what is on screen, and the next planning announces the rest.
-    ApplyRollingLayout(LayoutForRound(plan.RoundCount));
-    const int shown = std::min(plan.RoundCount, rolling.capacity);
-    // The stored titles are what a stop records; the hall sees them as ShownCandidates has them.
-    Picks.reserve(shown);
-    QStringList onScreen;
-    onScreen.reserve(shown);
-    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
-        Picks.append(Candidates.at(index));
-        onScreen.append(ShownCandidates.at(index));
-    }
-    lblLucky->setLines(onScreen);
+    ApplyRollingLayout(LayoutForRound(draw->roundPlan().RoundCount));
+    lblLucky->setLines(draw->PickShown(rolling.capacity));
     PlaceRollingTitles();
 }
 
@@ -1014,13 +840,11 @@ void TFrmMain::UseSettingsFontForLucky()
 
 void TFrmMain::ApplyTitleMasking(bool mask)
 {
-    if (mask == maskTitles)
+    if (!draw->SetMaskTitles(mask))
         return;
-    maskTitles = mask;
-    ShownCandidates = AudienceTitles(Candidates, maskTitles);
     // What the hall sees changes at once; rolling names change at the next tick, measured
     // again by ApplyDisplaySettings.
-    if (state == DrawState::ShowingResults) {
+    if (draw->drawState() == DrawState::ShowingResults) {
         lblLucky->setText(ResultsText());
         lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     } else if (!namesOnScreen.isEmpty()) {
@@ -1036,7 +860,7 @@ void TFrmMain::ShowStoppedNames(const QStringList &titles)
         return;
     }
     // Laid out from the winners as the hall sees them, every one whole.
-    const QStringList shown = maskTitles ? MaskTitles(titles) : titles;
+    const QStringList shown = draw->masksTitles() ? MaskTitles(titles) : titles;
     TitleGauge winners;
     winners.Reset(shown, luckySettingsFont);
     auto fontAt = [this](int pixels) {
@@ -1078,6 +902,7 @@ void TFrmMain::ShowPrizePanel()
     imgPrizePic->show();
     // A long prize or article wraps inside the panel, over the picture's width.
     lblPrizeTitle->setMaxLineWidth(std::max(imgPrizePic->geometry().right() + 1 - lblPrizeTitle->x(), 1));
+    const RoundPlan &plan = draw->roundPlan();
     QString text = QStringLiteral("奖项：") + plan.Title;
     if (!TrimControl(plan.PrizeTitle).isEmpty())
         text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
@@ -1102,56 +927,23 @@ void TFrmMain::ShowPrizePanel()
 
 void TFrmMain::ShowResults()
 {
-    ResultTable prizes =
-        QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
-                       QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
-            kDatabaseFile);
-    QVector<PrizeWinners> board;
-    for (; !prizes.AtEnd(); prizes.Next()) {
-        QCoreApplication::processEvents();
-        PrizeWinners prize;
-        prize.Title = prizes.FieldText(QStringLiteral("Title"));
-        prize.AllNum = prizes.FieldText(QStringLiteral("AllNum"));
-        prize.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
-        const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
-        prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
-                                            QStringLiteral(" where PrizeID =") + id}),
-            kDatabaseFile, [] { QCoreApplication::processEvents(); });
-        board.append(prize);
-    }
+    draw->ShowResults();
+}
 
-    QVector<VoidedLine> voided;
-    for (const VoidRecord &record : VoidRecords())
-        voided.append({record.title, record.prizeTitle, record.voidTime});
-
-    // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
-    tmrPreview->stop();
+void TFrmMain::ShowResultsBoard()
+{
     UseSettingsFontForLucky(); // the board keeps its one scrolling column
-    resultsBoard = board;
-    resultsVoided = voided;
     namesOnScreen.clear();
     lblLucky->setText(ResultsText());
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
     lblSubTitle->hide();
     lblCurrentPrize->hide();
-    tmrLucky->start();
-    NReturnBack->setEnabled(true);
-    sound->PlayResultsMusic();
 }
 
 QString TFrmMain::ResultsText() const
 {
-    QVector<PrizeWinners> board = resultsBoard;
-    QVector<VoidedLine> voided = resultsVoided;
-    if (maskTitles) {
-        for (PrizeWinners &prize : board)
-            prize.Winners = MaskTitles(prize.Winners);
-        for (VoidedLine &line : voided)
-            line.Title = MaskTitle(line.Title);
-    }
-    return ResultsBoardText(lblMainTitle->text(), board) + VoidedBoardText(voided)
-        + RecordHeadBoardText(DrawRecord::Head());
+    return draw->ResultsText(lblMainTitle->text());
 }
 
 void TFrmMain::tmrLuckyTimer()
@@ -1172,109 +964,15 @@ void TFrmMain::ShowPrompt()
 
 void TFrmMain::NReturnBackClick()
 {
-    state = DrawState::Rolling;
-    sound->Stop();
-    tmrLucky->stop();
-    tmrPreview->stop();
-    NReturnBack->setEnabled(false);
-    // The next Space stops a round that showed nothing: it records nothing and plans again.
-    Picks.clear();
-    ShowPrompt();
-    lblMainTitle->show();
-    lblSubTitle->show();
-    lblCurrentPrize->show();
+    draw->ReturnBack();
 }
 
 void TFrmMain::NPrizeAgainClick()
 {
-    if (!Dialogs::AskConfirm(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？")))
-        return;
-    tmrLucky->stop();
-    tmrPreview->stop();
-    Picks.clear();
-    lastStopped.clear();
-    exhaustedPrizes.clear();
-    NVoidWinner->setEnabled(false);
-    ShowPrompt();
-    if (ClearAllWinners())
-        Dialogs::ShowDone(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
-    PrepareNextDraw();
-    lblCurrentPrize->show();
+    draw->PrizeAgain();
 }
 
 void TFrmMain::NVoidWinnerClick()
 {
-    if (lastStopped.isEmpty())
-        return;
-    QStringList titles;
-    for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
-        titles << winner.title;
-    QList<int> chosen;
-    if (!Dialogs::ChooseItems(QStringLiteral("作废中奖者"),
-            QStringLiteral("请勾选未到场的中奖者（") + lastStoppedPrize
-                + QStringLiteral("）。作废后此人失去该奖项，不再参加以后的抽奖，空出的名额将重新抽取。"),
-            titles, &chosen)
-        || chosen.isEmpty())
-        return;
-    QStringList ids;
-    for (const int index : std::as_const(chosen))
-        ids << lastStopped.value(index).nameIds;
-    VoidWinners(ids); // the screen follows through WinnersVoided
-}
-
-void TFrmMain::VoidStoppedWinner(int index)
-{
-    if (index < 0 || index >= lastStopped.size())
-        return;
-    runTransition([this, index] {
-        const DrawRecord::StoppedTitle winner = lastStopped.at(index);
-        if (!Dialogs::AskConfirm(QStringLiteral("确定作废“") + winner.title + QStringLiteral("”的中奖资格（")
-                + lastStoppedPrize
-                + QStringLiteral("）吗？作废后此人失去该奖项，不再参加以后的抽奖，空出的名额将重新抽取。")))
-            return;
-        VoidWinners(winner.nameIds); // the screen follows through WinnersVoided
-    });
-}
-
-void TFrmMain::WinnersVoided(const QStringList &nameIds)
-{
-    // Whoever of the last round lost the prize leaves the list of those who may be voided here.
-    const QSet<QString> voided(nameIds.cbegin(), nameIds.cend());
-    bool onScreen = false;
-    for (int i = int(lastStopped.size()) - 1; i >= 0; --i) {
-        QStringList &ids = lastStopped[i].nameIds;
-        const int before = int(ids.size());
-        ids.erase(
-            std::remove_if(ids.begin(), ids.end(), [&](const QString &id) { return voided.contains(id); }), ids.end());
-        if (int(ids.size()) != before && ids.isEmpty()) {
-            lastStopped.removeAt(i);
-            onScreen = true;
-        }
-    }
-    NVoidWinner->setEnabled(!lastStopped.isEmpty());
-    // Told at the end, whichever way this goes (a void from the participant list included).
-    struct Told
-    {
-        TFrmMain *window;
-        ~Told() { emit window->drawChanged(); }
-    } told{this};
-    // While names roll, or before the first planning, the next planning counts the freed places.
-    if (state == DrawState::Rolling || state == DrawState::Idle)
-        return;
-
-    if (state == DrawState::ShowingResults) {
-        // The board was up after the last round: back to the draw screen for the places to fill.
-        sound->Stop();
-        tmrLucky->stop();
-        NReturnBack->setEnabled(false);
-        ShowPrompt();
-    } else if (onScreen) {
-        // The voided leave the screen at once: the hall must not go on seeing them as winners.
-        QStringList remaining;
-        for (const DrawRecord::StoppedTitle &winner : std::as_const(lastStopped))
-            remaining << winner.title;
-        ShowStoppedNames(remaining);
-    }
-    Picks.clear();
-    PrepareNextDraw();
+    draw->VoidChosenWinners();
 }

@@ -1,17 +1,12 @@
 #pragma once
-#include "DrawLogic.h"
-#include "DrawRecord.h"
-#include "DrawState.h"
+#include "DrawSession.h"
 #include "RollingLayout.h"
-#include "TransitionGuard.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <future>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -23,11 +18,10 @@ class QLabel;
 class QMenu;
 class QPropertyAnimation;
 class QTimer;
-class SoundCues;
 
 // The ceremony screen and the program's main window: titles, the announcement line, the
-// rolling names, the prize panel and the results board over a background picture, driven by
-// Space, with every other function in the right-button menu.
+// rolling names, the prize panel and the results board over a background picture. It shows
+// the draw (DrawSession) and hands it Space and the right-button menu's items.
 class TFrmMain : public QWidget
 {
     Q_OBJECT
@@ -35,7 +29,7 @@ public:
     // The three frames the window goes through: sizeable at start, fixed, and none in full screen.
     enum class FrameForm { Sizeable, Fixed, None };
 
-    // The window takes ownership of the player; tests pass one that plays nothing.
+    // The window's draw takes ownership of the player; tests pass one that plays nothing.
     explicit TFrmMain(CuePlayer *player, QWidget *parent = nullptr);
     ~TFrmMain() override;
 
@@ -67,12 +61,10 @@ public:
     // What "显示中奖名单" does, and whether it may now.
     void ShowWinnersList();
     bool canShowWinnersList() const;
-    // Voids one winner of the last stop (by position in lastStoppedWinners()) after the
-    // operator confirms, as "作废本轮中奖者并重抽…" does for those checked there.
-    void VoidStoppedWinner(int index);
     // The key the draw sees: a presenter remote's "next" keys (PageDown, Right, Return, the
     // media next/play keys) act as Space; every other key is itself.
     static int DrawKeyOf(int key);
+    // The menu's and the timers' steps, each handed to the draw or done on screen.
     void PrepareNextDraw();
     void LoadCandidates();
     void tmrPreviewTimer();
@@ -86,29 +78,16 @@ public:
     // places they leave are announced.
     void NVoidWinnerClick();
 
-    DrawState drawState() const { return state; }
-    const RoundPlan &roundPlan() const { return plan; }
-    const QStringList &candidates() const { return Candidates; }
-    // The candidates as the audience sees them, index for index (masked or not).
-    const QStringList &shownCandidates() const { return ShownCandidates; }
-    bool masksTitles() const { return maskTitles; }
-    const QStringList &picks() const { return Picks; }
+    // The draw this window shows.
+    DrawSession *session() const { return draw; }
     FrameForm frameForm() const { return frame; }
     // How the last rolling tick laid its titles out.
     const RollingLayout &rollingLayout() const { return rolling; }
-    bool notAllowRepeat() const { return NotAllowRepeat; }
-    bool transitionRunning() const { return transitions.Running(); }
-    SoundCues *cues() const { return sound; }
     // The announcement line as the hall sees it.
     QString announcement() const;
-    // The last stop's winners while they may be voided, and the award they won.
-    const QList<DrawRecord::StoppedTitle> &lastStoppedWinners() const { return lastStopped; }
-    const QString &lastStoppedAward() const { return lastStoppedPrize; }
 
 signals:
     void closed();
-    // The state, the announcement, the winners or the prizes' counts may have changed.
-    void drawChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -128,18 +107,17 @@ private:
     void place(QWidget *control, const QRect &designRect, unsigned anchors);
     void AppendVersionToCaption();
     void FormShow();
-    void StartRound();
-    void StopRound();
-    bool RecordPicks();
-    bool RecordWinner(const QString &title);
+    // Follows the draw's signals on screen.
+    void connectSession();
+    // The menu items the draw's state allows.
+    void SyncMenu();
     void PlaceRollingTitles();
-    // Lowers the round to what one stop can show and counts the stops of the prize.
-    void LimitRoundToScreen(RoundPlan *round);
+    // How many titles one stop of a round of count can show in the room the round will
+    // have; 0 while the candidates were never measured and the round fits in one column.
+    int StopCapacity(int count);
     void ShowAnnouncement(const QString &text);
-    // After a void from any window: the voided leave the screen and the places are announced.
-    void WinnersVoided(const QStringList &nameIds);
-    // Nobody may win the planned prize any more: said, and the draw moves on.
-    void NoCandidatesLeft();
+    void ShowStartedRound();
+    void ShowResultsBoard();
     RollingArea CurrentRollingArea() const;
     RollingArea RollingAreaWithPanel(bool panelShown) const;
     const RollingLayout &LayoutForRound(int count);
@@ -161,38 +139,22 @@ private:
     void lblLuckyMouseLeave();
     void tmrClearMemoryTimer();
     void showOwnedWindow(QWidget *window);
-    void runTransition(const std::function<void()> &steps);
     int screenWidth() const;
     QRect screenGeometry() const;
 
-    DrawState state = DrawState::Idle;
-    RoundPlan plan;
-    QStringList Candidates;
-    QStringList ShownCandidates; // Candidates as the hall sees them, made once per round
-    bool maskTitles = false; // "中奖者信息遮挡"
+    DrawSession *draw = nullptr;
     QStringList namesOnScreen; // full titles of the stopped round's names lblLucky shows
-    QVector<PrizeWinners> resultsBoard; // the board's prizes and voids with full titles
-    QVector<VoidedLine> resultsVoided;
-    QStringList Picks;
-    QList<DrawRecord::StoppedTitle> lastStopped; // the last round's winners, while they may be voided
-    QString lastStoppedPrize; // the award they won
     QFont luckySettingsFont; // lblLucky's font from the settings; rolling columns may use a smaller one
-    std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
     TitleGauge titleGauge; // what the columns of the round's candidates are sized by
     bool gaugeLoaded = false; // titleGauge has seen a candidate list
-    QSet<QString> exhaustedPrizes; // ids of prizes nobody was left to draw for, passed over
     // By round size, client height and the width the columns may take; cleared on resize.
     std::map<std::tuple<int, int, int>, RollingLayout> layoutCache;
     RollingLayout rolling;
-    bool NotAllowRepeat = true;
-    TransitionGuard transitions;
     bool shownOnce = false;
     FrameForm frame = FrameForm::Sizeable;
     QHash<QWidget *, unsigned> anchorsOf;
-    QSet<QString> unplannableReported; // ids of prizes with no winners per round, already reported
     QSize laidOutSize{856, 462}; // the client size the controls were last placed for
 
-    SoundCues *sound = nullptr;
     QPropertyAnimation *slideIn = nullptr;
 
     QLabel *imgBottom = nullptr;

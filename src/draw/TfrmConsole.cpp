@@ -65,7 +65,7 @@ TfrmConsole::TfrmConsole(TFrmMain *ceremonyWindow, QWidget *parent)
     setWindowFlag(Qt::Window);
     setFocusPolicy(Qt::StrongFocus);
     createControls();
-    connect(ceremony, &TFrmMain::drawChanged, this, [this] {
+    connect(ceremony->session(), &DrawSession::drawChanged, this, [this] {
         if (isVisible())
             Refresh();
     });
@@ -170,8 +170,8 @@ QString TfrmConsole::StateText(DrawState state)
 
 void TfrmConsole::Refresh()
 {
-    const DrawState state = ceremony->drawState();
-    const RoundPlan &plan = ceremony->roundPlan();
+    const DrawState state = ceremony->session()->drawState();
+    const RoundPlan &plan = ceremony->session()->roundPlan();
     const bool planned = state == DrawState::Ready || state == DrawState::Rolling;
     lblState->setText(StateText(state));
     lblPrize->setText(QStringLiteral("当前奖项：")
@@ -210,9 +210,9 @@ void TfrmConsole::FillPrizeTable()
 
 void TfrmConsole::FillWinnerTable()
 {
-    const QList<DrawRecord::StoppedTitle> &winners = ceremony->lastStoppedWinners();
+    const QList<DrawRecord::StoppedTitle> &winners = ceremony->session()->lastStoppedWinners();
     lblWinners->setText(winners.isEmpty() ? QStringLiteral("上一次停止的中奖者：无")
-                                          : QStringLiteral("上一次停止的中奖者（") + ceremony->lastStoppedAward()
+                                          : QStringLiteral("上一次停止的中奖者（") + ceremony->session()->lastStoppedAward()
                                                 + QStringLiteral("）"));
     grdWinners->setRowCount(0); // the old void buttons go with their rows
     grdWinners->setRowCount(int(winners.size()));
@@ -221,7 +221,7 @@ void TfrmConsole::FillWinnerTable()
         auto *voidButton = new QPushButton(QStringLiteral("作废"));
         voidButton->setObjectName(QStringLiteral("btnVoid%1").arg(row));
         voidButton->setFocusPolicy(Qt::NoFocus);
-        connect(voidButton, &QPushButton::clicked, this, [this, row] { ceremony->VoidStoppedWinner(row); });
+        connect(voidButton, &QPushButton::clicked, this, [this, row] { ceremony->session()->VoidStoppedWinner(row); });
         grdWinners->setCellWidget(row, kWinnerColumnVoid, voidButton);
     }
     static_assert(kWinnerColumnCount == 2, "the table is made with two headers");

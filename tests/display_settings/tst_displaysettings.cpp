@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(configBytes(), QByteArray("[Main]\r\nMaskWinnerInfo=1\r\n"));
         QCOMPARE(applied, 1);
         QCOMPARE(label("lblMsg"), QStringLiteral("在 09:05:03 保存成功！ "));
-        QVERIFY(ceremony->masksTitles());
+        QVERIFY(ceremony->session()->masksTitles());
         ceremony->tmrPreviewTimer();
         const QStringList shown = {QStringLiteral("张＊丰"), QStringLiteral("欧＊＊娜"), QStringLiteral("138****8000")};
         QCOMPARE(names->lines().size(), 2);
@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(applied, 1);
         box->click();
         QCOMPARE(stored(SettingKey::MaskWinnerInfo), QStringLiteral("0"));
-        QVERIFY(!ceremony->masksTitles());
+        QVERIFY(!ceremony->session()->masksTitles());
         ceremony->tmrPreviewTimer();
         for (const QString &line : names->lines())
             QVERIFY2(!shown.contains(line), qPrintable(line));
@@ -687,26 +687,26 @@ private slots:
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
         ceremony->tmrPreviewTimer();
-        QCOMPARE(ceremony->drawState(), DrawState::Rolling);
-        const QStringList picks = ceremony->picks();
+        QCOMPARE(ceremony->session()->drawState(), DrawState::Rolling);
+        const QStringList picks = ceremony->session()->picks();
         auto *names = ceremony->findChild<MultiLineLabel *>(QStringLiteral("lblLucky"));
         const QPoint place = names->pos();
 
         pick(list("cbbLuckyFontSize"), QStringLiteral("60"));
         QCOMPARE(names->font().pointSize(), 60);
         QCOMPARE(names->pos(), place); // until the next tick
-        QCOMPARE(ceremony->drawState(), DrawState::Rolling);
+        QCOMPARE(ceremony->session()->drawState(), DrawState::Rolling);
         QVERIFY(ceremony->findChild<QTimer *>(QStringLiteral("tmrPreview"))->isActive());
-        QCOMPARE(ceremony->picks(), picks);
+        QCOMPARE(ceremony->session()->picks(), picks);
         QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Name where PrizeID > 0"), "n"),
             QStringLiteral("0"));
 
         fixture->dialogs.queueConfirm(true); // show the results
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
-        QCOMPARE(ceremony->drawState(), DrawState::ShowingResults);
+        QCOMPARE(ceremony->session()->drawState(), DrawState::ShowingResults);
         const QString board = names->text();
         control("edtMainTitle")->setText(QStringLiteral("结果"));
-        QCOMPARE(ceremony->drawState(), DrawState::ShowingResults);
+        QCOMPARE(ceremony->session()->drawState(), DrawState::ShowingResults);
         QVERIFY(ceremony->findChild<QTimer *>(QStringLiteral("tmrLucky"))->isActive());
         QCOMPARE(names->text(), board);
         QCOMPARE(names->x(), (ceremony->width() - names->width()) / 2);

@@ -52,7 +52,7 @@ class AudiencePrivacyTest : public QObject
     {
         writeSettings(on ? "MaskWinnerInfo=1\n" : "MaskWinnerInfo=0\n");
         QVERIFY(window->ApplyDisplaySettings());
-        QCOMPARE(window->masksTitles(), on);
+        QCOMPARE(window->session()->masksTitles(), on);
     }
     QByteArray recordBytes() const
     {
@@ -82,14 +82,14 @@ private slots:
         const QString id = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         WindowTestFixture::AddNames(kTitles);
         openWindow();
-        QVERIFY(window->masksTitles());
+        QVERIFY(window->session()->masksTitles());
         space();
         space();
-        QCOMPARE(window->shownCandidates().size(), window->candidates().size());
-        for (int i = 0; i < window->candidates().size(); ++i)
-            QCOMPARE(window->shownCandidates().at(i), MaskTitle(window->candidates().at(i)));
+        QCOMPARE(window->session()->shownCandidates().size(), window->session()->candidates().size());
+        for (int i = 0; i < window->session()->candidates().size(); ++i)
+            QCOMPARE(window->session()->shownCandidates().at(i), MaskTitle(window->session()->candidates().at(i)));
         window->tmrPreviewTimer();
-        const QStringList picks = window->picks();
+        const QStringList picks = window->session()->picks();
         QCOMPARE(picks.size(), 3);
         for (const QString &title : picks)
             QVERIFY2(kTitles.contains(title), qPrintable(title));
@@ -97,7 +97,7 @@ private slots:
 
         fixture->dialogs.queueConfirm(false); // everything drawn: no board yet
         space();
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(lucky()->lines(), MaskTitles(picks));
         const QByteArray record = recordBytes();
         for (const QString &title : picks) {
@@ -128,16 +128,16 @@ private slots:
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         WindowTestFixture::AddNames(kTitles);
         openWindow();
-        QVERIFY(!window->masksTitles());
+        QVERIFY(!window->session()->masksTitles());
         space();
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(lucky()->lines(), window->picks());
-        QCOMPARE(window->shownCandidates(), window->candidates());
-        const QStringList picks = window->picks();
+        QCOMPARE(lucky()->lines(), window->session()->picks());
+        QCOMPARE(window->session()->shownCandidates(), window->session()->candidates());
+        const QStringList picks = window->session()->picks();
         fixture->dialogs.queueConfirm(true);
         space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         for (const QString &title : picks)
             QVERIFY(lucky()->text().contains(QLatin1Char('\r') + title + QLatin1Char('\r')));
     }
@@ -152,16 +152,16 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(lucky()->lines(), window->picks());
+        QCOMPARE(lucky()->lines(), window->session()->picks());
 
         setMasking(true);
         window->tmrPreviewTimer();
-        const QStringList picks = window->picks();
+        const QStringList picks = window->session()->picks();
         QCOMPARE(lucky()->lines(), MaskTitles(picks));
 
         fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         setMasking(false);
         QCOMPARE(lucky()->lines(), picks);
         setMasking(true);
@@ -169,7 +169,7 @@ private slots:
 
         fixture->dialogs.queueConfirm(true);
         action("NShowLuckyName")->trigger();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         QVERIFY(!lucky()->text().contains(picks.at(0)));
         setMasking(false);
         QVERIFY(lucky()->text().contains(QLatin1Char('\r') + picks.at(0) + QLatin1Char('\r')));

@@ -84,7 +84,7 @@ class ConsoleTest : public QObject
         return cells;
     }
     // Rolls until a tick has put names up, so that a stop has winners to record.
-    void waitForNames() { QTRY_VERIFY(!window->picks().isEmpty()); }
+    void waitForNames() { QTRY_VERIFY(!window->session()->picks().isEmpty()); }
 
 private slots:
     void init()
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::Idle));
 
         click("btnSpace");
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::Ready));
         QCOMPARE(text("lblPrize"), QStringLiteral("当前奖项：一等奖（一等奖礼品）"));
         QCOMPARE(text("lblStop"), QStringLiteral("第 1 轮 / 共 2 轮，本轮 1 名"));
@@ -151,19 +151,19 @@ private slots:
         QVERIFY(text("lblAnnouncement").startsWith(QStringLiteral("准备抽取")));
 
         QTest::keyClick(console.get(), Qt::Key_Space); // Space in the console
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QVERIFY(text("lblAnnouncement").startsWith(QStringLiteral("正在抽取")));
         waitForNames();
         // A held Space repeats: only its first press counts.
         QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(console.get(), &repeated);
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QTest::keyClick(console.get(), Qt::Key_PageDown); // a presenter's "next"
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(WinnersOf(id), 1);
         QCOMPARE(text("lblStop"), QStringLiteral("第 2 轮 / 共 2 轮，本轮 1 名"));
         QCOMPARE(control<QTableWidget>("grdWinners")->rowCount(), 1);
-        QCOMPARE(control<QTableWidget>("grdWinners")->item(0, 0)->text(), window->lastStoppedWinners().first().title);
+        QCOMPARE(control<QTableWidget>("grdWinners")->item(0, 0)->text(), window->session()->lastStoppedWinners().first().title);
         QVERIFY(!control<QPushButton>("btnShowResults")->isEnabled());
 
         click("btnSpace");
@@ -171,14 +171,14 @@ private slots:
         fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
         click("btnSpace");
         QCOMPARE(WinnersOf(id), 2);
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::AllDrawn));
         QCOMPARE(text("lblStop"), QStringLiteral("第 — 轮"));
 
         QVERIFY(control<QPushButton>("btnShowResults")->isEnabled());
         fixture->dialogs.queueConfirm(true);
         click("btnShowResults");
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::ShowingResults));
 
         // Esc's frames: fixed, then full screen on the hall's screen, then fixed again.

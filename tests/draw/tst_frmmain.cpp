@@ -94,7 +94,7 @@ class FrmMainTest : public QObject
         window->tmrPreviewTimer();
         fixture->dialogs.queueConfirm(true);
         space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
     }
     template <class T = QLabel> T *control(const char *name) const
     {
@@ -128,7 +128,7 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
         AddNames(Numbered(30));
         openWindow();
-        QCOMPARE(window->drawState(), DrawState::Idle);
+        QCOMPARE(window->session()->drawState(), DrawState::Idle);
 
         space();
         const int sizes[] = {3, 3, 3, 1};
@@ -139,19 +139,19 @@ private slots:
                     .arg(sizes[round - 1])
                     .arg(round)
                     .arg(had);
-            QCOMPARE(window->drawState(), DrawState::Ready);
+            QCOMPARE(window->session()->drawState(), DrawState::Ready);
             QCOMPARE(announcement(), ready);
             QLabel *line = control("lblCurrentPrize");
             QCOMPARE(line->x(), (window->width() - line->width()) / 2);
             QVERIFY(!action("NShowLuckyName")->isEnabled());
 
             space();
-            QCOMPARE(window->drawState(), DrawState::Rolling);
+            QCOMPARE(window->session()->drawState(), DrawState::Rolling);
             QCOMPARE(announcement(), QString(ready).replace(0, 2, QStringLiteral("正在")));
             QVERIFY(timer("tmrPreview")->isActive());
-            QCOMPARE(window->candidates().size(), 30 - had);
+            QCOMPARE(window->session()->candidates().size(), 30 - had);
             window->tmrPreviewTimer();
-            const QStringList shown = window->picks();
+            const QStringList shown = window->session()->picks();
             QCOMPARE(shown.size(), sizes[round - 1]);
             QCOMPARE(lucky()->lines(), shown);
 
@@ -163,10 +163,10 @@ private slots:
             for (const QString &title : shown)
                 QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
         }
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         QVERIFY(action("NShowLuckyName")->isEnabled());
-        QCOMPARE(window->roundPlan().RoundCount, 0);
+        QCOMPARE(window->session()->roundPlan().RoundCount, 0);
     }
 
     // A presenter remote's "next" keys drive the draw as Space does; its "back" keys and a
@@ -188,18 +188,18 @@ private slots:
         AddNames(Numbered(30));
         openWindow();
         QTest::keyClick(window.get(), Qt::Key(key));
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QTest::keyClick(window.get(), Qt::Key_PageUp);
         QTest::keyClick(window.get(), Qt::Key_Left);
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QTest::keyClick(window.get(), Qt::Key(key));
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         window->tmrPreviewTimer();
         QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(window.get(), &held);
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QTest::keyClick(window.get(), Qt::Key(key));
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(ColumnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("3"));
     }
 
@@ -250,7 +250,7 @@ private slots:
         const QRect main = control("lblMainTitle")->geometry();
         const QRect line = control("lblCurrentPrize")->geometry();
         const QStringList shown = names->lines();
-        QCOMPARE(shown, window->picks());
+        QCOMPARE(shown, window->session()->picks());
         QVERIFY(!shown.isEmpty());
         const RollingLayout &layout = window->rollingLayout();
         QCOMPARE(int(shown.size()), std::min(count, layout.capacity));
@@ -335,7 +335,7 @@ private slots:
         window->ToggleFullScreen();
         window->resize(1024, 768);
         space();
-        const RoundPlan planned = window->roundPlan();
+        const RoundPlan planned = window->session()->roundPlan();
         const int perStop = planned.RoundCount;
         QVERIFY2(perStop < 500 && perStop > 50, qPrintable(announcement()));
         const int stops = (500 + perStop - 1) / perStop;
@@ -345,7 +345,7 @@ private slots:
                 .arg(stops));
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(int(window->picks().size()), perStop);
+        QCOMPARE(int(window->session()->picks().size()), perStop);
         QCOMPARE(window->rollingLayout().capacity, perStop);
         QVERIFY(announcement().startsWith(
             QStringLiteral("正在抽取 纪念奖，本轮抽取 %1 名（第1轮 / 总%2轮").arg(perStop).arg(stops)));
@@ -392,7 +392,7 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(int(window->picks().size()), count); // every candidate is on screen
+        QCOMPARE(int(window->session()->picks().size()), count); // every candidate is on screen
 
         QLabel *picture = control("imgPrizePic");
         auto *panelTitle = control<MultiLineLabel>("lblPrizeTitle");
@@ -435,7 +435,7 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        const QStringList shown = window->picks();
+        const QStringList shown = window->session()->picks();
         space();
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖")));
         QCOMPARE(lucky()->lines(), shown);
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(VoidWinners({id}), 1); // what the participant list's menu does
         QCOMPARE(lucky()->lines(), QStringList({shown.at(1), shown.at(2)}));
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
     }
 
     // After a backup was put back the ceremony starts over from waiting: nothing rolls,
@@ -462,15 +462,15 @@ private slots:
         space(); // stopped: three winners, the void item enabled
         QVERIFY(action("NVoidWinner")->isEnabled());
         space();
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         window->ReturnToWaiting();
-        QCOMPARE(window->drawState(), DrawState::Idle);
+        QCOMPARE(window->session()->drawState(), DrawState::Idle);
         QVERIFY(!timer("tmrPreview")->isActive());
         QVERIFY(!action("NVoidWinner")->isEnabled());
-        QVERIFY(window->picks().isEmpty());
+        QVERIFY(window->session()->picks().isEmpty());
         QCOMPARE(announcement(), QString());
         space();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
     }
 
     // Right after a stop the operator voids a winner from the menu: the prize is announced
@@ -492,10 +492,10 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        const QStringList shown = window->picks();
+        const QStringList shown = window->session()->picks();
         fixture->dialogs.queueConfirm(false); // all drawn: no results board yet
         space();
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QVERIFY(action("NVoidWinner")->isEnabled());
 
         fixture->dialogs.queueItems({1});
@@ -505,16 +505,16 @@ private slots:
         const QString voided = shown.at(1);
         QCOMPARE(WinnersOf(id), 2);
         QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(SqlQuote(voided))), 1);
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
         // The voided name leaves the screen; the other winners stay shown.
         QCOMPARE(lucky()->lines(), QStringList({shown.at(0), shown.at(2)}));
 
         space();
-        QVERIFY(!window->candidates().contains(voided));
-        QCOMPARE(window->candidates().size(), setting.isEmpty() ? 3 : 5);
+        QVERIFY(!window->session()->candidates().contains(voided));
+        QCOMPARE(window->session()->candidates().size(), setting.isEmpty() ? 3 : 5);
         window->tmrPreviewTimer();
-        QVERIFY(!window->picks().contains(voided));
+        QVERIFY(!window->session()->picks().contains(voided));
         QStringList report;
         QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join(QLatin1Char('\n'))));
     }
@@ -582,7 +582,7 @@ private slots:
         QVERIFY(announcement().contains(QStringLiteral("一等奖")));
         space();
         QFETCH(int, candidates);
-        QCOMPARE(window->candidates().size(), candidates);
+        QCOMPARE(window->session()->candidates().size(), candidates);
         window->tmrPreviewTimer();
         space();
         // A winner drawn again keeps only the new prize.
@@ -601,10 +601,10 @@ private slots:
         space();
         for (int tick = 0; tick < 5; ++tick) {
             window->tmrPreviewTimer();
-            QCOMPARE(window->picks().size(), 3);
+            QCOMPARE(window->session()->picks().size(), 3);
         }
-        QCOMPARE(window->roundPlan().RoundCount, 3);
-        QVERIFY(window->picks().contains(QStringLiteral("8")) && window->picks().contains(QStringLiteral("18")));
+        QCOMPARE(window->session()->roundPlan().RoundCount, 3);
+        QVERIFY(window->session()->picks().contains(QStringLiteral("8")) && window->session()->picks().contains(QStringLiteral("18")));
         space();
         QCOMPARE(WinnersOf(id), 3);
         QCOMPARE(Count(QStringLiteral("Title = 'O''Neil' and PrizeID = %1").arg(id)), 1);
@@ -615,14 +615,14 @@ private slots:
         const QString before = lucky()->text();
         fixture->dialogs.queueConfirm(false);
         space();
-        QVERIFY(window->candidates().isEmpty());
+        QVERIFY(window->session()->candidates().isEmpty());
         QVERIFY(!timer("tmrPreview")->isActive());
         QCOMPARE(lucky()->text(), before);
-        QVERIFY(window->picks().isEmpty());
+        QVERIFY(window->session()->picks().isEmpty());
         QCOMPARE(fixture->dialogs.texts(Kind::Error),
             QStringList{QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 7 个名额无人可抽，将转到下一个奖项。")});
         QCOMPARE(WinnersOf(id), 3);
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(announcement(), QString()); // no stale "正在抽取" after No
     }
 
@@ -635,7 +635,7 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(window->picks(), QStringList{QStringLiteral("王伟")});
+        QCOMPARE(window->session()->picks(), QStringList{QStringLiteral("王伟")});
         fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(WinnersOf(id), 2);
@@ -652,7 +652,7 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(window->picks(), QStringList{title});
+        QCOMPARE(window->session()->picks(), QStringList{title});
         fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
@@ -674,7 +674,7 @@ private slots:
         QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
         QCOMPARE(WinnersOf(id), 0);
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
     }
 
     // Voids use up everyone: each prize nobody can win is said once and passed over, to
@@ -697,13 +697,13 @@ private slots:
         space();
         QCOMPARE(fixture->dialogs.texts(Kind::Error).value(0),
             QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 2 个名额无人可抽，将转到下一个奖项。"));
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY2(announcement().startsWith(QStringLiteral("准备抽取 二等奖")), qPrintable(announcement()));
 
         fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Error), 2);
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(announcement(), QString());
 
         action("NOpenPrizeTask")->trigger();
@@ -715,7 +715,7 @@ private slots:
         openWindow();
         fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(
             fixture->dialogs.texts(Kind::Confirm), QStringList{QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")});
     }
@@ -734,16 +734,16 @@ private slots:
         space(); // round 2 starts...
         space(); // ...and stops before its first tick
         QCOMPARE(WinnersOf(id), 3);
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
 
         // Re-planned from the menu while rolling: the names roll on under the new
         // announcement, and the Space that starts the round again forgets them.
         space();
         window->tmrPreviewTimer();
-        QCOMPARE(window->picks().size(), 3);
+        QCOMPARE(window->session()->picks().size(), 3);
         action("NOpenPrizeTask")->trigger();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(timer("tmrPreview")->isActive());
         space();
         space();
@@ -758,7 +758,7 @@ private slots:
         QVERIFY(action("NReturnBack")->isEnabled());
 
         window->NReturnBackClick();
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QVERIFY(!action("NReturnBack")->isEnabled());
         QVERIFY(!timer("tmrLucky")->isActive());
         QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
@@ -771,7 +771,7 @@ private slots:
         ClearAllWinners(); // the data changed behind the board
         space();
         QCOMPARE(WinnersOf(id), 0);
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽0名")));
     }
 
@@ -802,16 +802,16 @@ private slots:
         space();
         space();
         window->tmrPreviewTimer();
-        const QStringList shown = window->picks();
+        const QStringList shown = window->session()->picks();
         QCOMPARE(shown.size(), 3);
         for (const QString &statement : setup)
             QVERIFY(ExecuteSql(statement.arg(SqlQuote(shown.at(1))), kDatabaseFile));
         space();
         QCOMPARE(WinnersOf(id), 0);
         QTEST(int(fixture->dialogs.count(Kind::Report)), "reports");
-        QCOMPARE(window->drawState(), DrawState::Rolling);
-        QCOMPARE(window->picks(), shown);
-        QVERIFY(!window->transitionRunning());
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->picks(), shown);
+        QVERIFY(!window->session()->transitionRunning());
 
         ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
         fixture->dialogs.queueConfirm(false);
@@ -829,21 +829,21 @@ private slots:
         openWindow();
         space();
         const auto spaceMeanwhile = [this] {
-            QVERIFY(window->transitionRunning());
+            QVERIFY(window->session()->transitionRunning());
             QCoreApplication::postEvent(
                 window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
             QCoreApplication::processEvents();
         };
         player->onPlay = spaceMeanwhile;
         space(); // starts the round; the Space delivered meanwhile must not stop it
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QVERIFY(timer("tmrPreview")->isActive());
         window->tmrPreviewTimer();
         player->onPlay = spaceMeanwhile;
         space(); // stops it; the Space delivered meanwhile must not start the next round
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(WinnersOf(id), 3);
-        QVERIFY(!window->transitionRunning());
+        QVERIFY(!window->session()->transitionRunning());
     }
 
     void errorEndsTheTransition()
@@ -853,8 +853,8 @@ private slots:
         ExecuteSql(QStringLiteral("drop view vb_Prize_HadNum"), kDatabaseFile);
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
-        QVERIFY(!window->transitionRunning());
-        QCOMPARE(window->drawState(), DrawState::Idle);
+        QVERIFY(!window->session()->transitionRunning());
+        QCOMPARE(window->session()->drawState(), DrawState::Idle);
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Report), 2);
     }
@@ -866,7 +866,7 @@ private slots:
         AddNames(Numbered(3));
         openWindow();
         space();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖，")));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
         QVERIFY(fixture->dialogs.lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
@@ -881,7 +881,7 @@ private slots:
         ExecuteSql(QStringLiteral("delete from tb_Prize where Title = '二等奖'"), kDatabaseFile);
         fixture->dialogs.queueConfirm(false);
         window->PrepareNextDraw();
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
     }
@@ -915,7 +915,7 @@ private slots:
         AddNames(Numbered(3));
         openWindow();
         space();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY2(
             announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
@@ -975,7 +975,7 @@ private slots:
             space();
             QCOMPARE(WinnersOf(id), 2 * round);
         }
-        QCOMPARE(window->drawState(), DrawState::AllDrawn);
+        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         // Start-up, rolling and end cue: each reported once, however many rounds.
         QTRY_COMPARE(fixture->dialogs.count(Kind::Error), 3);
         QTest::qWait(20);
@@ -1039,7 +1039,7 @@ private slots:
         ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile);
         fixture->dialogs.queueConfirm(true);
         action("NOpenPrizeTask")->trigger();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         QVERIFY(lucky()->text().contains(QStringLiteral("抽奖结果")));
         QVERIFY(!timer("tmrPreview")->isActive());
     }
@@ -1054,9 +1054,9 @@ private slots:
         QVERIFY(timer("tmrLucky")->isActive());
         ExecuteSql(QStringLiteral("update tb_Prize set AllNum = 2 where id = %1").arg(id), kDatabaseFile);
         action("NOpenPrizeTask")->trigger();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         space();
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QVERIFY(!timer("tmrLucky")->isActive());
     }
 
@@ -1065,7 +1065,7 @@ private slots:
         openWindow();
         fixture->dialogs.queueConfirm(true);
         space();
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         MultiLineLabel *board = lucky();
         const int y = board->y();
         window->tmrLuckyTimer();
@@ -1088,7 +1088,7 @@ private slots:
         fixture->dialogs.queueConfirm(true);
         space();
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
         QCOMPARE(player->played.count(results), 2);
         QCOMPARE(player->played.last(), results);
         QCOMPARE(board->y(), top);
@@ -1096,7 +1096,7 @@ private slots:
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Confirm), 3);
         QCOMPARE(player->played.count(results), 2);
-        QCOMPARE(window->drawState(), DrawState::ShowingResults);
+        QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
 
         window->NReturnBackClick();
         timer("tmrLucky")->stop();
@@ -1114,7 +1114,7 @@ private slots:
         fixture->dialogs.queueConfirm(false);
         window->NPrizeAgainClick();
         QCOMPARE(WinnersOf(id), 1);
-        QCOMPARE(window->drawState(), DrawState::Idle);
+        QCOMPARE(window->session()->drawState(), DrawState::Idle);
         QCOMPARE(fixture->dialogs.count(Kind::Done), 0);
     }
 
@@ -1129,7 +1129,7 @@ private slots:
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm),
             QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
         QCOMPARE(fixture->dialogs.lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总1轮，已抽0名 / 共 2名）"));
         QVERIFY(!timer("tmrLucky")->isActive());
         QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
@@ -1185,7 +1185,7 @@ private slots:
         QCOMPARE(lucky()->font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(lucky()->font().pointSize(), 35);
         QCOMPARE(lucky()->textColor(), QColor(Qt::yellow));
-        QVERIFY(window->notAllowRepeat());
+        QVERIFY(window->session()->notAllowRepeat());
         QCOMPARE(window->windowTitle(), QStringLiteral("澄岚抽奖软件 V16.02.10"));
         QCOMPARE(window->size(), window->screen()->geometry().size());
     }
@@ -1219,7 +1219,7 @@ private slots:
         QCOMPARE(sub->pos(), QPoint((screenWidth - sub->width()) / 2, 123) + subShift);
         QCOMPARE(sub->palette().color(QPalette::WindowText), QColor(Qt::red));
         QCOMPARE(lucky()->font().pointSize(), 50);
-        QVERIFY(!window->notAllowRepeat());
+        QVERIFY(!window->session()->notAllowRepeat());
     }
 
     // The display settings window applies its saves at once; the names keep their place and
@@ -1229,14 +1229,14 @@ private slots:
         openWindow();
         const QPoint names = lucky()->pos();
         writeSettings("MainTitle=新年晚会\nSubTitleFontSize=40\nNotAllowRepeat=0\n");
-        QVERIFY(window->notAllowRepeat());
+        QVERIFY(window->session()->notAllowRepeat());
         QVERIFY(window->ApplyDisplaySettings());
         QLabel *main = control("lblMainTitle");
         QCOMPARE(main->text(), QStringLiteral("新年晚会"));
         QCOMPARE(main->x(), (window->screen()->geometry().width() - main->width()) / 2);
         QCOMPARE(control("lblSubTitle")->font().pointSize(), 40);
         QCOMPARE(lucky()->pos(), names);
-        QVERIFY(!window->notAllowRepeat());
+        QVERIFY(!window->session()->notAllowRepeat());
     }
 
     void badColourStopsTheSettings()
@@ -1245,7 +1245,7 @@ private slots:
         openWindow();
         QCOMPARE(fixture->dialogs.lastText(Kind::Error), QStringLiteral("''pink'' is not a valid integer value"));
         QVERIFY(!control("lblSubTitle")->isVisible());
-        QVERIFY(window->notAllowRepeat()); // not reached
+        QVERIFY(window->session()->notAllowRepeat()); // not reached
         QVERIFY(player->played.isEmpty()); // no start-up tune either
     }
 
@@ -1334,7 +1334,7 @@ private slots:
         space();
         QFETCH(bool, error);
         QCOMPARE(fixture->dialogs.count(Kind::Error), error ? 1 : 0);
-        QCOMPARE(window->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QFETCH(bool, shown);
         QCOMPARE(title->isVisible(), shown);
         QCOMPARE(pic->isVisible(), shown);
@@ -1382,7 +1382,7 @@ private slots:
 
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         action("NOpenPrizeTask")->trigger();
-        QCOMPARE(window->drawState(), DrawState::Ready);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
     }
 
     // On one screen the console would sit on the hall's screen: it waits for the menu.

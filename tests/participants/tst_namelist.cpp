@@ -641,7 +641,7 @@ private slots:
         QCOMPARE(readAll(fixture->folder.file("w.txt")),
             EncodeGbk(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n1\tb\t一等奖\t\r\n")));
         QCOMPARE(list->gbName->title(), QStringLiteral("已录入名单 - 共 1 个参选人"));
-        QCOMPARE(mainWindow.drawState(), DrawState::Idle);
+        QCOMPARE(mainWindow.session()->drawState(), DrawState::Idle);
 
         nameItem->trigger();
         QVERIFY(list->isVisible());
@@ -700,10 +700,10 @@ private slots:
 
         TFrmMain ceremony(new FakeCuePlayer);
         ceremony.PrepareNextDraw();
-        QCOMPARE(ceremony.roundPlan().HadNum, 1);
-        QCOMPARE(ceremony.roundPlan().RoundCount, 1);
+        QCOMPARE(ceremony.session()->roundPlan().HadNum, 1);
+        QCOMPARE(ceremony.session()->roundPlan().RoundCount, 1);
         ceremony.LoadCandidates();
-        QCOMPARE(ceremony.candidates(), QStringList({"c"})); // neither the winner nor the voided
+        QCOMPARE(ceremony.session()->candidates(), QStringList({"c"})); // neither the winner nor the voided
     }
 
     // The clearings take the voids with them; deleting a participant deletes its void.
