@@ -1,5 +1,7 @@
 #include "DrawLogic.h"
 
+#include "TextTrim.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -116,17 +118,6 @@ std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &genera
     return picks;
 }
 
-QString TrimControl(const QString &text)
-{
-    int first = 0;
-    int last = int(text.size()) - 1;
-    while (first <= last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last >= first && text.at(last).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first + 1);
-}
-
 QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes)
 {
     const QChar cr(u'\r');
@@ -136,7 +127,7 @@ QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &
         for (const QString &winner : prize.Winners) {
             if (first) {
                 board += cr + prize.Title + QStringLiteral("（") + prize.AllNum + QStringLiteral("名）") + cr;
-                if (!TrimControl(prize.PrizeTitle).isEmpty())
+                if (!TrimLowCodes(prize.PrizeTitle).isEmpty())
                     board += QStringLiteral("（奖品：") + prize.PrizeTitle + QStringLiteral("）") + cr;
                 first = false;
             }

@@ -55,9 +55,6 @@ QString RollingAnnouncement(const QString &announcement);
 // unless roundCount is a large share of it. Requires 0 <= roundCount <= count.
 std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &generator);
 
-// Leading and trailing characters of code 32 or below removed (U+3000 stays).
-QString TrimControl(const QString &text);
-
 // The results board: main title, "抽奖结果", a line of 26 "¨", then one block per prize that
 // has winners. Lines are separated by CR.
 QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes);

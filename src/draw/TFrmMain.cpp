@@ -18,6 +18,7 @@
 #include "SharedIcons.h"
 #include "SoundCues.h"
 #include "SqliteHelper.h"
+#include "TextTrim.h"
 #include "TitleMask.h"
 #include "UserAction.h"
 #include "WorkingSet.h"
@@ -904,7 +905,7 @@ void TFrmMain::ShowPrizePanel()
     lblPrizeTitle->setMaxLineWidth(std::max(imgPrizePic->geometry().right() + 1 - lblPrizeTitle->x(), 1));
     const RoundPlan &plan = draw->roundPlan();
     QString text = QStringLiteral("奖项：") + plan.Title;
-    if (!TrimControl(plan.PrizeTitle).isEmpty())
+    if (!TrimLowCodes(plan.PrizeTitle).isEmpty())
         text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
     lblPrizeTitle->setText(text);
 

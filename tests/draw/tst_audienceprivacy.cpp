@@ -185,10 +185,6 @@ private slots:
     }
 };
 
-int RunAudiencePrivacyTest(int argc, char **argv)
-{
-    AudiencePrivacyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(AudiencePrivacyTest)
 
 #include "tst_audienceprivacy.moc"

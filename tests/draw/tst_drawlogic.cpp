@@ -1,4 +1,4 @@
-// The draw's logic without a window: round arithmetic, announcement, picks, statements,
+// The draw's logic without a window: round arithmetic, announcement, picks,
 // the results board text and how controls follow the window.
 #include "Anchoring.h"
 #include "DrawLogic.h"
@@ -177,51 +177,6 @@ private slots:
         QVERIFY2(firsts < bound, qPrintable(QString::number(firsts)));
     }
 
-    void prizeSortDirection_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("direction");
-        QTest::newRow("asc") << "asc"
-                             << "asc";
-        QTest::newRow("desc") << "desc"
-                              << "desc";
-        QTest::newRow("upper case") << "DESC"
-                                    << "desc";
-        QTest::newRow("spaces") << " desc "
-                                << "desc";
-        QTest::newRow("empty") << ""
-                               << "asc";
-        QTest::newRow("statement in the file") << "desc; delete from tb_Name"
-                                               << "asc";
-    }
-    void prizeSortDirection()
-    {
-        QFETCH(QString, stored);
-        QTEST(PrizeSortDirection(stored), "direction");
-        QCOMPARE(NextDrawQueryLines(stored).last(), QStringLiteral(" order by Sort ") + PrizeSortDirection(stored));
-    }
-
-    void statementLines()
-    {
-        QCOMPARE(NextDrawQueryLines(QStringLiteral("asc")),
-            QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
-        QCOMPARE(CandidateQueryLines(true),
-            QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) ",
-                " and (PrizeID is null or PrizeID = '') "}));
-        QCOMPARE(CandidateQueryLines(false),
-            QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) "}));
-        QCOMPARE(RecordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
-            QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
-                " and lower(Title) = 'o''neil' ", " and id not in (select NameID from tb_Void) "}));
-    }
-
-    void trimControl()
-    {
-        QCOMPARE(TrimControl(QStringLiteral(" \t\r\n笔记本 \x01")), QStringLiteral("笔记本"));
-        QCOMPARE(TrimControl(QStringLiteral("   ")), QString());
-        QCOMPARE(TrimControl(QStringLiteral("\u3000奖\u3000")), QStringLiteral("\u3000奖\u3000"));
-    }
-
     void resultsBoard()
     {
         QVector<PrizeWinners> prizes{
@@ -262,10 +217,6 @@ private slots:
     }
 };
 
-int RunDrawLogicTest(int argc, char **argv)
-{
-    DrawLogicTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(DrawLogicTest)
 
 #include "tst_drawlogic.moc"

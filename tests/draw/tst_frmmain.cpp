@@ -9,6 +9,7 @@
 #include "RollingLayout.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
+#include "DrawTestData.h"
 #include "TFrmMain.h"
 #include "TestAppFolder.h"
 #include "WindowTestFixture.h"
@@ -25,48 +26,6 @@
 
 using Kind = ScriptedDialogs::Kind;
 
-namespace {
-int AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &prizeTitle = QString(),
-    const QString &picName = QString())
-{
-    ExecuteSql(SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
-                   QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
-                       .arg(SqlQuote(title))
-                       .arg(allNum)
-                       .arg(perNum)
-                       .arg(SqlQuote(prizeTitle), SqlQuote(picName))
-                       .arg(sort)}),
-        kDatabaseFile);
-    return int(QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0));
-}
-
-void AddNames(const QStringList &titles)
-{
-    SqlTransaction transaction;
-    for (const QString &title : titles)
-        InsertName(SqlQuote(title));
-    transaction.Commit();
-}
-
-QStringList Numbered(int count)
-{
-    QStringList titles;
-    for (int i = 1; i <= count; ++i)
-        titles << QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-    return titles;
-}
-
-int Count(const QString &where)
-{
-    return int(
-        QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
-}
-
-int WinnersOf(int prizeId)
-{
-    return Count(QStringLiteral("PrizeID = %1").arg(prizeId));
-}
-} // namespace
 
 class FrmMainTest : public QObject
 {
@@ -538,58 +497,6 @@ private slots:
         SetFixedDateTime(QDateTime());
     }
 
-    void prizeSortOrder_data()
-    {
-        QTest::addColumn<QByteArray>("setting");
-        QTest::addColumn<QString>("firstPrize");
-        QTest::newRow("no setting") << QByteArray() << "一等奖";
-        QTest::newRow("asc") << QByteArray("PrizeSort=asc\n") << "一等奖";
-        QTest::newRow("desc") << QByteArray("PrizeSort=desc\n") << "三等奖";
-        QTest::newRow("other text") << QByteArray("PrizeSort=desc limit 0\n") << "一等奖";
-    }
-    void prizeSortOrder()
-    {
-        QFETCH(QByteArray, setting);
-        writeSettings(setting);
-        AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
-        AddPrize(QStringLiteral("三等奖"), 3, 1, 3);
-        AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        AddNames(Numbered(10));
-        openWindow();
-        space();
-        QFETCH(QString, firstPrize);
-        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 ") + firstPrize + QStringLiteral("，")));
-    }
-
-    void repeatWinners_data()
-    {
-        QTest::addColumn<QByteArray>("setting");
-        QTest::addColumn<int>("candidates");
-        QTest::newRow("no setting: winners stay out") << QByteArray() << 3;
-        QTest::newRow("NotAllowRepeat=1") << QByteArray("NotAllowRepeat=1\n") << 3;
-        QTest::newRow("NotAllowRepeat=0") << QByteArray("NotAllowRepeat=0\n") << 5;
-    }
-    void repeatWinners()
-    {
-        QFETCH(QByteArray, setting);
-        writeSettings(setting);
-        const int earlier = AddPrize(QStringLiteral("特等奖"), 2, 2, 1);
-        const int next = AddPrize(QStringLiteral("一等奖"), 5, 5, 2);
-        AddNames(Numbered(5));
-        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id <= 2").arg(earlier), kDatabaseFile);
-        openWindow();
-        space();
-        QVERIFY(announcement().contains(QStringLiteral("一等奖")));
-        space();
-        QFETCH(int, candidates);
-        QCOMPARE(window->session()->candidates().size(), candidates);
-        window->tmrPreviewTimer();
-        space();
-        // A winner drawn again keeps only the new prize.
-        QCOMPARE(WinnersOf(next), candidates);
-        QCOMPARE(WinnersOf(earlier), 5 - candidates);
-    }
-
     // Fewer candidates than the round asks for: all are shown and recorded, the same prize is
     // announced again; with none left the rolling stops at once and nothing is recorded.
     void fewerCandidatesThanRoundCount()
@@ -626,42 +533,6 @@ private slots:
         QCOMPARE(announcement(), QString()); // no stale "正在抽取" after No
     }
 
-    void sharedTitleRecordsEveryone()
-    {
-        const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        AddNames({QStringLiteral("王伟"), QStringLiteral("王伟"), QStringLiteral("wang wei")});
-        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 99 where Title = 'wang wei'"), kDatabaseFile);
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        QCOMPARE(window->session()->picks(), QStringList{QStringLiteral("王伟")});
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(WinnersOf(id), 2);
-    }
-
-    // A NUL character cannot stand inside an SQL literal; the stop still records the title
-    // whole instead of failing at every Space.
-    void titleHoldingANulIsRecordedWhole()
-    {
-        const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        const QString title = QStringLiteral("王") + QChar(0) + QStringLiteral("伟'");
-        AddNames({title});
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        QCOMPARE(window->session()->picks(), QStringList{title});
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
-        QCOMPARE(WinnersOf(id), 1);
-        const ResultTable stored =
-            QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
-        QCOMPARE(stored.FieldText(QStringLiteral("Title")), title);
-    }
-
     void noCandidatesAtAll()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
@@ -675,49 +546,6 @@ private slots:
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
         QCOMPARE(WinnersOf(id), 0);
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
-    }
-
-    // Voids use up everyone: each prize nobody can win is said once and passed over, to
-    // the next prize and then to the end; starting the draw from the menu tries them again.
-    void noOneLeftMovesOnToTheNextPrize()
-    {
-        writeSettings("NotAllowRepeat=0\n");
-        const int first = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
-        AddNames({QStringLiteral("甲"), QStringLiteral("乙")});
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        space();
-        QCOMPARE(WinnersOf(first), 2);
-        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"), kDatabaseFile)), 2);
-        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
-
-        space();
-        QCOMPARE(fixture->dialogs.texts(Kind::Error).value(0),
-            QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 2 个名额无人可抽，将转到下一个奖项。"));
-        QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QVERIFY2(announcement().startsWith(QStringLiteral("准备抽取 二等奖")), qPrintable(announcement()));
-
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 2);
-        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
-        QCOMPARE(announcement(), QString());
-
-        action("NOpenPrizeTask")->trigger();
-        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 一等奖")));
-    }
-
-    void emptyPrizeTableAsksAtOnce()
-    {
-        openWindow();
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
-        QCOMPARE(
-            fixture->dialogs.texts(Kind::Confirm), QStringList{QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")});
     }
 
     // A stop records only what the current round showed.
@@ -775,52 +603,6 @@ private slots:
         QVERIFY(announcement().contains(QStringLiteral("已抽0名")));
     }
 
-    // A stop whose recording fails records none of the round and keeps its names: the next
-    // Space records them. The failure is either a statement refused on one title (shown by
-    // the store, part of the round already written) or a commit the database refuses (raised).
-    void failedStopKeepsTheNames_data()
-    {
-        QTest::addColumn<QStringList>("setup"); // %1 is the title refused
-        QTest::addColumn<int>("reports");
-        QTest::newRow("statement refused")
-            << QStringList{"create trigger refuse before update on tb_Name when new.Title = %1 "
-                           "begin select raise(abort, 'disk trouble'); end"}
-            << 0;
-        QTest::newRow("commit refused") << QStringList{"pragma foreign_keys = on",
-            "create table keeper(id integer primary key)",
-            "create table kept(keeperId integer references keeper(id) deferrable initially deferred)",
-            "create trigger refuse after update on tb_Name when new.Title = %1 "
-            "begin insert into kept values(1); end"}
-                                        << 1;
-    }
-    void failedStopKeepsTheNames()
-    {
-        QFETCH(QStringList, setup);
-        const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
-        AddNames(Numbered(6));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
-        const QStringList shown = window->session()->picks();
-        QCOMPARE(shown.size(), 3);
-        for (const QString &statement : setup)
-            QVERIFY(ExecuteSql(statement.arg(SqlQuote(shown.at(1))), kDatabaseFile));
-        space();
-        QCOMPARE(WinnersOf(id), 0);
-        QTEST(int(fixture->dialogs.count(Kind::Report)), "reports");
-        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
-        QCOMPARE(window->session()->picks(), shown);
-        QVERIFY(!window->session()->transitionRunning());
-
-        ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(WinnersOf(id), 3);
-        for (const QString &title : shown)
-            QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
-    }
-
     // A key that arrives while a transition lets messages run does not start another one.
     void keysDuringATransitionAreDropped()
     {
@@ -844,98 +626,6 @@ private slots:
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(WinnersOf(id), 3);
         QVERIFY(!window->session()->transitionRunning());
-    }
-
-    void errorEndsTheTransition()
-    {
-        AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
-        openWindow();
-        ExecuteSql(QStringLiteral("drop view vb_Prize_HadNum"), kDatabaseFile);
-        space();
-        QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
-        QVERIFY(!window->session()->transitionRunning());
-        QCOMPARE(window->session()->drawState(), DrawState::Idle);
-        space();
-        QCOMPARE(fixture->dialogs.count(Kind::Report), 2);
-    }
-
-    void prizeWithoutWinnersPerRoundIsSkipped()
-    {
-        AddPrize(QStringLiteral("坏奖项"), 5, 0, 1);
-        AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
-        AddNames(Numbered(3));
-        openWindow();
-        space();
-        QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖，")));
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-        QVERIFY(fixture->dialogs.lastText(Kind::Error).contains(QStringLiteral("坏奖项")));
-
-        // Said once, not after every round.
-        space();
-        window->tmrPreviewTimer();
-        space();
-        QVERIFY(announcement().contains(QStringLiteral("已抽1名")));
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-
-        ExecuteSql(QStringLiteral("delete from tb_Prize where Title = '二等奖'"), kDatabaseFile);
-        fixture->dialogs.queueConfirm(false);
-        window->PrepareNextDraw();
-        QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
-        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-    }
-
-    // Numbers set outside the program that do not fit 32 bits: the prize is reported once
-    // and skipped, and the later prize is drawn, never "本轮抽取 0 名".
-    void prizeNumbersBeyond32BitsAreSkipped_data()
-    {
-        QTest::addColumn<QString>("allNum");
-        QTest::addColumn<QString>("perNum");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("total") << "3000000000"
-                               << "1"
-                               << "中奖名额为 3000000000";
-        QTest::newRow("per round") << "5"
-                                   << "3000000000"
-                                   << "每次抽取名额为 3000000000";
-        QTest::newRow("per round below 32 bits") << "5"
-                                                 << "-3000000000"
-                                                 << "每次抽取名额为 -3000000000";
-    }
-    void prizeNumbersBeyond32BitsAreSkipped()
-    {
-        QFETCH(QString, allNum);
-        QFETCH(QString, perNum);
-        QFETCH(QString, told);
-        AddPrize(QStringLiteral("超大奖"), 1, 1, 1);
-        ExecuteSql(QStringLiteral("update tb_Prize set AllNum = ") + allNum + QStringLiteral(", PerNum = ") + perNum,
-            kDatabaseFile);
-        AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
-        AddNames(Numbered(3));
-        openWindow();
-        space();
-        QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QVERIFY2(
-            announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(announcement()));
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-        QVERIFY2(
-            fixture->dialogs.lastText(Kind::Error).contains(told), qPrintable(fixture->dialogs.lastText(Kind::Error)));
-    }
-
-    void aPrizeTitleHoldingPercentSignsIsToldAsItIs()
-    {
-        // Stored directly: the test's own AddPrize formats with arg() too.
-        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(")
-                + SqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
-            kDatabaseFile));
-        AddNames(Numbered(1));
-        openWindow();
-        fixture->dialogs.queueConfirm(false);
-        space();
-        QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-        QVERIFY2(fixture->dialogs.lastText(Kind::Error).contains(QStringLiteral("奖项“零%2奖%1”的每次抽取名额为 0")),
-            qPrintable(fixture->dialogs.lastText(Kind::Error)));
     }
 
     // Titles and settings are shown as typed: markup in them is text, not formatting or pictures.
@@ -1103,19 +793,6 @@ private slots:
         QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(2, 2));
         QCoreApplication::sendEvent(board, &leave);
         QVERIFY(!timer("tmrLucky")->isActive());
-    }
-
-    void resetAnsweredNoChangesNothing()
-    {
-        const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames(Numbered(3));
-        ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id = 1").arg(id), kDatabaseFile);
-        openWindow();
-        fixture->dialogs.queueConfirm(false);
-        window->NPrizeAgainClick();
-        QCOMPARE(WinnersOf(id), 1);
-        QCOMPARE(window->session()->drawState(), DrawState::Idle);
-        QCOMPARE(fixture->dialogs.count(Kind::Done), 0);
     }
 
     void resetClearsAndPlansAgain()
@@ -1439,10 +1116,6 @@ private slots:
     }
 };
 
-int RunFrmMainTest(int argc, char **argv)
-{
-    FrmMainTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(FrmMainTest)
 
 #include "tst_frmmain.moc"

@@ -172,10 +172,6 @@ private slots:
     }
 };
 
-int RunRecordCrashTest(int argc, char **argv)
-{
-    RecordCrashTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(RecordCrashTest)
 
 #include "tst_recordcrash.moc"

@@ -329,10 +329,6 @@ private slots:
     }
 };
 
-int RunRollingLayoutTest(int argc, char **argv)
-{
-    RollingLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(RollingLayoutTest)
 
 #include "tst_rollinglayout.moc"

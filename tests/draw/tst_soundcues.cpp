@@ -106,10 +106,6 @@ private slots:
     }
 };
 
-int RunSoundCuesTest(int argc, char **argv)
-{
-    SoundCuesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(SoundCuesTest)
 
 #include "tst_soundcues.moc"

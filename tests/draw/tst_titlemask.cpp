@@ -110,10 +110,6 @@ private slots:
     }
 };
 
-int RunTitleMaskTest(int argc, char **argv)
-{
-    TitleMaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TitleMaskTest)
 
 #include "tst_titlemask.moc"

@@ -1,0 +1,51 @@
+#pragma once
+// Prizes and participants the ceremony's tests draw from, and counts of what a draw stored.
+#include "LuckyHelper.h"
+#include "SqliteHelper.h"
+
+#include <QStringList>
+
+namespace DrawTestData {
+inline int AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &prizeTitle = QString(),
+    const QString &picName = QString())
+{
+    ExecuteSql(SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
+                   QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
+                       .arg(SqlQuote(title))
+                       .arg(allNum)
+                       .arg(perNum)
+                       .arg(SqlQuote(prizeTitle), SqlQuote(picName))
+                       .arg(sort)}),
+        kDatabaseFile);
+    return int(QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0));
+}
+
+inline void AddNames(const QStringList &titles)
+{
+    SqlTransaction transaction;
+    for (const QString &title : titles)
+        InsertName(SqlQuote(title));
+    transaction.Commit();
+}
+
+inline QStringList Numbered(int count)
+{
+    QStringList titles;
+    for (int i = 1; i <= count; ++i)
+        titles << QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+    return titles;
+}
+
+inline int Count(const QString &where)
+{
+    return int(
+        QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
+}
+
+inline int WinnersOf(int prizeId)
+{
+    return Count(QStringLiteral("PrizeID = %1").arg(prizeId));
+}
+} // namespace DrawTestData
+
+using namespace DrawTestData;
