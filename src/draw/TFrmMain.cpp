@@ -146,7 +146,11 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
         QTimer::singleShot(0, this, &TFrmMain::MoveToCeremonyScreen);
     });
 
-    draw = new DrawSession(player, DialogPrompts(), this);
+    // What the draw tells the operator during the ceremony (a prize nobody can be drawn for
+    // any more, one that cannot be planned) goes to the console while it is open.
+    OperatorPrompts prompts = DialogPrompts();
+    prompts.showError = OperatorWarnings::Show;
+    draw = new DrawSession(player, prompts, this);
     draw->SetStopCapacity([this](int count) { return StopCapacity(count); });
     connectSession();
     DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
@@ -917,7 +921,7 @@ void TFrmMain::ShowPrizePanel()
     QPixmap picture;
     QString error;
     if (!LoadPictureFile(path, &picture, &error)) {
-        Dialogs::ShowError(error);
+        OperatorWarnings::Show(error); // shown while the round rolls: the console's, when open
         return;
     }
     imgPrizePic->setPixmap(picture);

@@ -301,6 +301,16 @@ private slots:
         QVERIFY(listed(QStringLiteral("数据库文件正被其他程序使用")));
         QCOMPARE(fixture->dialogs.shown().size(), 0);
 
+        // What the draw says during the ceremony: a prize nobody can be drawn for any more.
+        QVERIFY(ExecuteSql(QStringLiteral("update tb_Name set PrizeID = null"), kDatabaseFile));
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Void(NameID, Title, PrizeTitle, VoidTime) "
+                                          "select id, Title, '一等奖', '2024-05-01 20:00:00' from tb_Name"),
+            kDatabaseFile));
+        fixture->dialogs.queueConfirm(false); // the draw then ends and asks about the board
+        click("btnSpace");
+        QVERIFY(listed(QStringLiteral("没有可以抽取的参与者了")));
+        QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
+
         console->close();
         RunUserAction([] { throw ActionError(BusyExplanation()); });
         QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
