@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
+  # The screen tests plug screens in and out of Qt's offscreen platform through its QPA interface.
+  qt6-base-private-dev
   libsqlcipher-dev
   libzip-dev libxlsxwriter-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

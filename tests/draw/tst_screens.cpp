@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FakeCuePlayer.h"
 #include "ScreenChoice.h"
+#include "SqliteHelper.h"
 #include "Settings.h"
 #include "TFrmMain.h"
 #include "TwoScreens.h"
@@ -90,6 +91,48 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QVERIFY(onScreen(kLaptop, &list));
+    }
+
+    // The projector unplugged in the middle of a round: the ceremony moves to the laptop and
+    // the round goes on there, neither lost nor drawn twice; plugged in again, the ceremony
+    // moves back.
+    void unpluggedProjectorMovesTheCeremonyAndBack()
+    {
+        const QString prize = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 4, 2, 1);
+        WindowTestFixture::AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+            QStringLiteral("丁"), QStringLiteral("戊")});
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(kProjector, window.get()), 5000);
+        window->ToggleFullScreen();
+        window->ToggleFullScreen();
+        QTRY_COMPARE(window->geometry(), kProjector);
+        window->FormKeyDown(Qt::Key_Space); // announced
+        window->FormKeyDown(Qt::Key_Space); // rolling
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
+        window->tmrPreviewTimer();
+        const QStringList rolled = window->session()->picks();
+        QCOMPARE(rolled.size(), 2);
+
+        QVERIFY(SetOffscreenScreens(kLaptopOnlyJson));
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        QTRY_COMPARE(window->geometry(), kLaptop);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->session()->drawState(), DrawState::Rolling);
+        QCOMPARE(window->session()->picks(), rolled);
+        const QString announced = window->announcement();
+
+        window->FormKeyDown(Qt::Key_Space); // the stop records the round shown before the move
+        QCOMPARE(QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize + QStringLiteral(" order by id"),
+                     kDatabaseFile).size(),
+            2);
+        QVERIFY(announced.contains(QStringLiteral("已抽0名")));
+        QVERIFY(window->announcement().contains(QStringLiteral("已抽2名")));
+
+        QVERIFY(SetOffscreenScreens(kTwoScreensJson));
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QTRY_COMPARE(window->geometry(), kProjector);
+        QCOMPARE(window->session()->drawState(), DrawState::Ready);
+        QCOMPARE(QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize, kDatabaseFile).size(), 2);
     }
 
     // "放映屏幕" lists the screens, the current one checked, and moves the ceremony; the choice
