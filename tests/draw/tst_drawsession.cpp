@@ -35,6 +35,14 @@ class DrawSessionTest : public QObject
     {
         session->Run([this] { session->Space(); });
     }
+    // Opens the session, announces the first round, starts it and lets one tick pick names.
+    void rollTheFirstRound()
+    {
+        openSession();
+        space();
+        space();
+        tick();
+    }
     // One tick of the rolling names on a screen that holds the whole round.
     void tick()
     {
@@ -116,10 +124,7 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         AddNames({QStringLiteral("王伟"), QStringLiteral("王伟"), QStringLiteral("wang wei")});
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 99 where Title = 'wang wei'"), kDatabaseFile);
-        openSession();
-        space();
-        space();
-        tick();
+        rollTheFirstRound();
         QCOMPARE(session->picks(), QStringList{QStringLiteral("王伟")});
         fixture->dialogs.queueConfirm(false);
         space();
@@ -133,10 +138,7 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         const QString title = QStringLiteral("王") + QChar(0) + QStringLiteral("伟'");
         AddNames({title});
-        openSession();
-        space();
-        space();
-        tick();
+        rollTheFirstRound();
         QCOMPARE(session->picks(), QStringList{title});
         fixture->dialogs.queueConfirm(false);
         space();
@@ -155,10 +157,7 @@ private slots:
         const int first = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
         AddNames({QStringLiteral("甲"), QStringLiteral("乙")});
-        openSession();
-        space();
-        space();
-        tick();
+        rollTheFirstRound();
         space();
         QCOMPARE(WinnersOf(first), 2);
         QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"), kDatabaseFile)), 2);
@@ -213,10 +212,7 @@ private slots:
         QFETCH(QStringList, setup);
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         AddNames(Numbered(6));
-        openSession();
-        space();
-        space();
-        tick();
+        rollTheFirstRound();
         const QStringList shown = session->picks();
         QCOMPARE(shown.size(), 3);
         for (const QString &statement : setup)

@@ -43,14 +43,19 @@ class FrmMainTest : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void space() { QTest::keyClick(window.get(), Qt::Key_Space); }
-    // Opens the window, draws the one round the prizes have left and answers Yes to showing
-    // the results.
-    void drawTheOnlyRoundAndShowTheBoard()
+    // Opens the window, announces the first round, starts it and lets one tick put names up.
+    void rollTheFirstRound()
     {
         openWindow();
         space();
         space();
         window->tmrPreviewTimer();
+    }
+    // Opens the window, draws the one round the prizes have left and answers Yes to showing
+    // the results.
+    void drawTheOnlyRoundAndShowTheBoard()
+    {
+        rollTheFirstRound();
         fixture->dialogs.queueConfirm(true);
         space();
         QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
@@ -166,10 +171,7 @@ private slots:
     {
         AddPrize(QStringLiteral("一等奖"), 5, 5, 1);
         AddNames(Numbered(9));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
+        rollTheFirstRound();
         MultiLineLabel *names = lucky();
         QLabel *sub = control("lblSubTitle");
         QCOMPARE(names->lines().size(), 5);
@@ -390,10 +392,7 @@ private slots:
         AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         AddPrize(QStringLiteral("二等奖"), 2, 2, 2);
         AddNames(Numbered(8));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
+        rollTheFirstRound();
         const QStringList shown = window->session()->picks();
         space();
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖")));
@@ -414,10 +413,7 @@ private slots:
     {
         AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
         AddNames(Numbered(30));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
+        rollTheFirstRound();
         space(); // stopped: three winners, the void item enabled
         QVERIFY(action("NVoidWinner")->isEnabled());
         space();
@@ -553,10 +549,7 @@ private slots:
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
         AddNames(Numbered(10));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
+        rollTheFirstRound();
         space();
         QCOMPARE(WinnersOf(id), 3);
         space(); // round 2 starts...
@@ -722,10 +715,7 @@ private slots:
     {
         AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         AddNames(Numbered(5));
-        openWindow();
-        space();
-        space();
-        window->tmrPreviewTimer();
+        rollTheFirstRound();
         ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile);
         fixture->dialogs.queueConfirm(true);
         action("NOpenPrizeTask")->trigger();
