@@ -1,6 +1,5 @@
 #include "IniHelper.h"
 #include "NumberSpinner.h"
-#include "PrizeTests.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TFrmPrize.h"
@@ -779,9 +778,6 @@ private slots:
     }
 };
 
-QObject *CreatePrizeWindowsTest()
-{
-    return new TestPrizeWindows;
-}
+QTEST_MAIN(TestPrizeWindows)
 
 #include "tst_prizewindows.moc"
