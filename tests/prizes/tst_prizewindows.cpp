@@ -263,8 +263,7 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         storePrize("O'二等奖", 2, 1, 2);
         storePrize("三等奖", 3, 1, 3);
-        QVERIFY(
-            WindowTestFixture::AddWinners({"p1"}, idOf("O'二等奖")));
+        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("O'二等奖")));
         createWindows();
         list->tmrAutoHide->stop();
 

@@ -24,8 +24,9 @@ QString WindowTestFixture::AddPrize(const QString &title, int allNum, int perNum
 {
     const QString sql = QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(")
         + SqlQuote(title) + QLatin1Char(',') + QString::number(allNum) + QLatin1Char(',') + QString::number(perNum)
-        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',') + (picName.isNull() ? QStringLiteral("null") : SqlQuote(picName)) + QLatin1Char(',')
-        + QString::number(sort) + QLatin1Char(')');
+        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',')
+        + (picName.isNull() ? QStringLiteral("null") : SqlQuote(picName)) + QLatin1Char(',') + QString::number(sort)
+        + QLatin1Char(')');
     if (!ExecuteSql(sql, kDatabaseFile))
         return QString();
     return ColumnValues(QStringLiteral("select max(id) as id from tb_Prize"), QStringLiteral("id"));
