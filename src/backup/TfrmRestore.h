@@ -16,7 +16,6 @@ public:
 
     // Fills the list from the backup folder.
     void LoadBackups();
-    QStringList BackupPaths() const { return paths; } // in list order
 
     // Grid columns.
     static constexpr int kColumnTime = 0;

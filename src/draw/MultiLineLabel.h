@@ -46,7 +46,6 @@ public:
     QRect lineRect(int index) const;
     // The character height line `index` is drawn at: the label's, or smaller when shrunk.
     int linePixelSize(int index) const;
-    int lineHeightPixels() const { return lineHeight; }
 
     QSize sizeHint() const override;
 

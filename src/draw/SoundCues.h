@@ -61,7 +61,6 @@ public:
     void Stop();
 
     static QString CuePath(Cue cue);
-    Cue currentCue() const { return current; }
     CuePlayer *player() const { return cuePlayer; }
 
 private:

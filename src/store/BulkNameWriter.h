@@ -84,7 +84,6 @@ public:
     bool EndChunk();
 
     const Tally &Committed() const { return committed; }
-    const std::vector<Failure> &Failures() const { return failures; }
     // One text per failure kind, to show the operator: the first failure's message, and
     // how many lines failed the same way when more than one did.
     QStringList FailureReports() const;

@@ -19,9 +19,3 @@ void SeedRandomGenerator(quint64 seed)
 {
     RandomGenerator().seed(seed);
 }
-
-quint64 RandomBelow(quint64 bound)
-{
-    std::uniform_int_distribution<quint64> pick(0, bound - 1);
-    return pick(RandomGenerator());
-}

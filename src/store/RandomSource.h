@@ -6,6 +6,3 @@
 // the first time it is used. Tests seed it to make a run repeatable.
 std::mt19937_64 &RandomGenerator();
 void SeedRandomGenerator(quint64 seed);
-
-// A uniform integer in [0, bound), bound > 0, with no modulo bias.
-quint64 RandomBelow(quint64 bound);

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Every message box and dialog of the program goes through here, so tests can answer them
-// in advance and read back what was shown (see ScriptedDialogs). Production shows the real
+// in advance and read back what was shown (see ScriptedDialogs in tests/support). Production shows the real
 // modal dialogs over the active window.
 namespace Dialogs {
 

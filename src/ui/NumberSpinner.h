@@ -14,7 +14,6 @@ public:
     NumberSpinner(QLineEdit *field, int minimum, int maximum, QWidget *parent = nullptr);
 
     void StepBy(int steps);
-    int Position() const { return position; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -127,7 +127,6 @@ public:
     // Milliseconds between a click on the focused cell and the opening of its editor.
     static constexpr int kEditDelayMs = 1000;
 
-    QTreeView *Grid() const { return grid; }
     TGridModel *Model() const { return model; }
 
     // Rows

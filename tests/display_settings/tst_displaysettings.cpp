@@ -634,9 +634,7 @@ private slots:
     // saves nothing.
     void maskingCheckBox()
     {
-        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
-                                          "values('一等奖', 2, 2, '', '', 1)"),
-            kDatabaseFile));
+        QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1, QStringLiteral("")).isEmpty());
         for (const QString &title : {QStringLiteral("张三丰"), QStringLiteral("欧阳娜娜"), QStringLiteral("13800138000")})
             QVERIFY(InsertName(SqlQuote(title)));
         openCeremony();
@@ -677,9 +675,7 @@ private slots:
     // round; during the results board the board keeps scrolling and the titles stay off it.
     void changeDuringTheDrawKeepsItsState()
     {
-        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
-                                          "values('一等奖', 2, 2, '', '', 1)"),
-            kDatabaseFile));
+        QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1, QStringLiteral("")).isEmpty());
         for (const QString &title : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
             QVERIFY(InsertName(SqlQuote(title)));
         openCeremony();

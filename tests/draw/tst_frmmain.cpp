@@ -360,7 +360,7 @@ private slots:
         QVERIFY(panelTitle->isVisible());
         QVERIFY2(panelTitle->geometry().right() < client.width(), qPrintable(QString::number(panelTitle->width())));
         QVERIFY(panelTitle->geometry().right() <= picture->geometry().right());
-        QVERIFY(panelTitle->height() > 2 * panelTitle->lineHeightPixels()); // the article's name wraps
+        QVERIFY(panelTitle->height() > 2 * panelTitle->fontMetrics().height()); // the article's name wraps
         QVERIFY(picture->y() > panelTitle->geometry().bottom());
         const int panelLeft = std::min(picture->x(), panelTitle->x());
         const QRect sub = control("lblSubTitle")->geometry();

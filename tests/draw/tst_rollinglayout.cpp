@@ -184,7 +184,7 @@ private slots:
         label.setText(titles.join(QStringLiteral("\r\n")));
         QCOMPARE(label.lines(), titles);
         QVERIFY(label.width() <= (columns ? 2 * room + 20 : room));
-        const int height = label.lineHeightPixels();
+        const int height = label.fontMetrics().height();
         QVector<QRect> rects;
         for (int i = 0; i < titles.size(); ++i) {
             const QRect rect = label.lineRect(i);

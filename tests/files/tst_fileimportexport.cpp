@@ -40,11 +40,7 @@ private:
     std::unique_ptr<TfrmName> list;
     std::unique_ptr<TfrmNameImport> window;
 
-    static void store(const QStringList &titles)
-    {
-        for (const QString &title : titles)
-            QVERIFY(ExecuteSql("insert into tb_Name(Title) values(" + SqlQuote(title) + ")", kDatabaseFile));
-    }
+    static void store(const QStringList &titles) { QVERIFY(WindowTestFixture::AddNames(titles)); }
     static QString storedTitles() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
     static QByteArray readAll(const QString &path)
     {
@@ -161,8 +157,7 @@ private slots:
     void theMenuWinnersExportWritesAWorkbook()
     {
         store({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("00123")});
-        QVERIFY(
-            ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
+        QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 5, 1, 1).isEmpty());
         QVERIFY(ExecuteSql(
             "update tb_Name set PrizeID = (select max(id) from tb_Prize) where Title <> '李四'", kDatabaseFile));
         const QString path = fixture->folder.file(QStringLiteral("中奖名单.xlsx"));
@@ -193,8 +188,7 @@ private slots:
     void winnersWorkbookCarriesTheRecordHead()
     {
         store({QStringLiteral("张三"), QStringLiteral("李四")});
-        QVERIFY(
-            ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 5, 1, 1)", kDatabaseFile));
+        QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 5, 1, 1).isEmpty());
         const QString prizeId = QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
         QVERIFY(DrawRecord::RunRecorded([&](QJsonObject *event) {
             ExecuteSql(

@@ -5,7 +5,6 @@
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
-#include "TextTrim.h"
 #include "TfrmName.h"
 #include "TfrmNameImport.h"
 #include "VirtualTreeHelper.h"
@@ -92,57 +91,6 @@ private slots:
         window.reset();
         list.reset();
         CHECK_AND_RESET_FIXTURE(fixture);
-    }
-
-    // --- the lines of a text, apart from the window
-
-    void splitsTextIntoLines_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("empty") << QString() << QStringList();
-        QTest::newRow("one line") << QStringLiteral("张三") << QStringList{"张三"};
-        QTest::newRow("LF") << QStringLiteral("张三\n李四") << QStringList{"张三", "李四"};
-        QTest::newRow("CR LF is one break") << QStringLiteral("张三\r\n李四") << QStringList{"张三", "李四"};
-        QTest::newRow("lone CR") << QStringLiteral("张三\r李四") << QStringList{"张三", "李四"};
-        QTest::newRow("LF CR is two breaks") << QStringLiteral("张三\n\r李四") << QStringList{"张三", "", "李四"};
-        QTest::newRow("paragraph separator") << QStringLiteral("张三\u2029李四") << QStringList{"张三", "李四"};
-        QTest::newRow("line separator") << QStringLiteral("张三\u2028李四") << QStringList{"张三", "李四"};
-        QTest::newRow("trailing break adds no line") << QStringLiteral("张三\n李四\n") << QStringList{"张三", "李四"};
-        QTest::newRow("trailing CR LF adds no line") << QStringLiteral("张三\r\n") << QStringList{"张三"};
-        QTest::newRow("only a break") << QStringLiteral("\n") << QStringList{""};
-        QTest::newRow("blank lines kept") << QStringLiteral("\n\n张三\n\n") << QStringList{"", "", "张三", ""};
-        QTest::newRow("spaces and tabs kept") << QStringLiteral(" 张\t三 \n") << QStringList{" 张\t三 "};
-    }
-    void splitsTextIntoLines()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, lines);
-        QCOMPARE(splitImportLines(text), lines);
-        QCOMPARE(countImportLines(text), lines.size());
-    }
-
-    void trimsLowCodesOnly_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("nothing to trim") << QStringLiteral("张三") << QStringLiteral("张三");
-        QTest::newRow("spaces") << QStringLiteral("  张三  ") << QStringLiteral("张三");
-        QTest::newRow("tabs and controls") << QStringLiteral("\t\x01张三\x1f\t") << QStringLiteral("张三");
-        QTest::newRow("inner space and tab stay")
-            << QStringLiteral(" 张 三\t财务部 ") << QStringLiteral("张 三\t财务部");
-        QTest::newRow("full-width space stays")
-            << QStringLiteral(" \u3000张三\u3000 ") << QStringLiteral("\u3000张三\u3000");
-        QTest::newRow("no-break space stays") << QStringLiteral("张三\u00a0 ") << QStringLiteral("张三\u00a0");
-        QTest::newRow("code 33 stays") << QStringLiteral("!张三!") << QStringLiteral("!张三!");
-        QTest::newRow("all blank") << QStringLiteral(" \t \r ") << QString();
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void trimsLowCodesOnly()
-    {
-        QFETCH(QString, line);
-        QFETCH(QString, trimmed);
-        QCOMPARE(TrimLowCodes(line), trimmed);
     }
 
     // --- the window

@@ -48,24 +48,11 @@ private:
     std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
 
-    static void storeNames(const QStringList &titles)
-    {
-        SqlTransaction transaction;
-        for (const QString &title : titles)
-            QVERIFY(ExecuteSql("insert into tb_Name(Title) values(" + SqlQuote(title) + ")", kDatabaseFile));
-        transaction.Commit();
-    }
-    static QString storePrize(const QString &title)
-    {
-        if (!ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(" + SqlQuote(title) + ", 5, 1, 1)",
-                kDatabaseFile))
-            return QString();
-        return ColumnValues("select max(id) as id from tb_Prize", "id");
-    }
+    static void storeNames(const QStringList &titles) { QVERIFY(WindowTestFixture::AddNames(titles)); }
+    static QString storePrize(const QString &title) { return WindowTestFixture::AddPrize(title, 5, 1, 1); }
     static void makeWinner(const QString &title, const QString &prizeId)
     {
-        QVERIFY(
-            ExecuteSql("update tb_Name set PrizeID = " + prizeId + " where Title = " + SqlQuote(title), kDatabaseFile));
+        QVERIFY(WindowTestFixture::MakeWinner(title, prizeId));
     }
     static QString stored() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
     static QString idOf(const QString &title)

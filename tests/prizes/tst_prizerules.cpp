@@ -1,6 +1,5 @@
 #include "ActionError.h"
 #include "PrizeRules.h"
-#include "PrizeTests.h"
 
 #include <QtTest>
 
@@ -140,9 +139,6 @@ private slots:
     }
 };
 
-QObject *CreatePrizeRulesTest()
-{
-    return new TestPrizeRules;
-}
+QTEST_GUILESS_MAIN(TestPrizeRules)
 
 #include "tst_prizerules.moc"

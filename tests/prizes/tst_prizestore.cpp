@@ -1,5 +1,4 @@
 #include "PrizeStore.h"
-#include "PrizeTests.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
 
@@ -130,9 +129,6 @@ private slots:
     }
 };
 
-QObject *CreatePrizeStoreTest()
-{
-    return new TestPrizeStore;
-}
+QTEST_GUILESS_MAIN(TestPrizeStore)
 
 #include "tst_prizestore.moc"

@@ -1,6 +1,5 @@
 #include "IniHelper.h"
 #include "NumberSpinner.h"
-#include "PrizeTests.h"
 #include "ScriptedDialogs.h"
 #include "SqliteHelper.h"
 #include "TFrmPrize.h"
@@ -64,16 +63,10 @@ private:
         image.save(&buffer, "PNG");
         return bytes;
     }
-    static void storePrize(const QString &title, int allNum, int perNum, int sort, const QString &picName = QString())
+    static void storePrize(
+        const QString &title, int allNum, int perNum, int sort, const QString &picName = QStringLiteral(""))
     {
-        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
-                                          "values(%1, %2, %3, %4, %5, %6)")
-                               .arg(SqlQuote(title))
-                               .arg(allNum)
-                               .arg(perNum)
-                               .arg(SqlQuote(title + "礼品"), SqlQuote(picName))
-                               .arg(sort),
-            kDatabaseFile));
+        QVERIFY(!WindowTestFixture::AddPrize(title, allNum, perNum, sort, picName).isEmpty());
     }
     static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
     static QString idOf(const QString &title)
@@ -152,9 +145,7 @@ private slots:
         storePrize("三等奖", 10, 5, 3);
         storePrize("一等奖", 1, 1, 1, "a.png");
         storePrize("二等奖", 3, 1, 2);
-        QVERIFY(ExecuteSql(
-            "insert into tb_Name(Title, PrizeID) values('p1', " + idOf("二等奖") + "), ('p2', " + idOf("二等奖") + ")",
-            kDatabaseFile));
+        QVERIFY(WindowTestFixture::AddWinners({"p1", "p2"}, idOf("二等奖")));
         createWindows();
         QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
         QCOMPARE(gridColumn(1), idOf("一等奖") + "," + idOf("二等奖") + "," + idOf("三等奖"));
@@ -246,7 +237,7 @@ private slots:
         storePrize("一等奖", 2, 1, 1);
         createWindows();
         QTest::qWait(10);
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + ")", kDatabaseFile));
+        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
         QCOMPARE(gridColumn(5), QStringLiteral("0")); // the list is not reloaded on its own
 
         list->tmrAutoHide->stop();
@@ -272,8 +263,7 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         storePrize("O'二等奖", 2, 1, 2);
         storePrize("三等奖", 3, 1, 3);
-        QVERIFY(
-            ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("O'二等奖") + ")", kDatabaseFile));
+        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("O'二等奖")));
         createWindows();
         list->tmrAutoHide->stop();
 
@@ -312,9 +302,8 @@ private slots:
         QFETCH(bool, all);
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 2, 1, 2);
-        QVERIFY(ExecuteSql(
-            "insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + "), ('p2', " + idOf("二等奖") + ")",
-            kDatabaseFile));
+        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
+        QVERIFY(WindowTestFixture::AddWinners({"p2"}, idOf("二等奖")));
         createWindows();
         QPushButton *button = all ? list->btnCleanAll : list->btnCleanLucky;
         QCOMPARE(button->text(), all ? QStringLiteral("清空全部奖项和中奖记录") : QStringLiteral("只清空全部中奖记录"));
@@ -392,7 +381,7 @@ private slots:
         QFETCH(bool, all);
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 1, 1, 2);
-        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('p1', " + idOf("一等奖") + ")", kDatabaseFile));
+        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
         QVERIFY(ExecuteSql(
             "create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
         createWindows();
@@ -779,9 +768,6 @@ private slots:
     }
 };
 
-QObject *CreatePrizeWindowsTest()
-{
-    return new TestPrizeWindows;
-}
+QTEST_MAIN(TestPrizeWindows)
 
 #include "tst_prizewindows.moc"

@@ -20,29 +20,42 @@ QString WindowTestFixture::unansweredReport() const
     return problems.join(QStringLiteral("; "));
 }
 
-QString WindowTestFixture::AddPrize(const QString &title, int allNum, int perNum, int sort)
+QString WindowTestFixture::AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &picName)
 {
-    const QString sql = QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values(")
+    const QString sql = QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(")
         + SqlQuote(title) + QLatin1Char(',') + QString::number(allNum) + QLatin1Char(',') + QString::number(perNum)
-        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',') + QString::number(sort)
+        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',')
+        + (picName.isNull() ? QStringLiteral("null") : SqlQuote(picName)) + QLatin1Char(',') + QString::number(sort)
         + QLatin1Char(')');
     if (!ExecuteSql(sql, kDatabaseFile))
         return QString();
     return ColumnValues(QStringLiteral("select max(id) as id from tb_Prize"), QStringLiteral("id"));
 }
 
-void WindowTestFixture::AddNames(const QStringList &titles)
+bool WindowTestFixture::AddNames(const QStringList &titles)
 {
-    SqlTransaction transaction;
-    for (const QString &title : titles)
-        ExecuteSql(
-            QStringLiteral("insert into tb_Name(Title) values(") + SqlQuote(title) + QLatin1Char(')'), kDatabaseFile);
-    transaction.Commit();
+    return AddWinners(titles, QString());
 }
 
-void WindowTestFixture::MakeWinner(const QString &title, const QString &prizeId)
+bool WindowTestFixture::AddWinners(const QStringList &titles, const QString &prizeId)
 {
-    ExecuteSql(QStringLiteral("update tb_Name set PrizeID = ") + RequireInteger(prizeId)
+    const QString prize = prizeId.isEmpty() ? QStringLiteral("null") : RequireInteger(prizeId);
+    SqlTransaction transaction;
+    bool stored = true;
+    for (const QString &title : titles)
+        stored = stored
+            && ExecuteSql(QStringLiteral("insert into tb_Name(Title, PrizeID) values(") + SqlQuote(title)
+                    + QLatin1Char(',') + prize + QLatin1Char(')'),
+                kDatabaseFile);
+    if (!stored)
+        return false; // rolled back
+    transaction.Commit();
+    return true;
+}
+
+bool WindowTestFixture::MakeWinner(const QString &title, const QString &prizeId)
+{
+    return ExecuteSql(QStringLiteral("update tb_Name set PrizeID = ") + RequireInteger(prizeId)
             + QStringLiteral(" where Title = ") + SqlQuote(title),
         kDatabaseFile);
 }

@@ -24,10 +24,13 @@ public:
     // else what went wrong, to fail the test with.
     QString unansweredReport() const;
 
-    // Seeders. AddPrize gives the new prize's id.
-    static QString AddPrize(const QString &title, int allNum, int perNum, int sort);
-    static void AddNames(const QStringList &titles); // one transaction
-    static void MakeWinner(const QString &title, const QString &prizeId);
+    // Seeders, for rows a test starts from; each says whether its statements succeeded.
+    // AddPrize gives the new prize's id ("" when it failed); its article is the title + "礼品",
+    // its picture none unless named.
+    static QString AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &picName = QString());
+    static bool AddNames(const QStringList &titles); // one transaction
+    static bool AddWinners(const QStringList &titles, const QString &prizeId); // names holding the prize
+    static bool MakeWinner(const QString &title, const QString &prizeId);
     static QStringList StoredTitles(); // every participant's title in order of entry
 };
 

@@ -32,9 +32,8 @@ public:
         columnAnswers.enqueue({true, {columns, firstRowIsHeader}});
     }
     void queueColumnsCancel() { columnAnswers.enqueue({false, {}}); }
-    // The indexes checked in the next list of items; queueItemsCancel cancels it.
-    void queueItems(const QList<int> &chosen) { itemAnswers.enqueue({true, chosen}); }
-    void queueItemsCancel() { itemAnswers.enqueue({false, {}}); }
+    // The indexes checked in the next list of items.
+    void queueItems(const QList<int> &chosen) { itemAnswers.enqueue(chosen); }
 
     const QList<Shown> &shown() const { return shownList; }
     QStringList texts(Kind kind) const;
@@ -46,7 +45,7 @@ public:
     int pendingAnswers() const
     {
         return int(confirmAnswers.size() + inputAnswers.size() + saveAnswers.size() + openAnswers.size()
-            + columnAnswers.size());
+            + columnAnswers.size() + itemAnswers.size());
     }
 
     void showError(const QString &text) override { shownList.append({Kind::Error, text}); }
@@ -96,11 +95,6 @@ private:
     QQueue<SaveAnswer> saveAnswers;
     QQueue<QString> openAnswers;
     QQueue<ColumnAnswer> columnAnswers;
-    struct ItemsAnswer
-    {
-        bool accepted;
-        QList<int> chosen;
-    };
-    QQueue<ItemsAnswer> itemAnswers;
+    QQueue<QList<int>> itemAnswers;
     int unanswered = 0;
 };

@@ -11,17 +11,7 @@ class FakeCuePlayer : public CuePlayer
 {
     Q_OBJECT
 public:
-    void play(const QString &path) override
-    {
-        played << path;
-        if (failAll || failing.contains(path))
-            emit failed(path, QStringLiteral("no audio device"));
-        if (onPlay) {
-            const std::function<void()> hook = std::move(onPlay);
-            onPlay = nullptr;
-            hook();
-        }
-    }
+    void play(const QString &path) override;
     void stop() override { ++stops; }
     void reachEnd() { emit endOfMedia(); }
 

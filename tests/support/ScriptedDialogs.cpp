@@ -105,8 +105,6 @@ bool ScriptedDialogs::chooseItems(const QString &, const QString &prompt, const 
         ++unanswered;
         return false;
     }
-    const ItemsAnswer answer = itemAnswers.dequeue();
-    if (answer.accepted)
-        *chosen = answer.chosen;
-    return answer.accepted;
+    *chosen = itemAnswers.dequeue();
+    return true;
 }
