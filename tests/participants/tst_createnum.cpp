@@ -496,26 +496,31 @@ private slots:
         QVERIFY(writer.Exists("Ab002"));
         QVERIFY(writer.EndChunk());
 
-        WindowTestFixture::AddNames({"ab003"}); // another window, between two chunks
-        QVERIFY(writer.Exists("AB003"));
-        QVERIFY(writer.EndChunk());
-
         {
-            // Another program's connection to the same file.
+            // Another program's connection to the same file, between two chunks.
             sqlite3 *other = nullptr;
             QCOMPARE(sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
                          nullptr),
                 SQLITE_OK);
             const QByteArray key = DatabaseConnection::DatabaseKey();
             QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('ab004')", nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('ab003')", nullptr, nullptr, nullptr),
                 SQLITE_OK);
             sqlite3_close(other);
         }
-        QVERIFY(writer.Exists("AB004"));
-        QVERIFY(!writer.Exists("ab005"));
+        QVERIFY(writer.Exists("AB003"));
+        QVERIFY(!writer.Exists("ab004"));
         QVERIFY(writer.EndChunk());
         QCOMPARE(writer.Committed().saved, 1);
+
+        // Another window's statement on the program's own connection, between two chunks.
+        BulkNameWriter second;
+        second.ExpectTitles(1000);
+        QVERIFY(!second.Exists("ab004"));
+        QVERIFY(second.EndChunk());
+        WindowTestFixture::AddNames({"ab004"});
+        QVERIFY(second.Exists("AB004"));
+        QVERIFY(second.EndChunk());
     }
 
     void endBelowStartStillReloadsTheList()
