@@ -2,7 +2,9 @@
 // reading a 100,000-row, 3-column workbook and a 100,000-line CSV into the bulk import's memo
 // through "从文件读取…" (two columns chosen), and writing a 100,000-row list grid to a
 // workbook and to CSV through the export.
-// Goals: workbook read < 2 s, CSV read < 1 s, workbook write < 2 s, CSV write < 0.5 s.
+// Goals: workbook read < 350 ms, CSV read < 50 ms, workbook write < 2 s, CSV write < 0.5 s.
+// Both reads end in the memo: the time the memo alone takes to be filled with the same lines
+// (memo_fill_100k) is printed beside them, the floor under either read through the window.
 // First of all, before anything else has grown the process: a spreadsheet bomb (a workbook of
 // under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
 // its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
@@ -206,6 +208,7 @@ int main(int argc, char *argv[])
 
     // Reading into the memo.
     const QString firstTitle = QStringLiteral("员工0 部门0");
+    QString memoText;
     const auto readIntoMemo = [&](const QString &path) {
         window.mmName->clear(); // nothing to ask about replacing
         dialogs.queueOpenFile(path);
@@ -215,6 +218,7 @@ int main(int argc, char *argv[])
         window.btnReadFile->click();
         const double elapsed = ms(timer);
         const QString text = window.mmName->toPlainText();
+        memoText = text;
         const bool correct = window.lblRowCount->text().toInt() == kRows && text.startsWith(firstTitle + u'\n');
         window.mmName->clear();
         return std::make_pair(elapsed, correct);
@@ -222,13 +226,23 @@ int main(int argc, char *argv[])
     int elements = 0;
     const auto xlsxRead = readIntoMemo(xlsxIn);
     const double xlsxReadRaw = rawXlsxRead(xlsxIn, &elements);
-    report("xlsx_read_100k", "workbook 100,000 x 3 into the memo", xlsxRead.first, xlsxReadRaw, 2000,
+    report("xlsx_read_100k", "workbook 100,000 x 3 into the memo", xlsxRead.first, xlsxReadRaw, 350,
         xlsxRead.second && elements > 3 * kRows);
     int lines = 0;
     const auto csvRead = readIntoMemo(csvIn);
     const double csvReadRaw = rawCsvRead(csvIn, &lines);
-    report("csv_read_100k", "CSV 100,000 lines into the memo", csvRead.first, csvReadRaw, 1000,
+    report("csv_read_100k", "CSV 100,000 lines into the memo", csvRead.first, csvReadRaw, 50,
         csvRead.second && lines == kRows + 1);
+    {
+        // The same lines put into the memo directly: no file, no parsing, no dialog.
+        QElapsedTimer timer;
+        timer.start();
+        window.mmName->setPlainText(memoText);
+        const double fill = ms(timer);
+        std::printf("%-40s %8.1f ms   (the floor under both reads above)\n", "memo filled with the same lines", fill);
+        PrintBenchLine("memo_fill_100k", fill, -1, -1);
+        window.mmName->clear();
+    }
     exitCode |= !xlsxRead.second || !csvRead.second;
 
     // Writing the list's grid: 序号, hidden id, title, prize.

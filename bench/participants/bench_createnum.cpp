@@ -1,7 +1,7 @@
 // The number generator at event size, through the real window (the participant list is
-// reloaded at the end, as in the program), beside the same candidates' existence test,
-// exclusion and insert on one raw SQLCipher connection in one transaction, on a fresh copy
-// of the same store:
+// reloaded at the end, as in the program), beside the same candidates' existence test (against
+// the stored titles read once), exclusion and insert on one raw SQLCipher connection in one
+// transaction, on a fresh copy of the same store:
 //   generate_100k: range 1 to 100,000 with the exclusion "4" on, into a store that already
 //                  holds 100,000 participants;
 //   generate_1m:   range 1 to 1,000,000 without exclusion, into an empty store.
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -49,22 +50,27 @@ struct RawCounts
     qint64 excluded = 0;
 };
 
-// The same work with nothing around it: one connection, one transaction, bound statements.
+// The same work with nothing around it: one connection, one transaction, the stored titles
+// read once (folded) and every candidate checked against them in memory, bound inserts.
 RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
 {
     RawCounts counts;
-    sqlite3_stmt *exists = nullptr;
+    sqlite3_stmt *stored = nullptr;
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "select Title from tb_Name where lower(Title) = ?", -1, &exists, nullptr);
+    sqlite3_prepare_v2(db, "select lower(Title) from tb_Name", -1, &stored, nullptr);
     sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
     const QString excluded = QStringLiteral("4");
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    QSet<QByteArray> titles;
+    while (sqlite3_step(stored) == SQLITE_ROW) {
+        titles.insert(QByteArray(
+            reinterpret_cast<const char *>(sqlite3_column_text(stored, 0)), sqlite3_column_bytes(stored, 0)));
+    }
+    sqlite3_finalize(stored);
     for (int n = 1; n <= rangeEnd; ++n) {
         const QString candidate = QString::number(n).rightJustified(width, QLatin1Char('0'));
         const QByteArray folded = AsciiLower(candidate).toUtf8();
-        sqlite3_bind_text(exists, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(exists) == SQLITE_ROW;
-        sqlite3_reset(exists);
+        const bool found = titles.contains(folded);
         if (found) {
             ++counts.repeats;
         } else if (excluding && candidate.contains(excluded)) {
@@ -75,10 +81,10 @@ RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
             if (sqlite3_step(insert) == SQLITE_DONE)
                 ++counts.saved;
             sqlite3_reset(insert);
+            titles.insert(folded);
         }
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_finalize(exists);
     sqlite3_finalize(insert);
     return counts;
 }

@@ -1,7 +1,8 @@
 // Bulk import of 100,000 distinct new lines into a store that already holds 100,000
 // participants, through the real window (memo text set, "导入左侧名单" clicked, the
-// participant list reloaded at the end), beside the same existence test and insert of the
-// same lines done raw on one SQLCipher connection in one transaction.
+// participant list reloaded at the end), beside the same existence test (against the stored
+// titles read once) and insert of the same lines done raw on one SQLCipher connection in one
+// transaction.
 #include "AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -34,37 +36,41 @@ constexpr int kLines = 100000;
 constexpr double kGoalMs = 2000;
 
 // The existence test and insert of every line, on a connection already keyed, in one
-// transaction. Returns the milliseconds and the number of rows stored.
+// transaction: the stored titles read once (folded), every line checked against them in
+// memory. Returns the milliseconds and the number of rows stored.
 double rawImport(const QString &path, const QStringList &lines, int *stored)
 {
     sqlite3 *db = OpenRawDatabase(path);
     // Keyed and read once, as the window's connection is by the list shown before the import.
     sqlite3_exec(db, "select count(Title) from tb_Name", nullptr, nullptr, nullptr);
-    sqlite3_stmt *lookup = nullptr;
+    sqlite3_stmt *titlesQuery = nullptr;
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "select Title from tb_Name where lower(Title) = ?", -1, &lookup, nullptr);
+    sqlite3_prepare_v2(db, "select lower(Title) from tb_Name", -1, &titlesQuery, nullptr);
     sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
     QElapsedTimer timer;
     timer.start();
     *stored = 0;
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    QSet<QByteArray> titles;
+    while (sqlite3_step(titlesQuery) == SQLITE_ROW) {
+        titles.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(titlesQuery, 0)),
+            sqlite3_column_bytes(titlesQuery, 0)));
+    }
     for (const QString &line : lines) {
         const QString title = TrimLowCodes(line);
         const QByteArray folded = AsciiLower(title).toUtf8();
-        sqlite3_bind_text(lookup, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(lookup) == SQLITE_ROW;
-        sqlite3_reset(lookup);
-        if (found)
+        if (titles.contains(folded))
             continue;
         const QByteArray bytes = title.toUtf8();
         sqlite3_bind_text(insert, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(insert) == SQLITE_DONE)
             ++*stored;
         sqlite3_reset(insert);
+        titles.insert(folded);
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     const double ms = timer.nsecsElapsed() / 1e6;
-    sqlite3_finalize(lookup);
+    sqlite3_finalize(titlesQuery);
     sqlite3_finalize(insert);
     sqlite3_close(db);
     return ms;

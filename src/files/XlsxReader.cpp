@@ -115,15 +115,21 @@ bool usesDate1904(const QByteArray &workbookXml)
 // phonetic guide (<rPh>). Reads up to the item's end tag.
 QString readStringItem(QXmlStreamReader &xml)
 {
-    const QString itemName = xml.name().toString();
+    // <si> or <is>: told apart by their second letter, without copying the name per cell.
+    const bool sharedItem = xml.name() == u"si";
+    const QStringView itemName = sharedItem ? QStringView(u"si") : QStringView(u"is");
     QString text;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"t")
-                text += xml.readElementText();
-            else if (xml.name() == u"rPh")
+            if (xml.name() == u"t") {
+                if (text.isEmpty())
+                    text = xml.readElementText(); // the common item of one <t>: no copy
+                else
+                    text += xml.readElementText();
+            } else if (xml.name() == u"rPh") {
                 xml.skipCurrentElement();
+            }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == itemName) {
             break;
         }
@@ -243,6 +249,22 @@ int columnOfReference(QStringView reference)
     return i == 0 ? -1 : column - 1;
 }
 
+// A cell's style index as QStringView::toInt reads it (0 when it is no number), without
+// toInt's general parsing for the plain digits every workbook writes.
+int styleIndex(QStringView attribute)
+{
+    constexpr qsizetype kMaxPlainDigits = 9; // cannot overflow an int
+    if (attribute.isEmpty() || attribute.size() > kMaxPlainDigits)
+        return attribute.toInt();
+    int index = 0;
+    for (const QChar c : attribute) {
+        if (c < u'0' || c > u'9')
+            return attribute.toInt();
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    return index;
+}
+
 class SheetReader
 {
 public:
@@ -268,11 +290,12 @@ public:
                     nextColumn = 0;
                     rowCost = 0;
                 } else if (xml.name() == u"c") {
-                    int column = columnOfReference(xml.attributes().value(QLatin1String("r")));
+                    const QXmlStreamAttributes attributes = xml.attributes();
+                    int column = columnOfReference(attributes.value(QLatin1String("r")));
                     if (column < 0)
                         column = nextColumn;
                     QString text;
-                    if (!readCell(xml, &text))
+                    if (!readCell(xml, attributes, &text))
                         return FileProblem::Damaged;
                     if (!text.isEmpty()) {
                         // A row of millions of cells is refused before it is whole.
@@ -306,11 +329,11 @@ public:
 
 private:
     // Reads a <c> element up to its end tag and gives its text as the sheet shows it.
-    bool readCell(QXmlStreamReader &xml, QString *text)
+    // The attributes are the <c>'s own, copied before the tokens below are read: the views
+    // into them stay valid.
+    bool readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, QString *text)
     {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString type = attributes.value(QLatin1String("t")).toString();
-        const int style = attributes.value(QLatin1String("s")).toInt();
+        const QStringView type = attributes.value(QLatin1String("t"));
         QString value;
         bool hasValue = false;
         while (!xml.atEnd()) {
@@ -343,6 +366,8 @@ private:
         } else if (type == u"str" || type == u"e" || type == u"d") {
             *text = value;
         } else {
+            // Only a number needs its style's format.
+            const int style = styleIndex(attributes.value(QLatin1String("s")));
             *text = cellValueText(value, styleFormats.value(style), date1904);
         }
         return true;

@@ -300,6 +300,7 @@ void TfrmCreateNum::generate()
     } stopHidden{btnStop};
     {
         BulkNameWriter writer;
+        writer.ExpectTitles(count);
         auto showCommitted = [&] {
             const BulkNameWriter::Tally &tally = writer.Committed();
             showCounts(tally.saved, tally.repeats, tally.skipped);

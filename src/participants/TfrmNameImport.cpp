@@ -356,6 +356,7 @@ void TfrmNameImport::importLines()
     QStringList failureReports;
     {
         BulkNameWriter writer;
+        writer.ExpectTitles(lines.size());
         try {
             for (const QString &line : lines) {
                 const QString title = TrimLowCodes(line);

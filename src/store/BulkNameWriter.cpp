@@ -16,6 +16,37 @@ const QString kExistsSql = SqlText(
     {QStringLiteral(" select Title"), QStringLiteral(" from tb_Name"), QStringLiteral(" where Lower(Title) = ?1")});
 const QString kInsertSql = SqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(?1)")});
 
+// Every stored title folded as the lookup folds it, and the highest id (a bound on the rows).
+const char kFoldedTitlesSql[] = "select lower(Title) from tb_Name";
+const char kMaxIdSql[] = "select coalesce(max(id), 0) from tb_Name";
+// Titles are worth reading into memory when the titles to check are at least this share of
+// the stored rows: reading one stored title costs a fraction of one lookup.
+constexpr qint64 kStoredRowsPerExpectedTitle = 4;
+// Past this many hashes (about 200 MB) the titles are looked up again instead.
+constexpr qint64 kMaxKeptHashes = 8 * 1024 * 1024;
+
+// The hash of a folded title as the database holds it (UTF-8). Only well-formed text: the
+// engine's conversion of a broken surrogate need not match Qt's, so such a title is looked up.
+bool foldedHash(const QString &folded, quint64 *hash)
+{
+    if (!folded.isValidUtf16())
+        return false;
+    const QByteArray utf8 = folded.toUtf8();
+    *hash = quint64(qHashBits(utf8.constData(), size_t(utf8.size()), 0));
+    return true;
+}
+
+qint64 singleInteger(sqlite3 *db, const char *sql, bool *ok)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 value = 0;
+    *ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && stmt && sqlite3_step(stmt) == SQLITE_ROW;
+    if (*ok)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
 // The statement as InsertName would have sent it, for the operator's report.
 QString insertTextFor(const QString &title)
 {
@@ -91,12 +122,77 @@ void BulkNameWriter::beginChunkIfNeeded()
         rowsInChunk = 0;
         chunkTime.start();
     }
+    // Between chunks other windows' statements (or another program) may have changed the list.
+    if (hashesValid && databaseChangedElsewhere()) {
+        hashesValid = false;
+        storedHashes = QSet<quint64>();
+    }
+}
+
+void BulkNameWriter::ExpectTitles(qint64 count)
+{
+    if (hashesValid || inChunk || count <= 0)
+        return;
+    bool ok = false;
+    const qint64 maxId = singleInteger(db, kMaxIdSql, &ok);
+    if (!ok || maxId > count * kStoredRowsPerExpectedTitle)
+        return; // few titles beside a long list: looking each one up is cheaper
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, kFoldedTitlesSql, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return; // the lookups will report what is wrong
+    }
+    storedHashes.clear();
+    storedHashes.reserve(qMin(maxId, kMaxKeptHashes));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)); // UTF-8
+        const int bytes = sqlite3_column_bytes(stmt, 0);
+        storedHashes.insert(quint64(qHashBits(text, size_t(bytes), 0)));
+    }
+    sqlite3_finalize(stmt);
+    hashesValid = rc == SQLITE_DONE && storedHashes.size() < kMaxKeptHashes;
+    if (hashesValid)
+        rememberDatabaseState();
+    else
+        storedHashes = QSet<quint64>();
+}
+
+void BulkNameWriter::rememberDatabaseState()
+{
+    bool ok = false;
+    changesSeen = sqlite3_total_changes(db);
+    dataVersionSeen = singleInteger(db, "pragma data_version", &ok);
+    if (!ok)
+        hashesValid = false;
+}
+
+bool BulkNameWriter::databaseChangedElsewhere()
+{
+    bool ok = false;
+    const qint64 dataVersion = singleInteger(db, "pragma data_version", &ok);
+    return !ok || dataVersion != dataVersionSeen || sqlite3_total_changes(db) != changesSeen;
+}
+
+void BulkNameWriter::keepHash(const QString &folded)
+{
+    quint64 hash = 0;
+    if (foldedHash(folded, &hash) && storedHashes.size() < kMaxKeptHashes)
+        storedHashes.insert(hash);
+    else
+        hashesValid = false; // stored in a form the hashes cannot follow, or too many kept
+    if (!hashesValid)
+        storedHashes = QSet<quint64>();
 }
 
 bool BulkNameWriter::Exists(const QString &title)
 {
     beginChunkIfNeeded();
-    bindTitle(existsStatement, AsciiLower(title));
+    const QString folded = AsciiLower(title);
+    quint64 hash = 0;
+    if (hashesValid && foldedHash(folded, &hash) && !storedHashes.contains(hash))
+        return false;
+    bindTitle(existsStatement, folded);
     const int rc = sqlite3_step(existsStatement);
     sqlite3_reset(existsStatement);
     if (rc == SQLITE_ROW)
@@ -113,6 +209,8 @@ bool BulkNameWriter::Insert(const QString &title)
     if (stepInsert(insertStatement, title)) {
         ++chunk.saved;
         chunkTitles << title;
+        if (hashesValid)
+            keepHash(AsciiLower(title));
         return true;
     }
     const QString key = failureKey(db);
@@ -191,6 +289,8 @@ bool BulkNameWriter::EndChunk()
             stored = false;
         }
     }
+    if (hashesValid)
+        rememberDatabaseState(); // the changes so far are this writer's own
     committed.saved += chunk.saved;
     committed.repeats += chunk.repeats;
     committed.skipped += chunk.skipped;

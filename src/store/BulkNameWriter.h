@@ -2,6 +2,7 @@
 #include "SqliteHelper.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     BulkNameWriter(const BulkNameWriter &) = delete;
     BulkNameWriter &operator=(const BulkNameWriter &) = delete;
 
+    // Told how many titles are about to be checked with Exists. When they are many beside the
+    // stored list, the stored titles are read once and kept as hashes of their folded form: a
+    // title whose hash is not among them is answered without a lookup, one whose hash is
+    // (stored, or a rare collision) is still looked up. The hashes are given up at the start
+    // of the first chunk after anything else changed the database.
+    void ExpectTitles(qint64 count);
     // True when a participant with this title exists, ignoring ASCII letter case; rows of
     // the open chunk included. Raises ActionError when the lookup fails.
     bool Exists(const QString &title);
@@ -95,6 +102,9 @@ public:
 
 private:
     void beginChunkIfNeeded();
+    void rememberDatabaseState();
+    bool databaseChangedElsewhere();
+    void keepHash(const QString &folded);
     void recordFailure(const QString &kindKey, const QString &message, qint64 lines = 1);
     void rollBackChunk();
     // After the engine rolled the open transaction back: stores the chunk's earlier rows again.
@@ -113,4 +123,9 @@ private:
     QStringList chunkTitles; // the rows stored in the open chunk, to write again after a rollback
     std::vector<Failure> failures;
     std::vector<QString> failureKeys;
+    // The folded titles stored, as hashes (see ExpectTitles); empty and unused when not valid.
+    QSet<quint64> storedHashes;
+    bool hashesValid = false;
+    qint64 changesSeen = 0; // this connection's total changes when the database was last ours
+    qint64 dataVersionSeen = 0; // the same for other connections' commits
 };

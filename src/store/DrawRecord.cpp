@@ -259,21 +259,26 @@ void Reconcile()
 }
 
 namespace {
-// A title as the digest sorts it: its first four code units packed high first (a missing unit
-// counts as 0, below every unit, so the packed order is the titles' order or a tie), and the
-// text itself for ties.
+// A title as the digest sorts it: its first eight code units packed high first in two words
+// (a missing unit counts as 0, below every unit, so the packed order is the titles' order or a
+// tie), and the text itself for ties. Most comparisons of a sort of a million titles are then
+// settled by the keys alone, without reading the titles scattered over the heap.
 struct DigestKey
 {
     quint64 head;
+    quint64 next;
     const char16_t *text;
     qsizetype size;
 };
 
 DigestKey digestKey(const QString &title)
 {
-    DigestKey key{0, reinterpret_cast<const char16_t *>(title.constData()), title.size()};
-    for (int i = 0; i < 4; ++i)
+    DigestKey key{0, 0, reinterpret_cast<const char16_t *>(title.constData()), title.size()};
+    constexpr int kUnitsPerWord = 4;
+    for (int i = 0; i < kUnitsPerWord; ++i)
         key.head = (key.head << 16) | (i < key.size ? key.text[i] : 0u);
+    for (int i = kUnitsPerWord; i < 2 * kUnitsPerWord; ++i)
+        key.next = (key.next << 16) | (i < key.size ? key.text[i] : 0u);
     return key;
 }
 
@@ -282,7 +287,9 @@ bool digestOrder(const DigestKey &a, const DigestKey &b)
 {
     if (a.head != b.head)
         return a.head < b.head;
-    return std::lexicographical_compare(a.text, a.text + a.size, b.text, b.text + b.size);
+    if (a.next != b.next)
+        return a.next < b.next;
+    return QStringView(a.text, a.size) < QStringView(b.text, b.size);
 }
 
 // Appends the title's UTF-8 bytes as QString::toUtf8 gives them. Without surrogates each code

@@ -1,4 +1,5 @@
 #include "ActionError.h"
+#include "AppFolder.h"
 #include "BulkNameWriter.h"
 #include "DatabaseConnection.h"
 #include "OtherConnection.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -341,6 +343,50 @@ private slots:
         // 004 is present: a repeat, although it holds the excluded "4".
         QCOMPARE(counters(), counts(1, 3, 0));
         QCOMPARE(WindowTestFixture::StoredTitles(), (QStringList{"ab001x", "AB002X", "aB004x", "Ab003X"}));
+    }
+
+    // The writer told of many titles answers most lookups from the stored titles it read at
+    // its start; titles stored before it, by itself, by another window between its chunks or
+    // by another program must all still be found.
+    void writerFindsTitlesStoredBeforeByItselfAndByOthers()
+    {
+        WindowTestFixture::AddNames({"Ab001", QStringLiteral("名单甲")});
+        BulkNameWriter writer;
+        writer.ExpectTitles(1000);
+        QVERIFY(writer.Exists("aB001"));
+        QVERIFY(writer.Exists(QStringLiteral("名单甲")));
+        QVERIFY(!writer.Exists("ab002"));
+        QVERIFY(writer.Insert("AB002"));
+        QVERIFY(writer.Exists("ab002")); // in the open chunk
+        QVERIFY(writer.EndChunk());
+        QVERIFY(writer.Exists("Ab002"));
+        QVERIFY(writer.EndChunk());
+
+        {
+            // Another program's connection to the same file, between two chunks.
+            sqlite3 *other = nullptr;
+            QCOMPARE(sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                         nullptr),
+                SQLITE_OK);
+            const QByteArray key = DatabaseConnection::DatabaseKey();
+            QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('ab003')", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(other);
+        }
+        QVERIFY(writer.Exists("AB003"));
+        QVERIFY(!writer.Exists("ab004"));
+        QVERIFY(writer.EndChunk());
+        QCOMPARE(writer.Committed().saved, 1);
+
+        // Another window's statement on the program's own connection, between two chunks.
+        BulkNameWriter second;
+        second.ExpectTitles(1000);
+        QVERIFY(!second.Exists("ab004"));
+        QVERIFY(second.EndChunk());
+        WindowTestFixture::AddNames({"ab004"});
+        QVERIFY(second.Exists("AB004"));
+        QVERIFY(second.EndChunk());
     }
 
     void endBelowStartStillReloadsTheList()
