@@ -912,7 +912,7 @@ void TFrmMain::LoadCandidates()
     // every pick draws a uniformly random index, so no order of the list can ever show, and
     // shuffling a million titles would add a tenth of the loading time for nothing.
     Candidates = QueryTextColumn(
-        SqlText(CandidateQueryLines(NotAllowRepeat)), kDatabaseFile, [] { QCoreApplication::processEvents(); });
+        SqlText(CandidateQueryLines(NotAllowRepeat)), [] { QCoreApplication::processEvents(); });
     // Masked once here, so a tick only looks titles up.
     ShownCandidates = AudienceTitles(Candidates, maskTitles);
 }
@@ -1116,7 +1116,7 @@ void TFrmMain::ShowResults()
         const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
         prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
                                             QStringLiteral(" where PrizeID =") + id}),
-            kDatabaseFile, [] { QCoreApplication::processEvents(); });
+            [] { QCoreApplication::processEvents(); });
         board.append(prize);
     }
 

@@ -177,12 +177,10 @@ void TfrmName::LoadNames(bool winnersOnly)
     // one piece, so a million participants are not held a second time on the way.
     std::vector<TGridData> rows;
     char16_t number[24];
-    QueryRowTexts(NameListSql(winnersOnly), kDatabaseFile,
-        {QStringLiteral("id"), QStringLiteral("NameTitle"), QStringLiteral("PrizeTitle")},
-        [&](const QStringView *fields) {
-            rows.emplace_back();
-            rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
-        });
+    QueryNameList(winnersOnly, [&](const QStringView *fields) {
+        rows.emplace_back();
+        rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
+    });
     const QList<VoidRecord> voids = VoidRecords();
     if (winnersOnly) {
         // The winners view lists the voided after the winners.

@@ -9,26 +9,26 @@ namespace {
 const QString kPrizeTable = QStringLiteral("tb_Prize");
 const QString kSortField = QStringLiteral("Sort");
 
-// The stored Sort of one prize, as text for the move operations.
-QString StoredSort(const QString &prizeId)
+// The stored Sort of one prize, as text for the move operations; empty when it is gone.
+QString StoredSort(qint64 prizeId)
 {
-    ResultTable result = QueryTable(SqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "),
-                                        QStringLiteral(" where id =") + RequireInteger(prizeId)}),
-        kDatabaseFile);
+    ResultTable result = QueryBound(
+        SqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "), QStringLiteral(" where id = ? ")}),
+        {prizeId});
     return result.AtEnd() ? QString() : result.FieldText(kSortField);
 }
 
 // The moves of the store trade places with the row whose Sort is one less or one more, so
 // they need the values 1..n without gaps: close them first, in the same transaction.
-bool MovePrize(const QString &prizeId, bool up)
+bool MovePrize(qint64 prizeId, bool up)
 {
-    const QString id = RequireInteger(prizeId);
     SqlTransaction transaction;
     if (!RenumberPrizeSort())
         return false;
-    const QString sortValue = StoredSort(id);
+    const QString sortValue = StoredSort(prizeId);
     if (sortValue.isEmpty())
         return true; // deleted meanwhile: nothing to move
+    const QString id = QString::number(prizeId);
     const bool moved = up ? MoveSortUp(kPrizeTable, kSortField, id, sortValue)
                           : MoveSortDown(kPrizeTable, kSortField, id, sortValue);
     if (!moved)
@@ -44,40 +44,39 @@ QString PrizeListSql()
         QStringLiteral(" order by sort asc ")});
 }
 
-QString InsertPrize(const PrizeFields &prize)
+ResultTable QueryPrizeList()
+{
+    return QueryBound(PrizeListSql());
+}
+
+qint64 InsertPrize(const PrizeFields &prize)
 {
     SqlTransaction transaction;
-    const bool stored = ExecuteSql(
+    const bool stored = ExecuteBound(
         SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
-            QStringLiteral(" values(") + SqlQuote(prize.title) + QStringLiteral(", ") + QString::number(prize.allNum)
-                + QStringLiteral(", ") + QString::number(prize.perNum) + QStringLiteral(", ")
-                + SqlQuote(prize.prizeTitle) + QStringLiteral(", ") + SqlQuote(prize.picName) + QStringLiteral(", "),
+            QStringLiteral(" values(?, ?, ?, ?, ?, "),
             QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
-        kDatabaseFile);
+        {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName});
     if (!stored)
-        return QString();
+        return 0;
     // Ids only grow (autoincrement), so the largest is the row just stored.
-    const int newId = MaxFieldValue(kPrizeTable, QStringLiteral("id"), kDatabaseFile);
+    const qint64 newId = QueryBound(QStringLiteral("select max(id) from tb_Prize")).FieldInteger(0);
     transaction.Commit();
-    return QString::number(newId);
+    return newId;
 }
 
-bool UpdatePrize(const QString &prizeId, const PrizeFields &prize)
+bool UpdatePrize(qint64 prizeId, const PrizeFields &prize)
 {
-    const QString id = RequireInteger(prizeId);
-    return ExecuteSql(
-        SqlText({QStringLiteral(" update tb_Prize "),
-            QStringLiteral(" set    Title =") + SqlQuote(prize.title) + QLatin1Char(','),
-            QStringLiteral("        AllNum =") + QString::number(prize.allNum) + QLatin1Char(','),
-            QStringLiteral("        PerNum =") + QString::number(prize.perNum) + QLatin1Char(','),
-            QStringLiteral("        PrizeTitle =") + SqlQuote(prize.prizeTitle) + QLatin1Char(','),
-            QStringLiteral("        PicName =") + SqlQuote(prize.picName), QStringLiteral(" where  id =") + id}),
-        kDatabaseFile);
+    return ExecuteBound(SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Title = ?, "),
+                            QStringLiteral("        AllNum = ?, "), QStringLiteral("        PerNum = ?, "),
+                            QStringLiteral("        PrizeTitle = ?, "), QStringLiteral("        PicName = ? "),
+                            QStringLiteral(" where  id = ? ")}),
+        {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName, prizeId});
 }
 
-bool DeletePrizeAndWinners(const QString &prizeId)
+bool DeletePrizeAndWinners(qint64 prizeId)
 {
-    const QString id = RequireInteger(prizeId);
+    const QString id = QString::number(prizeId);
     if (!KeepBackupBefore(QStringLiteral("删除奖项")))
         return false;
     SqlTransaction transaction;
@@ -87,29 +86,29 @@ bool DeletePrizeAndWinners(const QString &prizeId)
     return true;
 }
 
-bool MovePrizeUp(const QString &prizeId)
+bool MovePrizeUp(qint64 prizeId)
 {
     return MovePrize(prizeId, true);
 }
 
-bool MovePrizeDown(const QString &prizeId)
+bool MovePrizeDown(qint64 prizeId)
 {
     return MovePrize(prizeId, false);
 }
 
 bool RenumberPrizeSort()
 {
-    ResultTable rows = QueryTable(SqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
-                                      QStringLiteral(" order by Sort asc, id asc ")}),
-        kDatabaseFile);
+    ResultTable rows = QueryBound(
+        SqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
+            QStringLiteral(" order by Sort asc, id asc ")}));
     qint64 position = 1;
     for (; !rows.AtEnd(); rows.Next(), ++position) {
         if (rows.FieldText(kSortField) == QString::number(position))
             continue;
-        const bool stored = ExecuteSql(
-            SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort =") + QString::number(position),
-                QStringLiteral(" where  id =") + RequireInteger(rows.FieldText(QStringLiteral("id")))}),
-            kDatabaseFile);
+        const bool stored = ExecuteBound(
+            SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort = ? "),
+                QStringLiteral(" where  id = ? ")}),
+            {position, rows.FieldInteger(0)});
         if (!stored)
             return false;
     }

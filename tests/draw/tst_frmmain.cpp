@@ -691,7 +691,7 @@ private slots:
         window->tmrPreviewTimer();
         space();
         QCOMPARE(WinnersOf(first), 2);
-        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"), kDatabaseFile)), 2);
+        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"))), 2);
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
 
         space();
