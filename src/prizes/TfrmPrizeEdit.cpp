@@ -30,7 +30,7 @@ const QString kEditCaption = QStringLiteral("修改");
 
 QString PictureFolder()
 {
-    return GetAppFile(QStringLiteral("Data\\奖品图片\\"));
+    return PrizePicturePath();
 }
 
 QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
