@@ -365,14 +365,17 @@ void TfrmName::DeleteSelectedRows(const QList<int> &rows)
     if (!Dialogs::AskConfirm(
             QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
         return;
-    QStringList ids;
+    QStringList cells;
     for (const int row : rows) {
         // Rows added with "新增" and never stored have no id: the reload drops them.
         const QString id = adapter->GetCell(kColumnId, row);
         if (!id.isEmpty())
-            ids << id;
+            cells << id;
     }
     RunUserAction([&] {
+        QList<qint64> ids;
+        for (const QString &cell : std::as_const(cells))
+            ids << IdFromText(cell);
         DeleteNames(ids);
         LoadNames(false);
     });

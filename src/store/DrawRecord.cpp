@@ -417,9 +417,9 @@ EventKind KindOf(const QJsonObject &event)
     return EventKindFromText(event.value(kEventField).toString());
 }
 
-QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle)
+QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle)
 {
-    return {{kEventField, EventKindText(EventKind::Rename)}, {QStringLiteral("id"), nameId.toLongLong()},
+    return {{kEventField, EventKindText(EventKind::Rename)}, {QStringLiteral("id"), nameId},
         {QStringLiteral("from"), oldTitle}, {QStringLiteral("to"), newTitle}};
 }
 

@@ -86,7 +86,7 @@ struct VoidedWinner
 };
 QJsonObject VoidEvent(const QList<VoidedWinner> &voided);
 // A participant who holds or held a prize renamed through the program.
-QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle);
+QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle);
 // One of the clearing kinds (WinnersCleared .. PrizeWinnersCleared); the last three name an id.
 QJsonObject ClearingEvent(EventKind kind, std::optional<qint64> id = std::nullopt);
 

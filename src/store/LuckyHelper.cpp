@@ -59,16 +59,27 @@ bool KeepBackupBefore(const QString &action)
 
 bool DeletePrize(const QString &prizeId)
 {
-    const QString id = RequireInteger(prizeId);
-    return RunRecordedStatement(QStringLiteral("删除奖项"), DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeDeleted, id.toLongLong()),
+    return DeletePrize(IdFromText(prizeId));
+}
+
+bool DeletePrize(qint64 prizeId)
+{
+    const QString id = QString::number(prizeId);
+    return RunRecordedStatement(QStringLiteral("删除奖项"),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeDeleted, prizeId),
         {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
-    const QString id = RequireInteger(prizeId);
+    return ClearPrizeWinners(IdFromText(prizeId));
+}
+
+bool ClearPrizeWinners(qint64 prizeId)
+{
+    const QString id = QString::number(prizeId);
     return RunRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
-        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, id.toLongLong()),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, prizeId),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID =") + id});
 }
@@ -103,7 +114,12 @@ bool InsertName(const QString &quotedTitle)
 
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
-    const QString id = RequireInteger(nameId);
+    return UpdateNameTitle(IdFromText(nameId), quotedTitle);
+}
+
+bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle)
+{
+    const QString id = QString::number(nameId);
     const QStringList update{QStringLiteral(" update tb_Name set "),
         QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle), QStringLiteral(" where id =") + id};
     // Someone who holds or held a prize is named in the draw record: the rename goes there
@@ -112,7 +128,7 @@ bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
         SqlText({QStringLiteral(" select Title, "), QStringLiteral(" (PrizeID is not null and PrizeID <> '') "),
             QStringLiteral(" or exists(select 1 from tb_Void where NameID = tb_Name.id) "),
             QStringLiteral(" from tb_Name "), QStringLiteral(" where id = ? ")}),
-        {id.toLongLong()});
+        {nameId});
     if (named.AtEnd() || named.FieldInteger(1) == 0)
         return ExecuteBound(SqlText(update));
     QString title;
@@ -122,15 +138,21 @@ bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
         return ExecuteBound(SqlText(update));
     // A rename clears nothing: no backup before it.
     return DrawRecord::RunRecorded([&](QJsonObject *event) {
-        *event = DrawRecord::RenameEvent(id, oldTitle, title);
+        *event = DrawRecord::RenameEvent(nameId, oldTitle, title);
         return ExecuteBound(SqlText(update));
     });
 }
 
 bool DeleteName(const QString &nameId)
 {
-    const QString id = RequireInteger(nameId);
-    return RunRecordedStatement(QStringLiteral("删除参选人"), DrawRecord::ClearingEvent(DrawRecord::EventKind::NameDeleted, id.toLongLong()),
+    return DeleteName(IdFromText(nameId));
+}
+
+bool DeleteName(qint64 nameId)
+{
+    const QString id = QString::number(nameId);
+    return RunRecordedStatement(QStringLiteral("删除参选人"),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::NameDeleted, nameId),
         {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
         {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
 }
@@ -141,17 +163,14 @@ bool DeleteAllNames()
         {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
-bool DeleteNames(const QStringList &nameIds)
+bool DeleteNames(const QList<qint64> &nameIds)
 {
-    QStringList ids;
-    for (const QString &nameId : nameIds)
-        ids << RequireInteger(nameId);
-    if (ids.isEmpty())
+    if (nameIds.isEmpty())
         return true;
     if (!KeepBackupBefore(QStringLiteral("删除参选人")))
         return false;
     SqlTransaction transaction;
-    for (const QString &id : std::as_const(ids)) {
+    for (const qint64 id : nameIds) {
         if (!DeleteName(id))
             return false; // already shown; the transaction takes the others back
     }

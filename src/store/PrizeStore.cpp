@@ -76,11 +76,10 @@ bool UpdatePrize(qint64 prizeId, const PrizeFields &prize)
 
 bool DeletePrizeAndWinners(qint64 prizeId)
 {
-    const QString id = QString::number(prizeId);
     if (!KeepBackupBefore(QStringLiteral("删除奖项")))
         return false;
     SqlTransaction transaction;
-    if (!DeletePrize(id) || !ClearPrizeWinners(id) || !RenumberPrizeSort())
+    if (!DeletePrize(prizeId) || !ClearPrizeWinners(prizeId) || !RenumberPrizeSort())
         return false;
     transaction.Commit();
     return true;
