@@ -63,7 +63,8 @@ void QueryRowTexts(const QString &sql, const QStringList &columns,
 
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the
-// window repaint. Failures are raised as for QueryTable.
+// window repaint. values are bound to the statement's placeholders, as for QueryBound.
+// Failures are raised as for QueryTable.
 QStringList QueryTextColumn(
     const QString &sql, const std::function<void()> &onProgress = {}, const SqlValues &values = {});
 

@@ -699,12 +699,12 @@ private slots:
         QCOMPARE(SqliteCodeDescription(code), description);
     }
 
-    // A bound value is stored as it is, whatever it holds: it cannot end the statement's
-    // literal, add a clause or be cut at a NUL; a null binds NULL.
+    // A bound value reaches the statement as it is, whatever it holds: it cannot end the
+    // statement's literal, add a clause or be cut at a NUL; a null binds NULL.
     void boundValuesAreStoredAsTheyAre_data()
     {
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("stored"); // typeof || ':' || the value
+        QTest::addColumn<QString>("bound"); // typeof || ':' || the value
         QTest::newRow("quote and clause") << QVariant(QStringLiteral("x'); delete from tb_Name; --"))
                                           << "text:x'); delete from tb_Name; --";
         QTest::newRow("NUL inside") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
@@ -717,14 +717,14 @@ private slots:
     void boundValuesAreStoredAsTheyAre()
     {
         QFETCH(QVariant, value);
+        QTEST(QueryBound("select typeof(?1) || ':' || ifnull(?1, '')", {value}).FieldText(0), "bound");
+        // Stored in a text column, it reads back the same, and nothing else was touched.
         exec("insert into tb_Name(Title) values('kept')");
         QVERIFY(ExecuteBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}));
         QVERIFY(sqlMessages.isEmpty());
-        const ResultTable row =
-            QueryBound("select typeof(PicName) || ':' || ifnull(PicName, '') from tb_Name where Title = ?",
-                {QStringLiteral("bound")});
+        const ResultTable row = QueryBound("select PicName from tb_Name where Title = ?", {QStringLiteral("bound")});
         QCOMPARE(row.Count(), 1);
-        QTEST(row.FieldText(0), "stored");
+        QCOMPARE(row.FieldText(0), value.toString());
         QCOMPARE(QueryBound("select count(*) from tb_Name").FieldInteger(0), 2);
     }
 
