@@ -37,7 +37,7 @@ namespace {
 // not at the first stop in front of the audience.
 bool CheckDatabaseAtStart()
 {
-    const QString path = GetAppFile(kDatabaseFile);
+    const QString path = DatabasePath();
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
         ReportStartupProblem(MissingDatabaseMessage(shownPath));
@@ -45,7 +45,7 @@ bool CheckDatabaseAtStart()
     }
     // A damaged file, or one made with another key, would fail every window's first query.
     QString unreadable;
-    if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
+    if (!DatabaseReadable(&unreadable)) {
         ReportStartupProblem(UnreadableDatabaseMessage(shownPath, unreadable));
         return false;
     }
@@ -60,7 +60,7 @@ bool CheckDatabaseAtStart()
     }
     RunUserAction([&] {
         QString reason;
-        if (!DatabaseWritable(kDatabaseFile, &reason))
+        if (!DatabaseWritable(&reason))
             Dialogs::ShowError(ReadOnlyDatabaseMessage(shownPath, reason));
     });
     return true;

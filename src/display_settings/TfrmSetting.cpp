@@ -38,7 +38,7 @@ const QSize kSmallButton(80, 25);
 
 QString PictureFolder()
 {
-    return GetAppFile(QStringLiteral("Data\\背景图片\\"));
+    return BackgroundPicturePath();
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, const QRect &rect)

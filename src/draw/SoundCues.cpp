@@ -75,12 +75,11 @@ SoundCues::SoundCues(CuePlayer *player, std::function<DrawState()> drawState, QO
 
 QString SoundCues::CuePath(Cue cue)
 {
-    const QString folder = QStringLiteral("Data\\抽奖音乐");
     switch (cue) {
-    case Cue::Startup: return GetAppFile(folder + QStringLiteral("\\Start\\ExeRun.mp3"));
-    case Cue::Rolling: return GetAppFile(folder + QStringLiteral("\\Start\\worldcup.mp3"));
-    case Cue::End: return GetAppFile(folder + QStringLiteral("\\end\\end.mp3"));
-    case Cue::Results: return GetAppFile(folder + QStringLiteral("\\背景音乐1.mp3"));
+    case Cue::Startup: return MusicPath(QStringLiteral("Start\\ExeRun.mp3"));
+    case Cue::Rolling: return MusicPath(QStringLiteral("Start\\worldcup.mp3"));
+    case Cue::End: return MusicPath(QStringLiteral("end\\end.mp3"));
+    case Cue::Results: return MusicPath(QStringLiteral("背景音乐1.mp3"));
     case Cue::None: break;
     }
     return QString();

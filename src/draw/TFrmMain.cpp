@@ -540,7 +540,7 @@ bool TFrmMain::ApplyDisplaySettings()
     // First, so that no other setting that fails to apply can leave the hall seeing full titles.
     ApplyTitleMasking(ReadMaskWinnerInfo());
     const DisplayLook look = ReadCeremonyDisplayLook();
-    const QString backgroundPath = GetAppFile(QStringLiteral("Data\\背景图片\\") + look.backgroundPic);
+    const QString backgroundPath = BackgroundPicturePath(look.backgroundPic);
     if (!look.backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
         QPixmap background;
         QString error;
@@ -913,7 +913,7 @@ void TFrmMain::ShowPrizePanel()
         text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
     lblPrizeTitle->setText(text);
 
-    const QString path = GetAppFile(QStringLiteral("Data\\奖品图片\\") + plan.PicName);
+    const QString path = PrizePicturePath(plan.PicName);
     if (plan.PicName.isEmpty() || !QFileInfo(path).isFile()) {
         imgPrizePic->clear();
         return;

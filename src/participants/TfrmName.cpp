@@ -177,12 +177,10 @@ void TfrmName::LoadNames(bool winnersOnly)
     // one piece, so a million participants are not held a second time on the way.
     std::vector<TGridData> rows;
     char16_t number[24];
-    QueryRowTexts(NameListSql(winnersOnly), kDatabaseFile,
-        {QStringLiteral("id"), QStringLiteral("NameTitle"), QStringLiteral("PrizeTitle")},
-        [&](const QStringView *fields) {
-            rows.emplace_back();
-            rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
-        });
+    QueryNameList(winnersOnly, [&](const QStringView *fields) {
+        rows.emplace_back();
+        rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
+    });
     const QList<VoidRecord> voids = VoidRecords();
     if (winnersOnly) {
         // The winners view lists the voided after the winners.
@@ -367,14 +365,17 @@ void TfrmName::DeleteSelectedRows(const QList<int> &rows)
     if (!Dialogs::AskConfirm(
             QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
         return;
-    QStringList ids;
+    QStringList cells;
     for (const int row : rows) {
         // Rows added with "新增" and never stored have no id: the reload drops them.
         const QString id = adapter->GetCell(kColumnId, row);
         if (!id.isEmpty())
-            ids << id;
+            cells << id;
     }
     RunUserAction([&] {
+        QList<qint64> ids;
+        for (const QString &cell : std::as_const(cells))
+            ids << IdFromText(cell);
         DeleteNames(ids);
         LoadNames(false);
     });

@@ -191,7 +191,7 @@ void TFrmPrize::SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
 
 void TFrmPrize::FillPrizeGrid()
 {
-    ResultTable result = QueryTable(PrizeListSql(), kDatabaseFile);
+    ResultTable result = QueryPrizeList();
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
@@ -283,7 +283,7 @@ void TFrmPrize::btnDeleteClick()
         return;
     RunUserAction([&] {
         // The delete notices start no countdown of their own.
-        if (DeletePrizeAndWinners(id)) {
+        if (DeletePrizeAndWinners(IdFromText(id))) {
             FillPrizeGrid();
             ShowNotice(QStringLiteral("删除成功！"), false);
         } else {
@@ -324,9 +324,9 @@ void TFrmPrize::MoveFocusedPrize(bool up)
     const QString id = row->Cell(PrizeColumn::Id);
     RunUserAction([&] {
         if (up)
-            MovePrizeUp(id);
+            MovePrizeUp(IdFromText(id));
         else
-            MovePrizeDown(id);
+            MovePrizeDown(IdFromText(id));
         FillPrizeGrid();
         // The selection follows the position, whether or not the order changed.
         const int target = up ? rowNumber - 1 : rowNumber + 1;
@@ -360,12 +360,12 @@ void TFrmPrize::chkHidePrizeNameAndPicClick()
     WriteHidePrizeNameAndPic(chkHidePrizeNameAndPic->isChecked());
 }
 
-void TFrmPrize::editorPrizeSaved(const QString &prizeId)
+void TFrmPrize::editorPrizeSaved(qint64 prizeId)
 {
     RunUserAction([&] {
         FillPrizeGrid();
         // The operator sees the saved prize at once.
-        const int row = adapter->FindRow(PrizeColumn::Id, prizeId, false);
+        const int row = adapter->FindRow(PrizeColumn::Id, QString::number(prizeId), false);
         if (row >= 0)
             adapter->SelectRow(row, true);
         vst->setFocus();

@@ -73,7 +73,7 @@ private:
     void chkNotAllowRepeatClick();
     void chkHidePrizeNameAndPicClick();
     void tmrAutoHideTimer();
-    void editorPrizeSaved(const QString &prizeId);
+    void editorPrizeSaved(qint64 prizeId);
 
     void ShowNotice(const QString &text, bool startCountdown);
     void MoveFocusedPrize(bool up);

@@ -30,7 +30,7 @@ const QString kEditCaption = QStringLiteral("修改");
 
 QString PictureFolder()
 {
-    return GetAppFile(QStringLiteral("Data\\奖品图片\\"));
+    return PrizePicturePath();
 }
 
 QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
@@ -246,7 +246,7 @@ void TfrmPrizeEdit::btnRefreshPicListClick()
 
 void TfrmPrizeEdit::btnSaveClick()
 {
-    QString savedId;
+    qint64 savedId = 0;
     RunUserAction([&] {
         const QString problem = PrizeSaveProblem(edtTitle->text(), edtAllNum->text(), edtPerNum->text());
         if (!problem.isEmpty()) {
@@ -260,16 +260,16 @@ void TfrmPrizeEdit::btnSaveClick()
         prize.prizeTitle = edtPrizeTitle->text();
         prize.picName = PictureNameToStore();
         if (btnSave->text() == kEditCaption) {
-            const QString id = RequireInteger(lblID->text());
+            const qint64 id = IdFromText(lblID->text());
             if (UpdatePrize(id, prize))
                 savedId = id;
         } else {
             savedId = InsertPrize(prize);
         }
-        if (savedId.isEmpty())
+        if (savedId == 0)
             lblMsg->setText(QStringLiteral("保存失败！"));
     });
-    if (savedId.isEmpty())
+    if (savedId == 0)
         return;
     accept();
     emit PrizeSaved(savedId);

@@ -47,7 +47,7 @@ public:
     QPushButton *btnCancel;
 
 signals:
-    void PrizeSaved(const QString &prizeId);
+    void PrizeSaved(qint64 prizeId);
 
 public slots:
     void done(int result) override; // every closing passes here: FormClose

@@ -72,3 +72,18 @@ QString GetAppFile(const QString &relativePath)
         path.remove(i, 1);
     return path;
 }
+
+QString PrizePicturePath(const QString &fileName)
+{
+    return GetAppFile(kPrizePictureFolder + fileName);
+}
+
+QString BackgroundPicturePath(const QString &fileName)
+{
+    return GetAppFile(kBackgroundPictureFolder + fileName);
+}
+
+QString MusicPath(const QString &relativePath)
+{
+    return GetAppFile(kMusicFolder + relativePath);
+}

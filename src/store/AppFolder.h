@@ -15,3 +15,14 @@ QString DataFolder(); // with a trailing '/'
 // The application folder followed by a relative path such as "Data\\Data.dll"; a path under
 // "Data" lands in the data folder. Backslashes become '/', and doubled separators collapse to one.
 QString GetAppFile(const QString &relativePath);
+
+// The data folder's picture and music folders, as the program names them, and a file in each
+// as a full path (GetAppFile of the folder followed by the name). Without a name, the folder
+// itself, ending with '/'.
+inline const QString kPrizePictureFolder = QStringLiteral("Data\\奖品图片\\");
+inline const QString kBackgroundPictureFolder = QStringLiteral("Data\\背景图片\\");
+inline const QString kMusicFolder = QStringLiteral("Data\\抽奖音乐\\");
+QString PrizePicturePath(const QString &fileName = QString());
+QString BackgroundPicturePath(const QString &fileName = QString());
+// relativePath inside the music folder, e.g. "Start\\ExeRun.mp3".
+QString MusicPath(const QString &relativePath = QString());

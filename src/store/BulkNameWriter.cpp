@@ -90,8 +90,8 @@ QString failureKey(sqlite3 *db)
 }
 } // namespace
 
-BulkNameWriter::BulkNameWriter(const QString &databaseFile)
-    : path(GetAppFile(databaseFile))
+BulkNameWriter::BulkNameWriter()
+    : path(DatabasePath())
 {
     db = DatabaseConnection::Acquire(path);
     existsStatement = prepare(db, path, kExistsSql);

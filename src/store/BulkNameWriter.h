@@ -58,7 +58,7 @@ public:
     static constexpr int kChunkMs = 40;
     static constexpr int kMaxChunkMs = 250;
 
-    explicit BulkNameWriter(const QString &databaseFile = kDatabaseFile);
+    BulkNameWriter();
     ~BulkNameWriter(); // an open chunk is rolled back: its rows were never counted
     BulkNameWriter(const BulkNameWriter &) = delete;
     BulkNameWriter &operator=(const BulkNameWriter &) = delete;

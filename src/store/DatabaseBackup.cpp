@@ -135,7 +135,7 @@ QString Make(const QString &action)
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
 
-    sqlite3 *source = DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+    sqlite3 *source = DatabaseConnection::Acquire(DatabasePath());
     QString error;
     sqlite3 *copy = openKeyed(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error);
     int rc = copy ? copyPages(copy, source, &error) : SQLITE_CANTOPEN;
@@ -206,7 +206,7 @@ void Restore(const QString &backupPath)
     if (!backup)
         throw ActionError(
             QStringLiteral("无法读取备份文件：%1\n\n%2").arg(QDir::toNativeSeparators(backupPath), error));
-    sqlite3 *live = DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+    sqlite3 *live = DatabaseConnection::Acquire(DatabasePath());
     const int rc = copyPages(live, backup, &error);
     sqlite3_close(backup);
     if (rc != SQLITE_DONE)

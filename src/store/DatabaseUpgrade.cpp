@@ -29,17 +29,16 @@ void UpgradeDatabase()
 {
     SqlTransaction transaction;
     for (const char *statement : kAddedObjects) {
-        if (!ExecuteSql(QString::fromLatin1(statement), kDatabaseFile))
-            return; // shown by ExecuteSql; the transaction rolls back
+        if (!ExecuteBound(QString::fromLatin1(statement)))
+            return; // already shown; the transaction rolls back
     }
     transaction.Commit();
 }
 
 QStringList MissingProgramObjects()
 {
-    ResultTable present = QueryTable(SqlText({QStringLiteral(" select name "), QStringLiteral(" from sqlite_master "),
-                                               QStringLiteral(" where type in ('table', 'view') ")}),
-        kDatabaseFile);
+    ResultTable present = QueryBound(SqlText({QStringLiteral(" select name "), QStringLiteral(" from sqlite_master "),
+        QStringLiteral(" where type in ('table', 'view') ")}));
     QStringList names;
     for (; !present.AtEnd(); present.Next())
         names << present.FieldText(0);

@@ -52,7 +52,7 @@ QVector<UndrawnPrize> UndrawnPrizes(const QString &prizeSort)
 
 QStringList CandidateTitles(bool notAllowRepeat, const std::function<void()> &progress)
 {
-    return QueryTextColumn(SqlText(CandidateQueryLines(notAllowRepeat)), kDatabaseFile, progress);
+    return QueryTextColumn(SqlText(CandidateQueryLines(notAllowRepeat)), progress);
 }
 
 bool RecordWinnerTitle(const QString &prizeId, const QString &title)
@@ -76,7 +76,7 @@ QVector<PrizeWinners> ResultsBoardPrizes(const std::function<void()> &progress)
         const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
         prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
                                             QStringLiteral(" where PrizeID =") + id}),
-            kDatabaseFile, progress);
+            progress);
         board.append(prize);
     }
     return board;

@@ -28,7 +28,27 @@ namespace DrawRecord {
 namespace {
 
 const QByteArray kNoPreviousLine(64, '0');
-const QString kInterrupted = QStringLiteral("interrupted");
+const QString kEventField = QStringLiteral("event");
+
+// Every kind with its text in the record; the one place a kind is spelled.
+struct KindName
+{
+    EventKind kind;
+    const char *text;
+};
+constexpr KindName kKindNames[] = {
+    {EventKind::Stop, "stop"},
+    {EventKind::Void, "void"},
+    {EventKind::Rename, "rename"},
+    {EventKind::Restore, "restore"},
+    {EventKind::Interrupted, "interrupted"},
+    {EventKind::WinnersCleared, "winners-cleared"},
+    {EventKind::NamesCleared, "names-cleared"},
+    {EventKind::PrizesCleared, "prizes-cleared"},
+    {EventKind::NameDeleted, "name-deleted"},
+    {EventKind::PrizeDeleted, "prize-deleted"},
+    {EventKind::PrizeWinnersCleared, "prize-winners-cleared"},
+};
 constexpr int kHeadDigits = 16; // of a line's hex SHA-256: the record's head
 
 std::function<void(const QString &)> &failureHandler()
@@ -64,7 +84,7 @@ struct Tail
 {
     qint64 seq = 0;
     QByteArray hash = kNoPreviousLine;
-    QString event;
+    EventKind event = EventKind::Unknown; // of the last line
 };
 
 std::optional<Tail> readTail(QString *error)
@@ -103,8 +123,7 @@ std::optional<Tail> readTail(QString *error)
     const qsizetype start = chunk.lastIndexOf('\n', lastBreak - 1) + 1;
     const QByteArray line = chunk.mid(start, lastBreak - start);
     const QJsonObject object = QJsonDocument::fromJson(line).object();
-    return Tail{object.value(QStringLiteral("seq")).toInteger(), lineHash(line),
-        object.value(QStringLiteral("event")).toString()};
+    return Tail{object.value(QStringLiteral("seq")).toInteger(), lineHash(line), KindOf(object)};
 }
 
 // Writes one line and forces it to the disk before returning.
@@ -139,8 +158,8 @@ struct Mark
 
 Mark readMark()
 {
-    ResultTable mark = QueryTable(
-        SqlText({QStringLiteral(" select Seq, LineHash "), QStringLiteral(" from tb_RecordMark ")}), kDatabaseFile);
+    ResultTable mark =
+        QueryBound(SqlText({QStringLiteral(" select Seq, LineHash "), QStringLiteral(" from tb_RecordMark ")}));
     if (mark.AtEnd())
         return {};
     return {mark.FieldInteger(0), mark.FieldText(1).toLatin1()};
@@ -148,10 +167,9 @@ Mark readMark()
 
 bool writeMark(qint64 seq, const QByteArray &hash)
 {
-    return ExecuteSql(SqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
-                          QStringLiteral(" values(1, ") + QString::number(seq) + QStringLiteral(", ")
-                              + SqlQuote(QString::fromLatin1(hash)) + QStringLiteral(") ")}),
-        kDatabaseFile);
+    return ExecuteBound(SqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
+                            QStringLiteral(" values(1, ?, ?) ")}),
+        {seq, QString::fromLatin1(hash)});
 }
 
 // Appends the event after the tail; seq and hash of the new line in *written.
@@ -165,7 +183,7 @@ bool appendAfter(Tail *tail, QJsonObject event, QString *error)
         return false;
     tail->seq += 1;
     tail->hash = lineHash(line);
-    tail->event = event.value(QStringLiteral("event")).toString();
+    tail->event = KindOf(event);
     return true;
 }
 
@@ -173,15 +191,15 @@ bool appendAfter(Tail *tail, QJsonObject event, QString *error)
 // the database: say so before anything else is written.
 bool closeInterrupted(Tail *tail, const Mark &mark, QString *error)
 {
-    if (tail->seq <= mark.seq || tail->event == kInterrupted)
+    if (tail->seq <= mark.seq || tail->event == EventKind::Interrupted)
         return true;
-    QJsonObject event{{QStringLiteral("event"), kInterrupted}, {QStringLiteral("after"), mark.seq}};
+    QJsonObject event{{kEventField, EventKindText(EventKind::Interrupted)}, {QStringLiteral("after"), mark.seq}};
     return appendAfter(tail, event, error);
 }
 
 bool inTransaction()
 {
-    return !sqlite3_get_autocommit(DatabaseConnection::Acquire(GetAppFile(kDatabaseFile)));
+    return !sqlite3_get_autocommit(DatabaseConnection::Acquire(DatabasePath()));
 }
 
 } // namespace
@@ -223,19 +241,18 @@ bool RunRestore(const std::function<void()> &replace, const QString &backupName)
     return RunRecorded([&](QJsonObject *event) {
         const bool markBack = before.seq > 0
             ? writeMark(before.seq, before.hash)
-            : ExecuteSql(SqlText({QStringLiteral(" delete from tb_RecordMark ")}), kDatabaseFile);
+            : ExecuteBound(SqlText({QStringLiteral(" delete from tb_RecordMark ")}));
         if (!markBack)
             return false;
         QJsonArray winners;
-        for (ResultTable stored = QueryTable(
+        for (ResultTable stored = QueryBound(
                  SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
-                     QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}),
-                 kDatabaseFile);
+                     QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}));
              !stored.AtEnd(); stored.Next()) {
             winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
                 {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
         }
-        *event = {{QStringLiteral("event"), QStringLiteral("restore")}, {QStringLiteral("backup"), backupName},
+        *event = {{kEventField, EventKindText(EventKind::Restore)}, {QStringLiteral("backup"), backupName},
             {QStringLiteral("winners"), winners}};
         return true;
     });
@@ -360,7 +377,7 @@ QJsonObject StopEvent(const QString &prizeId, const QString &prizeTitle, int rou
             ids.append(id.toLongLong());
         list.append(QJsonObject{{QStringLiteral("title"), winner.title}, {QStringLiteral("ids"), ids}});
     }
-    return {{QStringLiteral("event"), QStringLiteral("stop")}, {QStringLiteral("prizeId"), prizeId.toLongLong()},
+    return {{kEventField, EventKindText(EventKind::Stop)}, {QStringLiteral("prizeId"), prizeId.toLongLong()},
         {QStringLiteral("prizeTitle"), prizeTitle}, {QStringLiteral("round"), round},
         {QStringLiteral("candidates"), candidateCount},
         {QStringLiteral("candidatesSha256"), QString::fromLatin1(candidateDigest)}, {QStringLiteral("winners"), list}};
@@ -373,20 +390,43 @@ QJsonObject VoidEvent(const QList<VoidedWinner> &voided)
         list.append(QJsonObject{{QStringLiteral("id"), winner.nameId.toLongLong()},
             {QStringLiteral("title"), winner.title}, {QStringLiteral("prizeId"), winner.prizeId.toLongLong()},
             {QStringLiteral("prizeTitle"), winner.prizeTitle}});
-    return {{QStringLiteral("event"), QStringLiteral("void")}, {QStringLiteral("winners"), list}};
+    return {{kEventField, EventKindText(EventKind::Void)}, {QStringLiteral("winners"), list}};
 }
 
-QJsonObject ClearingEvent(const QString &kind, const QString &id)
+QJsonObject ClearingEvent(EventKind kind, std::optional<qint64> id)
 {
-    QJsonObject event{{QStringLiteral("event"), kind}};
-    if (!id.isEmpty())
-        event.insert(QStringLiteral("id"), id.toLongLong());
+    QJsonObject event{{kEventField, EventKindText(kind)}};
+    if (id)
+        event.insert(QStringLiteral("id"), *id);
     return event;
 }
 
-QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle)
+QString EventKindText(EventKind kind)
 {
-    return {{QStringLiteral("event"), QStringLiteral("rename")}, {QStringLiteral("id"), nameId.toLongLong()},
+    for (const KindName &name : kKindNames) {
+        if (name.kind == kind)
+            return QString::fromLatin1(name.text);
+    }
+    return QString();
+}
+
+EventKind EventKindFromText(const QString &text)
+{
+    for (const KindName &name : kKindNames) {
+        if (text == QLatin1String(name.text))
+            return name.kind;
+    }
+    return EventKind::Unknown;
+}
+
+EventKind KindOf(const QJsonObject &event)
+{
+    return EventKindFromText(event.value(kEventField).toString());
+}
+
+QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle)
+{
+    return {{kEventField, EventKindText(EventKind::Rename)}, {QStringLiteral("id"), nameId},
         {QStringLiteral("from"), oldTitle}, {QStringLiteral("to"), newTitle}};
 }
 
@@ -399,29 +439,29 @@ namespace {
 // One line of the record in words, for the list of lines written after a published head.
 QString describe(qint64 seq, const QJsonObject &event)
 {
-    const QString kind = event.value(QStringLiteral("event")).toString();
+    const EventKind kind = KindOf(event);
     QString text = QStringLiteral("第 %1 行（%2）：").arg(seq).arg(event.value(QStringLiteral("time")).toString());
-    if (kind == QLatin1String("stop")) {
+    if (kind == EventKind::Stop) {
         QStringList names;
         for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
             names << winner.toObject().value(QStringLiteral("title")).toString();
         return text + QStringLiteral("抽取“") + event.value(QStringLiteral("prizeTitle")).toString()
             + QStringLiteral("”%1 名：").arg(names.size()) + names.join(QStringLiteral("、"));
     }
-    if (kind == QLatin1String("void")) {
+    if (kind == EventKind::Void) {
         QStringList names;
         for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
             names << winner.toObject().value(QStringLiteral("title")).toString();
         return text + QStringLiteral("作废：") + names.join(QStringLiteral("、"));
     }
-    if (kind == QLatin1String("rename"))
+    if (kind == EventKind::Rename)
         return text + QStringLiteral("改名：“") + event.value(QStringLiteral("from")).toString()
             + QStringLiteral("”改为“") + event.value(QStringLiteral("to")).toString() + QStringLiteral("”");
-    if (kind == kInterrupted)
+    if (kind == EventKind::Interrupted)
         return text + QStringLiteral("标记中断的行");
-    if (kind == QLatin1String("restore"))
+    if (kind == EventKind::Restore)
         return text + QStringLiteral("恢复备份：") + event.value(QStringLiteral("backup")).toString();
-    return text + kind;
+    return text + event.value(kEventField).toString();
 }
 
 bool isHex(const QString &text)
@@ -505,7 +545,7 @@ CheckOutcome Check(const QString &expectedHead)
     // What the confirmed lines give: every winner by participant id, with its prize and title.
     QSet<qint64> notCommitted;
     for (const QJsonObject &event : std::as_const(events)) {
-        if (event.value(QStringLiteral("event")).toString() != kInterrupted)
+        if (KindOf(event) != EventKind::Interrupted)
             continue;
         for (qint64 seq = event.value(QStringLiteral("after")).toInteger() + 1;
              seq < event.value(QStringLiteral("seq")).toInteger(); ++seq)
@@ -517,9 +557,9 @@ CheckOutcome Check(const QString &expectedHead)
         const QJsonObject &event = events.at(i);
         if (notCommitted.contains(i + 1))
             continue;
-        const QString kind = event.value(QStringLiteral("event")).toString();
+        const EventKind kind = KindOf(event);
         const qint64 id = event.value(QStringLiteral("id")).toInteger();
-        if (kind == QLatin1String("stop")) {
+        if (kind == EventKind::Stop) {
             const qint64 prize = event.value(QStringLiteral("prizeId")).toInteger();
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray()) {
                 for (const QJsonValue nameId : winner.toObject().value(QStringLiteral("ids")).toArray()) {
@@ -527,12 +567,12 @@ CheckOutcome Check(const QString &expectedHead)
                     titles.insert(nameId.toInteger(), winner.toObject().value(QStringLiteral("title")).toString());
                 }
             }
-        } else if (kind == QLatin1String("void")) {
+        } else if (kind == EventKind::Void) {
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray())
                 expected.remove(winner.toObject().value(QStringLiteral("id")).toInteger());
-        } else if (kind == QLatin1String("rename")) {
+        } else if (kind == EventKind::Rename) {
             titles.insert(id, event.value(QStringLiteral("to")).toString());
-        } else if (kind == QLatin1String("restore")) {
+        } else if (kind == EventKind::Restore) {
             // A backup was put back: from here on, its winners are the ones that count.
             expected.clear();
             for (const QJsonValue winner : event.value(QStringLiteral("winners")).toArray()) {
@@ -542,11 +582,11 @@ CheckOutcome Check(const QString &expectedHead)
                 titles.insert(
                     entry.value(QStringLiteral("id")).toInteger(), entry.value(QStringLiteral("title")).toString());
             }
-        } else if (kind == QLatin1String("winners-cleared") || kind == QLatin1String("names-cleared")) {
+        } else if (kind == EventKind::WinnersCleared || kind == EventKind::NamesCleared) {
             expected.clear();
-        } else if (kind == QLatin1String("name-deleted")) {
+        } else if (kind == EventKind::NameDeleted) {
             expected.remove(id);
-        } else if (kind == QLatin1String("prize-winners-cleared")) {
+        } else if (kind == EventKind::PrizeWinnersCleared) {
             for (auto it = expected.begin(); it != expected.end();)
                 it = it.value() == id ? expected.erase(it) : std::next(it);
         }
@@ -556,9 +596,8 @@ CheckOutcome Check(const QString &expectedHead)
     QMap<qint64, qint64> stored;
     QMap<qint64, QString> storedTitles;
     for (ResultTable winners =
-             QueryTable(SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
-                            QStringLiteral(" where PrizeID is not null and PrizeID <> '' ")}),
-                 kDatabaseFile);
+             QueryBound(SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+                 QStringLiteral(" where PrizeID is not null and PrizeID <> '' ")}));
          !winners.AtEnd(); winners.Next()) {
         stored.insert(winners.FieldInteger(0), winners.FieldText(2).toLongLong());
         storedTitles.insert(winners.FieldInteger(0), winners.FieldText(1));
@@ -634,14 +673,14 @@ int RunVerifyCommand(const QString &expectedHead)
     auto print = [](FILE *stream, const QString &text) {
         std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
     };
-    const QString path = GetAppFile(kDatabaseFile);
+    const QString path = DatabasePath();
     // The same words as a window start: no engine message in English.
     if (!QFileInfo(path).isFile()) {
         print(stderr, MissingDatabaseMessage(QDir::toNativeSeparators(path)));
         return int(CheckResult::Unreadable);
     }
     QString unreadable;
-    if (!DatabaseReadable(kDatabaseFile, &unreadable)) {
+    if (!DatabaseReadable(&unreadable)) {
         print(stderr, UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable));
         CloseDatabases();
         return int(CheckResult::Unreadable);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The draw record: an append-only file beside the database, one compact JSON line per change
 // of the winners (a stop, a void, a clearing), each line carrying the SHA-256 of the line
@@ -48,6 +49,26 @@ void Reconcile();
 // preceded by their count as 4 bytes, high byte first, so no two lists give the same input.
 QByteArray CandidateDigest(QStringList titles);
 
+// What a line records, spelled in the line's "event" field by EventKindText.
+enum class EventKind {
+    Stop, // "stop": a round's winners
+    Void, // "void": winners who lost their prize
+    Rename, // "rename": a (former) winner's new title
+    Restore, // "restore": a backup put back, with the winners it holds
+    Interrupted, // "interrupted": the lines after a mark never reached the database
+    WinnersCleared, // "winners-cleared"
+    NamesCleared, // "names-cleared"
+    PrizesCleared, // "prizes-cleared"
+    NameDeleted, // "name-deleted", with the participant's id
+    PrizeDeleted, // "prize-deleted", with the prize's id
+    PrizeWinnersCleared, // "prize-winners-cleared", with the prize's id
+    Unknown, // any other text: written by no version of the program
+};
+QString EventKindText(EventKind kind);
+EventKind EventKindFromText(const QString &text);
+// The kind of a line's event object.
+EventKind KindOf(const QJsonObject &event);
+
 // The events.
 struct StoppedTitle
 {
@@ -65,10 +86,9 @@ struct VoidedWinner
 };
 QJsonObject VoidEvent(const QList<VoidedWinner> &voided);
 // A participant who holds or held a prize renamed through the program.
-QJsonObject RenameEvent(const QString &nameId, const QString &oldTitle, const QString &newTitle);
-// "winners-cleared", "names-cleared", "prizes-cleared", and with an id "name-deleted",
-// "prize-deleted", "prize-winners-cleared".
-QJsonObject ClearingEvent(const QString &kind, const QString &id = QString());
+QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle);
+// One of the clearing kinds (WinnersCleared .. PrizeWinnersCleared); the last three name an id.
+QJsonObject ClearingEvent(EventKind kind, std::optional<qint64> id = std::nullopt);
 
 // The record's head: the first 16 hex digits of the SHA-256 of the last line the database
 // confirmed, the code the hall can photograph. Empty while nothing has been recorded.

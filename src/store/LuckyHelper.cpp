@@ -34,8 +34,7 @@ bool RunRecordedStatement(
         return false;
     return DrawRecord::RunRecorded([&](QJsonObject *recorded) {
         *recorded = event;
-        return ExecuteSql(SqlText(lines), kDatabaseFile)
-            && (alsoLines.isEmpty() || ExecuteSql(SqlText(alsoLines), kDatabaseFile));
+        return ExecuteBound(SqlText(lines)) && (alsoLines.isEmpty() || ExecuteBound(SqlText(alsoLines)));
     });
 }
 
@@ -53,30 +52,41 @@ bool KeepBackupBefore(const QString &action)
         return true;
     // Inside a caller's transaction the copy would not be of a settled database; the caller
     // keeps it before it begins.
-    if (!sqlite3_get_autocommit(DatabaseConnection::Acquire(GetAppFile(kDatabaseFile))))
+    if (!sqlite3_get_autocommit(DatabaseConnection::Acquire(DatabasePath())))
         return true;
     return beforeClearing()(action);
 }
 
 bool DeletePrize(const QString &prizeId)
 {
-    const QString id = RequireInteger(prizeId);
-    return RunRecordedStatement(QStringLiteral("删除奖项"), DrawRecord::ClearingEvent(QStringLiteral("prize-deleted"), id),
+    return DeletePrize(IdFromText(prizeId));
+}
+
+bool DeletePrize(qint64 prizeId)
+{
+    const QString id = QString::number(prizeId);
+    return RunRecordedStatement(QStringLiteral("删除奖项"),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeDeleted, prizeId),
         {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
-    const QString id = RequireInteger(prizeId);
+    return ClearPrizeWinners(IdFromText(prizeId));
+}
+
+bool ClearPrizeWinners(qint64 prizeId)
+{
+    const QString id = QString::number(prizeId);
     return RunRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
-        DrawRecord::ClearingEvent(QStringLiteral("prize-winners-cleared"), id),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, prizeId),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID =") + id});
 }
 
 bool DeleteAllPrizes()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::ClearingEvent(QStringLiteral("prizes-cleared")), {QStringLiteral(" delete from tb_Prize ")});
+    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
@@ -85,7 +95,7 @@ bool ClearAllWinners()
     // million rows for a handful of winners took seconds. Every value that is not null is at
     // least minus infinity (numbers, then texts and blobs above them): the engine serves that
     // range from the PrizeID index, where "is not null" alone would read the whole table.
-    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::ClearingEvent(QStringLiteral("winners-cleared")),
+    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::ClearingEvent(DrawRecord::EventKind::WinnersCleared),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID is not null "), QStringLiteral(" and PrizeID >= -9e999 ")},
         {QStringLiteral(" delete from tb_Void ")});
@@ -98,62 +108,69 @@ bool NameExists(const QString &title)
 
 bool InsertName(const QString &quotedTitle)
 {
-    return ExecuteSql(SqlText({QStringLiteral(" insert into tb_Name(Title) "),
-                          QStringLiteral(" values(") + RequireQuotedLiteral(quotedTitle) + QLatin1Char(')')}),
-        kDatabaseFile);
+    return ExecuteBound(SqlText({QStringLiteral(" insert into tb_Name(Title) "),
+        QStringLiteral(" values(") + RequireQuotedLiteral(quotedTitle) + QLatin1Char(')')}));
 }
 
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
-    const QString id = RequireInteger(nameId);
+    return UpdateNameTitle(IdFromText(nameId), quotedTitle);
+}
+
+bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle)
+{
+    const QString id = QString::number(nameId);
     const QStringList update{QStringLiteral(" update tb_Name set "),
         QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle), QStringLiteral(" where id =") + id};
     // Someone who holds or held a prize is named in the draw record: the rename goes there
     // too, so the record still vouches for the name the board and the exports show.
-    ResultTable named = QueryTable(
+    ResultTable named = QueryBound(
         SqlText({QStringLiteral(" select Title, "), QStringLiteral(" (PrizeID is not null and PrizeID <> '') "),
             QStringLiteral(" or exists(select 1 from tb_Void where NameID = tb_Name.id) "),
-            QStringLiteral(" from tb_Name "), QStringLiteral(" where id =") + id}),
-        kDatabaseFile);
+            QStringLiteral(" from tb_Name "), QStringLiteral(" where id = ? ")}),
+        {nameId});
     if (named.AtEnd() || named.FieldInteger(1) == 0)
-        return ExecuteSql(SqlText(update), kDatabaseFile);
+        return ExecuteBound(SqlText(update));
     QString title;
     SqlUnquote(quotedTitle, &title);
     const QString oldTitle = named.FieldText(0);
     if (title == oldTitle)
-        return ExecuteSql(SqlText(update), kDatabaseFile);
+        return ExecuteBound(SqlText(update));
     // A rename clears nothing: no backup before it.
     return DrawRecord::RunRecorded([&](QJsonObject *event) {
-        *event = DrawRecord::RenameEvent(id, oldTitle, title);
-        return ExecuteSql(SqlText(update), kDatabaseFile);
+        *event = DrawRecord::RenameEvent(nameId, oldTitle, title);
+        return ExecuteBound(SqlText(update));
     });
 }
 
 bool DeleteName(const QString &nameId)
 {
-    const QString id = RequireInteger(nameId);
-    return RunRecordedStatement(QStringLiteral("删除参选人"), DrawRecord::ClearingEvent(QStringLiteral("name-deleted"), id),
+    return DeleteName(IdFromText(nameId));
+}
+
+bool DeleteName(qint64 nameId)
+{
+    const QString id = QString::number(nameId);
+    return RunRecordedStatement(QStringLiteral("删除参选人"),
+        DrawRecord::ClearingEvent(DrawRecord::EventKind::NameDeleted, nameId),
         {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
         {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
 }
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::ClearingEvent(QStringLiteral("names-cleared")),
+    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::ClearingEvent(DrawRecord::EventKind::NamesCleared),
         {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
-bool DeleteNames(const QStringList &nameIds)
+bool DeleteNames(const QList<qint64> &nameIds)
 {
-    QStringList ids;
-    for (const QString &nameId : nameIds)
-        ids << RequireInteger(nameId);
-    if (ids.isEmpty())
+    if (nameIds.isEmpty())
         return true;
     if (!KeepBackupBefore(QStringLiteral("删除参选人")))
         return false;
     SqlTransaction transaction;
-    for (const QString &id : std::as_const(ids)) {
+    for (const qint64 id : nameIds) {
         if (!DeleteName(id))
             return false; // already shown; the transaction takes the others back
     }
@@ -163,27 +180,25 @@ bool DeleteNames(const QStringList &nameIds)
 
 qint64 LastNameId()
 {
-    return QueryTable(SqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")}), kDatabaseFile)
-        .FieldInteger(0);
+    return QueryBound(SqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")})).FieldInteger(0);
 }
 
 QStringList WinnerIds(const QString &prizeId, const QString &title)
 {
     // Found through the lower(Title) index, as the recording of the winner is.
     return QueryTextColumn(SqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
-                               QStringLiteral(" where Title =") + SqlQuote(title),
-                               QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)),
-                               QStringLiteral(" and PrizeID = ") + RequireInteger(prizeId)}),
-        kDatabaseFile);
+                               QStringLiteral(" where Title = ? "), QStringLiteral(" and lower(Title) = ? "),
+                               QStringLiteral(" and PrizeID = ? ")}),
+        {}, {title, AsciiLower(title), IdFromText(prizeId)});
 }
 
 QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId)
 {
     QHash<QString, QStringList> ids;
-    for (ResultTable winners = QueryTable(
+    for (ResultTable winners = QueryBound(
              SqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
-                 QStringLiteral(" where PrizeID = ") + RequireInteger(prizeId), QStringLiteral(" order by id ")}),
-             kDatabaseFile);
+                 QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
+             {IdFromText(prizeId)});
          !winners.AtEnd(); winners.Next())
         ids[winners.FieldText(1)].append(winners.FieldText(0));
     return ids;
@@ -198,26 +213,24 @@ int VoidWinners(const QStringList &nameIds)
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);
         for (const QString &nameId : nameIds) {
             const QString id = RequireInteger(nameId);
-            ResultTable winner = QueryTable(
+            ResultTable winner = QueryBound(
                 SqlText({QStringLiteral(" select n.id, n.Title, n.PrizeID, p.Title as PrizeTitle "),
                     QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id "),
-                    QStringLiteral(" where n.id =") + id,
+                    QStringLiteral(" where n.id = ? "),
                     QStringLiteral(" and n.PrizeID is not null and n.PrizeID <> '' ")}),
-                kDatabaseFile);
+                {id.toLongLong()});
             if (winner.AtEnd())
                 continue; // not a winner (any more): nothing to take back
             const DrawRecord::VoidedWinner taken{
                 id, winner.FieldText(1), RequireInteger(winner.FieldText(2)), winner.FieldText(3)};
             const bool stored =
-                ExecuteSql(
+                ExecuteBound(
                     SqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
-                        QStringLiteral(" values(") + id + QStringLiteral(", ") + taken.prizeId + QStringLiteral(", ")
-                            + SqlQuote(taken.title) + QStringLiteral(", ") + SqlQuote(taken.prizeTitle)
-                            + QStringLiteral(", ") + SqlQuote(now) + QStringLiteral(") ")}),
-                    kDatabaseFile)
-                && ExecuteSql(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
-                                  QStringLiteral(" where id =") + id}),
-                    kDatabaseFile);
+                        QStringLiteral(" values(?, ?, ?, ?, ?) ")}),
+                    {id.toLongLong(), taken.prizeId.toLongLong(), taken.title, taken.prizeTitle, now})
+                && ExecuteBound(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+                                    QStringLiteral(" where id = ? ")}),
+                    {id.toLongLong()});
             if (!stored) {
                 voided.clear();
                 return false;
@@ -249,11 +262,10 @@ QList<VoidRecord> VoidRecords()
     // The last void of each participant, in the order voided.
     QList<VoidRecord> records;
     for (ResultTable voids =
-             QueryTable(SqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
-                            QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
-                            QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
-                            QStringLiteral(" order by v.id asc ")}),
-                 kDatabaseFile);
+             QueryBound(SqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
+                 QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
+                 QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
+                 QStringLiteral(" order by v.id asc ")}));
          !voids.AtEnd(); voids.Next())
         records.append({voids.FieldText(0), voids.FieldText(1), voids.FieldText(2), voids.FieldText(3)});
     return records;

@@ -7,7 +7,9 @@
 
 // Record operations on the lottery tables shared by the prize, participant and draw windows.
 // Each gives true when its statement ran and false when it failed (already shown).
-// Ids are checked to be integers before they reach a statement (ActionError otherwise).
+// The operations named by the design take ids as text, checked to be integers before they
+// reach a statement (ActionError otherwise); each is a thin wrapper over the same operation
+// with a qint64 id, which the store's own code calls.
 
 #include <functional>
 
@@ -20,7 +22,9 @@ void SetBeforeClearingHandler(std::function<bool(const QString &action)> handler
 bool KeepBackupBefore(const QString &action);
 
 bool DeletePrize(const QString &prizeId);
+bool DeletePrize(qint64 prizeId);
 bool ClearPrizeWinners(const QString &prizeId);
+bool ClearPrizeWinners(qint64 prizeId);
 bool DeleteAllPrizes();
 // Every winner loses the prize; the voids are cleared too.
 bool ClearAllWinners();
@@ -30,11 +34,13 @@ bool NameExists(const QString &title);
 // quotedTitle is an SQL literal, e.g. SqlQuote(title).
 bool InsertName(const QString &quotedTitle);
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
+bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle);
 // Deleting a participant deletes its voids.
 bool DeleteName(const QString &nameId);
+bool DeleteName(qint64 nameId);
 bool DeleteAllNames();
 // Deletes several participants in one transaction after one backup; all or none.
-bool DeleteNames(const QStringList &nameIds);
+bool DeleteNames(const QList<qint64> &nameIds);
 // The highest participant id so far (0 with none): rows added later have higher ids.
 qint64 LastNameId();
 

@@ -5,9 +5,8 @@
 
 QVector<PrizeProgress> ReadPrizeProgress()
 {
-    ResultTable prizes = QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, HadNum "),
-                                        QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
-        kDatabaseFile);
+    ResultTable prizes = QueryBound(SqlText({QStringLiteral(" select id, Title, AllNum, HadNum "),
+        QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}));
     QVector<PrizeProgress> progress;
     for (; !prizes.AtEnd(); prizes.Next()) {
         PrizeProgress prize;

@@ -89,6 +89,28 @@ public:
 
     sqlite3_stmt *handle() const { return stmt; }
 
+    // Binds the values to the placeholders in order; a value of another type raises.
+    void bind(const SqlValues &values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values.at(i);
+            int rc = SQLITE_OK;
+            if (value.isNull()) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else if (value.typeId() == QMetaType::QString) {
+                const QString text = value.toString();
+                rc = sqlite3_bind_text16(stmt, i + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                rc = sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
+            } else {
+                throw ActionError(QStringLiteral("Unsupported value type for SQL statement: %1")
+                                      .arg(QString::fromLatin1(value.typeName())));
+            }
+            if (rc != SQLITE_OK)
+                raise(path, db, QStringLiteral("Error executing SQL"), sql);
+        }
+    }
+
 private:
     QString path;
     sqlite3 *db;
@@ -148,10 +170,11 @@ void describeColumns(sqlite3_stmt *stmt, QStringList *names, std::vector<ResultT
     }
 }
 
-ResultTable runQuery(const QString &path, const QString &sql)
+ResultTable runQuery(const QString &path, const QString &sql, const SqlValues &values = {})
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
     Statement statement(path, db, sql);
+    statement.bind(values);
     sqlite3_stmt *stmt = statement.handle();
     ResultTable table;
     std::vector<ResultTable::Kind> kinds;
@@ -182,6 +205,21 @@ ResultTable runQuery(const QString &path, const QString &sql)
         table.appendRow(std::move(row));
     }
     return table;
+}
+
+bool executeOn(const QString &path, const QString &sql, const SqlValues &values)
+{
+    sqlite3 *db = DatabaseConnection::Acquire(path);
+    try {
+        Statement statement(path, db, sql);
+        statement.bind(values);
+        statement.execute();
+        return true;
+    } catch (const ActionError &error) {
+        if (sqlMessageHandler())
+            sqlMessageHandler()(error.message());
+        return false;
+    }
 }
 
 } // namespace
@@ -262,16 +300,26 @@ QString AsciiLower(const QString &text)
 
 QString RequireInteger(const QString &text)
 {
+    return QString::number(IdFromText(text));
+}
+
+qint64 IdFromText(const QString &text)
+{
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)
         throw ActionError(NotAnIntegerMessage(text));
-    return QString::number(number);
+    return number;
 }
 
 void SetSqlMessageHandler(std::function<void(const QString &)> handler)
 {
     sqlMessageHandler() = std::move(handler);
+}
+
+QString DatabasePath()
+{
+    return GetAppFile(kDatabaseFile);
 }
 
 ResultTable QueryTable(const QString &sql, const QString &databaseFile)
@@ -281,18 +329,19 @@ ResultTable QueryTable(const QString &sql, const QString &databaseFile)
 
 bool ExecuteSql(const QString &sql, const QString &databaseFile)
 {
-    const QString path = GetAppFile(databaseFile);
-    sqlite3 *db = DatabaseConnection::Acquire(path);
-    try {
-        Statement statement(path, db, sql);
-        statement.execute();
-        return true;
-    } catch (const ActionError &error) {
-        if (sqlMessageHandler())
-            sqlMessageHandler()(error.message());
-        return false;
-    }
+    return executeOn(GetAppFile(databaseFile), sql, {});
 }
+
+ResultTable QueryBound(const QString &sql, const SqlValues &values)
+{
+    return runQuery(DatabasePath(), sql, values);
+}
+
+bool ExecuteBound(const QString &sql, const SqlValues &values)
+{
+    return executeOn(DatabasePath(), sql, values);
+}
+
 
 // A whole number in decimal, as QString::number writes it, into a buffer of the caller's.
 QStringView DecimalText(qint64 number, char16_t (&buffer)[24])
@@ -309,10 +358,10 @@ QStringView DecimalText(qint64 number, char16_t (&buffer)[24])
     return QStringView(first, end - first);
 }
 
-void QueryRowTexts(const QString &sql, const QString &databaseFile, const QStringList &columns,
+void QueryRowTexts(const QString &sql, const QStringList &columns,
     const std::function<void(const QStringView *fields)> &onRow)
 {
-    const QString path = GetAppFile(databaseFile);
+    const QString path = DatabasePath();
     sqlite3 *db = DatabaseConnection::Acquire(path);
     Statement statement(path, db, sql);
     sqlite3_stmt *stmt = statement.handle();
@@ -371,11 +420,12 @@ void QueryRowTexts(const QString &sql, const QString &databaseFile, const QStrin
     }
 }
 
-QStringList QueryTextColumn(const QString &sql, const QString &databaseFile, const std::function<void()> &onProgress)
+QStringList QueryTextColumn(const QString &sql, const std::function<void()> &onProgress, const SqlValues &bound)
 {
-    const QString path = GetAppFile(databaseFile);
+    const QString path = DatabasePath();
     sqlite3 *db = DatabaseConnection::Acquire(path);
     Statement statement(path, db, sql);
+    statement.bind(bound);
     sqlite3_stmt *stmt = statement.handle();
     QStringList values;
     QElapsedTimer sinceProgress;
@@ -398,7 +448,7 @@ bool FieldValueExists(const QString &table, const QString &field, const QString 
         lines << QStringLiteral(" where Lower(") + field + QStringLiteral(") = ") + SqlQuote(AsciiLower(value));
     else
         lines << QStringLiteral(" where ") + field + QStringLiteral(" = ") + SqlQuote(value);
-    return QueryTable(SqlText(lines), kDatabaseFile).Count() > 0;
+    return QueryBound(SqlText(lines)).Count() > 0;
 }
 
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile)
@@ -419,11 +469,11 @@ namespace {
 // up with the same place. A savepoint works inside a caller's transaction and outside one.
 bool runBothOrNeither(const QString &first, const QString &second)
 {
-    sqlite3 *db = DatabaseConnection::Acquire(GetAppFile(kDatabaseFile));
+    sqlite3 *db = DatabaseConnection::Acquire(DatabasePath());
     if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(GetAppFile(kDatabaseFile), db, QStringLiteral("Error executing SQL statement"),
+        raise(DatabasePath(), db, QStringLiteral("Error executing SQL statement"),
             QStringLiteral("savepoint move_sort"));
-    const bool moved = ExecuteSql(first, kDatabaseFile) && ExecuteSql(second, kDatabaseFile);
+    const bool moved = ExecuteBound(first) && ExecuteBound(second);
     if (!moved)
         sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
@@ -461,13 +511,12 @@ bool MoveSortDown(const QString &table, const QString &field, const QString &id,
     return moveSort(table, field, id, v, QLatin1Char('+'));
 }
 
-bool DatabaseWritable(const QString &databaseFile, QString *reason)
+bool DatabaseWritable(QString *reason)
 {
-    const QString path = GetAppFile(databaseFile);
-    sqlite3 *db = DatabaseConnection::Acquire(path);
+    sqlite3 *db = DatabaseConnection::Acquire(DatabasePath());
     // Rewriting the schema's user version changes the first page, which opens the rollback
     // journal beside the file: both the file and its folder must take writes.
-    const int version = int(QueryTable(QStringLiteral("pragma user_version"), databaseFile).FieldInteger(0));
+    const int version = int(QueryBound(QStringLiteral("pragma user_version")).FieldInteger(0));
     const QByteArray trial = "begin immediate; pragma user_version = " + QByteArray::number(version) + "; rollback;";
     if (sqlite3_exec(db, trial.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
@@ -478,10 +527,10 @@ bool DatabaseWritable(const QString &databaseFile, QString *reason)
     return false;
 }
 
-bool DatabaseReadable(const QString &databaseFile, QString *reason)
+bool DatabaseReadable(QString *reason)
 {
     try {
-        QueryTable(QStringLiteral("select count(*) from sqlite_master"), databaseFile);
+        QueryBound(QStringLiteral("select count(*) from sqlite_master"));
         return true;
     } catch (const ActionError &error) {
         if (reason)
@@ -513,9 +562,9 @@ QString NotProgramDatabaseMessage(const QString &path, const QStringList &missin
         .arg(path, missing.join(QStringLiteral("、")));
 }
 
-DatabaseConnection::DataStamp StoredDataStamp(const QString &databaseFile)
+DatabaseConnection::DataStamp StoredDataStamp()
 {
-    return DatabaseConnection::Stamp(GetAppFile(databaseFile));
+    return DatabaseConnection::Stamp(DatabasePath());
 }
 
 void CloseDatabases()
@@ -523,8 +572,8 @@ void CloseDatabases()
     DatabaseConnection::CloseAll();
 }
 
-SqlTransaction::SqlTransaction(const QString &databaseFile)
-    : path(GetAppFile(databaseFile))
+SqlTransaction::SqlTransaction()
+    : path(DatabasePath())
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
     if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK)

@@ -3,12 +3,18 @@
 #include "DatabaseConnection.h"
 #include "ResultTable.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
-// The database file every caller passes.
+// The database file as the design's operations name it (QueryTable, ExecuteSql, MaxFieldValue
+// take it as an argument). Everything else reaches the database through DatabasePath().
 inline const QString kDatabaseFile = QStringLiteral("Data\\Data.dll");
+
+// The program's database file, as a full path: the one place that knows where it is.
+QString DatabasePath();
 
 // A statement text: every line followed by CR LF, the last one too.
 QString SqlText(const QStringList &lines);
@@ -22,6 +28,8 @@ QString AsciiLower(const QString &text);
 // The text as an integer id in canonical digits; raises ActionError
 // NotAnIntegerMessage(text) when it is not an integer.
 QString RequireInteger(const QString &text);
+// The text as an id; raises ActionError NotAnIntegerMessage(text) when it is not an integer.
+qint64 IdFromText(const QString &text);
 
 // Runs one query and returns every row. Failures are raised as ActionError.
 ResultTable QueryTable(const QString &sql, const QString &databaseFile);
@@ -29,6 +37,14 @@ ResultTable QueryTable(const QString &sql, const QString &databaseFile);
 // Runs the first statement of the text. A failure to open the database is raised; a failed
 // statement is shown through the SQL message handler and gives false.
 bool ExecuteSql(const QString &sql, const QString &databaseFile);
+
+// Values bound to the placeholders (?) of a statement, in order: a qint64 or int, a QString,
+// or a null QVariant for NULL. The store's own statements bind every value they did not write
+// themselves, so no value can change what a statement does.
+using SqlValues = QList<QVariant>;
+// QueryTable and ExecuteSql on the program's database, with bound values.
+ResultTable QueryBound(const QString &sql, const SqlValues &values = {});
+bool ExecuteBound(const QString &sql, const SqlValues &values = {});
 
 // Where ExecuteSql shows a failed statement's message. The window layer installs a plain
 // message box; without a handler the message is dropped.
@@ -42,14 +58,15 @@ QStringView DecimalText(qint64 number, char16_t (&buffer)[24]);
 // is made of it): onRow gets the fields named in `columns`, in that order, each exactly as
 // ResultTable::FieldText would give it. The texts are valid only during the call. Failures
 // are raised as for QueryTable; so is a name the result lacks, once a row has come.
-void QueryRowTexts(const QString &sql, const QString &databaseFile, const QStringList &columns,
+void QueryRowTexts(const QString &sql, const QStringList &columns,
     const std::function<void(const QStringView *fields)> &onRow);
 
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the
-// window repaint. Failures are raised as for QueryTable.
+// window repaint. values are bound to the statement's placeholders, as for QueryBound.
+// Failures are raised as for QueryTable.
 QStringList QueryTextColumn(
-    const QString &sql, const QString &databaseFile, const std::function<void()> &onProgress = {});
+    const QString &sql, const std::function<void()> &onProgress = {}, const SqlValues &values = {});
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
@@ -61,7 +78,7 @@ bool MoveSortDown(const QString &table, const QString &field, const QString &id,
 // Whether a change to the database file could be written: a trial write, rolled back, that
 // needs the file and its folder (for the journal) to be writable. False with the engine's
 // reason in *reason; a file that cannot be opened raises ActionError.
-bool DatabaseWritable(const QString &databaseFile, QString *reason);
+bool DatabaseWritable(QString *reason);
 
 // The program's message for a database file that is not there: where it was looked for and
 // how to make a new one.
@@ -69,7 +86,7 @@ QString MissingDatabaseMessage(const QString &path);
 
 // Whether the database file opens with the program's key as a database; false with the
 // engine's error in *reason (a damaged file, another program's file, another key).
-bool DatabaseReadable(const QString &databaseFile, QString *reason);
+bool DatabaseReadable(QString *reason);
 // The program's message for a database file it cannot read.
 QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
 
@@ -78,7 +95,7 @@ QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
 QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing);
 
 // The mark of what the database file holds now (see DatabaseConnection::DataStamp).
-DatabaseConnection::DataStamp StoredDataStamp(const QString &databaseFile = kDatabaseFile);
+DatabaseConnection::DataStamp StoredDataStamp();
 
 // Closes the kept connections (tests do this before removing a folder).
 void CloseDatabases();
@@ -88,7 +105,7 @@ void CloseDatabases();
 class SqlTransaction
 {
 public:
-    explicit SqlTransaction(const QString &databaseFile = kDatabaseFile);
+    SqlTransaction();
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;

@@ -160,7 +160,7 @@ private slots:
         rollTheFirstRound();
         space();
         QCOMPARE(WinnersOf(first), 2);
-        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"), kDatabaseFile)), 2);
+        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"))), 2);
         QVERIFY(session->announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
 
         space();

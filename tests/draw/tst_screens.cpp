@@ -121,10 +121,15 @@ private slots:
         QCOMPARE(window->session()->picks(), rolled);
         const QString announced = window->announcement();
 
+        const auto winners = [&prize] {
+            QStringList titles = QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize);
+            titles.sort();
+            return titles;
+        };
+        QStringList expected = rolled;
+        expected.sort();
         window->FormKeyDown(Qt::Key_Space); // the stop records the round shown before the move
-        QCOMPARE(QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize + QStringLiteral(" order by id"),
-                     kDatabaseFile).size(),
-            2);
+        QCOMPARE(winners(), expected);
         QVERIFY(announced.contains(QStringLiteral("已抽0名")));
         QVERIFY(window->announcement().contains(QStringLiteral("已抽2名")));
 
@@ -132,7 +137,7 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QTRY_COMPARE(window->geometry(), kProjector);
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QCOMPARE(QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize, kDatabaseFile).size(), 2);
+        QCOMPARE(winners(), expected);
     }
 
     // "放映屏幕" lists the screens, the current one checked, and moves the ceremony; the choice

@@ -50,7 +50,7 @@ private slots:
     void insertStoresFieldsAfterTheLastPrize()
     {
         storeRaw("old", 7);
-        const QString id = InsertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"});
+        const QString id = QString::number(InsertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"}));
         QCOMPARE(id, idOf("It's 一等奖"));
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
                         "|| Sort as r "
@@ -63,14 +63,14 @@ private slots:
 
     void insertIntoAnEmptyTableStartsAtOne()
     {
-        QVERIFY(!InsertPrize({"A", 1, 1, "", ""}).isEmpty());
-        QVERIFY(!InsertPrize({"B", 1, 1, "", ""}).isEmpty());
+        QVERIFY(InsertPrize({"A", 1, 1, "", ""}) > 0);
+        QVERIFY(InsertPrize({"B", 1, 1, "", ""}) > 0);
         QCOMPARE(drawOrder(), QStringLiteral("A:1,B:2"));
     }
 
     void updateRewritesOnlyTheFiveFieldsOfThatPrize()
     {
-        const QString a = InsertPrize({"A", 1, 1, "", ""});
+        const qint64 a = InsertPrize({"A", 1, 1, "", ""});
         InsertPrize({"B", 2, 2, "b", "b.png"});
         QVERIFY(UpdatePrize(a, {"A'2", 9, 4, "x'y", ""}));
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
@@ -83,11 +83,11 @@ private slots:
     void deleteFreesWinnersAndClosesTheGap()
     {
         InsertPrize({"A", 1, 1, "", ""});
-        const QString b = InsertPrize({"B", 1, 1, "", ""});
-        const QString c = InsertPrize({"C", 1, 1, "", ""});
+        const QString b = QString::number(InsertPrize({"B", 1, 1, "", ""}));
+        const QString c = QString::number(InsertPrize({"C", 1, 1, "", ""}));
         QVERIFY(ExecuteSql(
             "insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
-        QVERIFY(DeletePrizeAndWinners(b));
+        QVERIFY(DeletePrizeAndWinners(b.toLongLong()));
         QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
         QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
             QStringLiteral("w1:-,w2:") + c);
@@ -114,7 +114,7 @@ private slots:
         storeRaw("A", sorts[0]);
         storeRaw("B", sorts[1]);
         storeRaw("C", sorts[2]);
-        QVERIFY(up ? MovePrizeUp(idOf(moved)) : MovePrizeDown(idOf(moved)));
+        QVERIFY(up ? MovePrizeUp(idOf(moved).toLongLong()) : MovePrizeDown(idOf(moved).toLongLong()));
         QTEST(drawOrder(), "order");
         QVERIFY(sqlMessages.isEmpty());
     }

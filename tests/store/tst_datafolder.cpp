@@ -180,6 +180,42 @@ private slots:
         QCOMPARE(folder, dataFolder.isEmpty() ? app + QStringLiteral("/Data/") : data + QLatin1Char('/'));
     }
 
+    // The picture and music folders every window uses, and the database, in the data folder
+    // wherever it is.
+    void namedDataPathsFollowTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("dataFolder");
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("expected");
+        for (const QString &folder : {QString(), QStringLiteral("event")}) {
+            const QString data = folder.isEmpty() ? QStringLiteral("@app/Data/") : QStringLiteral("@data/");
+            const QByteArray where = folder.isEmpty() ? "portable" : "chosen";
+            QTest::newRow("prize pictures, " + where) << folder << 0 << data + "奖品图片/";
+            QTest::newRow("a prize picture, " + where) << folder << 1 << data + "奖品图片/tv.jpg";
+            QTest::newRow("backgrounds, " + where) << folder << 2 << data + "背景图片/";
+            QTest::newRow("a background, " + where) << folder << 3 << data + "背景图片/hall.png";
+            QTest::newRow("music, " + where) << folder << 4 << data + "抽奖音乐/";
+            QTest::newRow("a cue, " + where) << folder << 5 << data + "抽奖音乐/end/end.mp3";
+            QTest::newRow("database, " + where) << folder << 6 << data + "Data.dll";
+        }
+    }
+    void namedDataPathsFollowTheDataFolder()
+    {
+        QFETCH(QString, dataFolder);
+        QFETCH(int, which);
+        QFETCH(QString, expected);
+        const QString app = root.filePath(QStringLiteral("program"));
+        const QString data = root.filePath(QStringLiteral("usb/") + dataFolder);
+        SetAppFolder(app);
+        SetDataFolder(dataFolder.isEmpty() ? QString() : data);
+        expected.replace(QStringLiteral("@app"), app).replace(QStringLiteral("@data"), data);
+        const QString paths[] = {PrizePicturePath(), PrizePicturePath(QStringLiteral("tv.jpg")),
+            BackgroundPicturePath(), BackgroundPicturePath(QStringLiteral("hall.png")), MusicPath(),
+            MusicPath(QStringLiteral("end\\end.mp3")), DatabasePath()};
+        SetAppFolder(QString());
+        QCOMPARE(paths[which], expected);
+    }
+
     // The first start of an installed program: the user's folder does not exist yet (nor its
     // parents); it is laid down from the template with a new, empty database that opens.
     // The second start finds it and changes nothing.

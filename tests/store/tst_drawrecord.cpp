@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+Q_DECLARE_METATYPE(DrawRecord::EventKind)
+
 namespace {
 QString AddPrize(const QString &title)
 {
@@ -432,6 +434,75 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             many << QStringLiteral("参与者%1").arg((i * 7919) % 100000, 7, 10, QLatin1Char('0'));
         QCOMPARE(DrawRecord::CandidateDigest(many), plainDigest(many));
+    }
+
+    // Every kind of line, spelled as the record files of earlier runs spell it.
+    void eventKindsKeepTheirText_data()
+    {
+        QTest::addColumn<DrawRecord::EventKind>("kind");
+        QTest::addColumn<QString>("text");
+        using K = DrawRecord::EventKind;
+        QTest::newRow("stop") << K::Stop << "stop";
+        QTest::newRow("void") << K::Void << "void";
+        QTest::newRow("rename") << K::Rename << "rename";
+        QTest::newRow("restore") << K::Restore << "restore";
+        QTest::newRow("interrupted") << K::Interrupted << "interrupted";
+        QTest::newRow("winners-cleared") << K::WinnersCleared << "winners-cleared";
+        QTest::newRow("names-cleared") << K::NamesCleared << "names-cleared";
+        QTest::newRow("prizes-cleared") << K::PrizesCleared << "prizes-cleared";
+        QTest::newRow("name-deleted") << K::NameDeleted << "name-deleted";
+        QTest::newRow("prize-deleted") << K::PrizeDeleted << "prize-deleted";
+        QTest::newRow("prize-winners-cleared") << K::PrizeWinnersCleared << "prize-winners-cleared";
+    }
+    void eventKindsKeepTheirText()
+    {
+        QFETCH(DrawRecord::EventKind, kind);
+        QFETCH(QString, text);
+        QCOMPARE(DrawRecord::EventKindText(kind), text);
+        QCOMPARE(DrawRecord::EventKindFromText(text), kind);
+        QCOMPARE(DrawRecord::KindOf(QJsonObject{{"event", text}}), kind);
+    }
+
+    void anUnknownKindIsNoneOfThem()
+    {
+        for (const char *text : {"", "Stop", "stop ", "cleared"})
+            QCOMPARE(DrawRecord::EventKindFromText(QString::fromLatin1(text)), DrawRecord::EventKind::Unknown);
+        QCOMPARE(DrawRecord::KindOf(QJsonObject{}), DrawRecord::EventKind::Unknown);
+    }
+
+    // The clearing operations write their lines byte for byte as before: the kind, then the
+    // id where there is one, then the chain's fields.
+    void clearingLinesKeepTheirBytes_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("start"); // %1: the id
+        QTest::newRow("prize deleted") << 0 << "{\"event\":\"prize-deleted\",\"id\":%1,\"prev\":\"";
+        QTest::newRow("prize's winners cleared") << 1 << "{\"event\":\"prize-winners-cleared\",\"id\":%1,\"prev\":\"";
+        QTest::newRow("prizes cleared") << 2 << "{\"event\":\"prizes-cleared\",\"prev\":\"";
+        QTest::newRow("winners cleared") << 3 << "{\"event\":\"winners-cleared\",\"prev\":\"";
+        QTest::newRow("name deleted") << 4 << "{\"event\":\"name-deleted\",\"id\":%1,\"prev\":\"";
+        QTest::newRow("names cleared") << 5 << "{\"event\":\"names-cleared\",\"prev\":\"";
+    }
+    void clearingLinesKeepTheirBytes()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, start);
+        const QString name = QueryTable(QStringLiteral("select max(id) from tb_Name"), kDatabaseFile).FieldText(0);
+        QString id = prize;
+        switch (operation) {
+        case 0: QVERIFY(DeletePrize(prize)); break;
+        case 1: QVERIFY(ClearPrizeWinners(prize)); break;
+        case 2: QVERIFY(DeleteAllPrizes()); break;
+        case 3: QVERIFY(ClearAllWinners()); break;
+        case 4:
+            QVERIFY(DeleteName(name));
+            id = name;
+            break;
+        case 5: QVERIFY(DeleteAllNames()); break;
+        }
+        const QByteArray line = RecordBytes(*folder).split('\n').first();
+        QVERIFY2(line.startsWith(start.arg(id).toUtf8()), line.constData());
+        QVERIFY(line.contains(",\"seq\":1,\"time\":\""));
     }
 };
 

@@ -137,14 +137,14 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, key);
         QString reason;
-        QVERIFY(DatabaseReadable(kDatabaseFile, &reason));
+        QVERIFY(DatabaseReadable(&reason));
         CloseDatabases();
         const QByteArray savedKey = qgetenv("LUCKYDRAW_DB_KEY");
         if (!content.isEmpty())
             QVERIFY(folder->writeFile("Data/Data.dll", content));
         if (!key.isEmpty())
             qputenv("LUCKYDRAW_DB_KEY", key);
-        const bool readable = DatabaseReadable(kDatabaseFile, &reason);
+        const bool readable = DatabaseReadable(&reason);
         qputenv("LUCKYDRAW_DB_KEY", savedKey);
         CloseDatabases();
         QVERIFY(!readable);
@@ -156,7 +156,7 @@ private slots:
     void writabilityIsFoundByATrialWrite()
     {
         QString reason;
-        QVERIFY(DatabaseWritable(kDatabaseFile, &reason));
+        QVERIFY(DatabaseWritable(&reason));
         // The trial leaves the connection outside any transaction: this write is kept.
         QVERIFY(ExecuteSql("insert into tb_Name(Title) values('after')", kDatabaseFile));
         CloseDatabases();
@@ -164,7 +164,7 @@ private slots:
 
         // A connection that may not write (as on a read-only file or folder) fails the trial.
         QVERIFY(ExecuteSql("pragma query_only = 1", kDatabaseFile));
-        QVERIFY(!DatabaseWritable(kDatabaseFile, &reason));
+        QVERIFY(!DatabaseWritable(&reason));
         QVERIFY2(reason.contains("readonly"), qPrintable(reason));
         QVERIFY(ExecuteSql("pragma query_only = 0", kDatabaseFile));
         QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
@@ -596,7 +596,7 @@ private slots:
     {
         for (int i = 0; i < 5; ++i)
             exec(QStringLiteral("insert into tb_Name(Title) values('t%1')").arg(i));
-        const QStringList titles = QueryTextColumn("select Title from tb_Name order by id", kDatabaseFile);
+        const QStringList titles = QueryTextColumn("select Title from tb_Name order by id");
         QCOMPARE(titles, QStringList({"t0", "t1", "t2", "t3", "t4"}));
     }
 
@@ -621,7 +621,7 @@ private slots:
             fetched << row;
         }
         QList<QStringList> stepped;
-        QueryRowTexts(sql, kDatabaseFile, names, [&](const QStringView *fields) {
+        QueryRowTexts(sql, names, [&](const QStringView *fields) {
             QStringList row;
             for (int i = 0; i < names.size(); ++i)
                 row << fields[i].toString();
@@ -632,14 +632,14 @@ private slots:
         QCOMPARE(stepped[1][2], QStringLiteral("-42"));
         QCOMPARE(stepped[0][7], QString()); // typed from a first value that is NULL
 
-        QCOMPARE(raisedBy([&] { QueryRowTexts(sql, kDatabaseFile, {"nope"}, [](const QStringView *) {}); }),
+        QCOMPARE(raisedBy([&] { QueryRowTexts(sql, {"nope"}, [](const QStringView *) {}); }),
             QStringLiteral("Field not found in dataset: nope"));
         bool called = false;
-        QueryRowTexts("select Title from tb_Prize where 0", kDatabaseFile, {"Title"},
+        QueryRowTexts("select Title from tb_Prize where 0", {"Title"},
             [&](const QStringView *) { called = true; });
         QVERIFY(!called);
         QVERIFY(raisedBy([] {
-            QueryRowTexts("select * from nowhere", kDatabaseFile, {}, [](const QStringView *) {});
+            QueryRowTexts("select * from nowhere", {}, [](const QStringView *) {});
         }).contains("no such table: nowhere"));
     }
 
@@ -697,6 +697,47 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, description);
         QCOMPARE(SqliteCodeDescription(code), description);
+    }
+
+    // A bound value reaches the statement as it is, whatever it holds: it cannot end the
+    // statement's literal, add a clause or be cut at a NUL; a null binds NULL.
+    void boundValuesAreStoredAsTheyAre_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("bound"); // typeof || ':' || the value
+        QTest::newRow("quote and clause") << QVariant(QStringLiteral("x'); delete from tb_Name; --"))
+                                          << "text:x'); delete from tb_Name; --";
+        QTest::newRow("NUL inside") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                                    << QStringLiteral("text:a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("Chinese") << QVariant(QStringLiteral("张三")) << "text:张三";
+        QTest::newRow("integer") << QVariant(qint64(9007199254740993)) << "integer:9007199254740993";
+        QTest::newRow("int") << QVariant(42) << "integer:42";
+        QTest::newRow("null") << QVariant() << "null:";
+    }
+    void boundValuesAreStoredAsTheyAre()
+    {
+        QFETCH(QVariant, value);
+        QTEST(QueryBound("select typeof(?1) || ':' || ifnull(?1, '')", {value}).FieldText(0), "bound");
+        // Stored in a text column, it reads back the same, and nothing else was touched.
+        exec("insert into tb_Name(Title) values('kept')");
+        QVERIFY(ExecuteBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}));
+        QVERIFY(sqlMessages.isEmpty());
+        const ResultTable row = QueryBound("select PicName from tb_Name where Title = ?", {QStringLiteral("bound")});
+        QCOMPARE(row.Count(), 1);
+        QCOMPARE(row.FieldText(0), value.toString());
+        QCOMPARE(QueryBound("select count(*) from tb_Name").FieldInteger(0), 2);
+    }
+
+    void boundValueErrors()
+    {
+        // A value of a kind the store never binds is refused before the statement runs.
+        QCOMPARE(raisedBy([] { QueryBound("select ?", {QVariant(1.5)}); }),
+            QStringLiteral("Unsupported value type for SQL statement: double"));
+        // More values than placeholders: the engine's range error, as a failed statement.
+        QVERIFY(!ExecuteBound("insert into tb_Name(Title) values(?)", {QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(sqlMessages.size(), 1);
+        QVERIFY(sqlMessages.first().contains("column index out of range"));
+        QCOMPARE(QueryBound("select count(*) from tb_Name").FieldInteger(0), 0);
     }
 };
 

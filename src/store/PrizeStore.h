@@ -1,4 +1,6 @@
 #pragma once
+#include "ResultTable.h"
+
 #include <QString>
 
 // The prize statements of the prize list and the editor, on top of the record operations.
@@ -14,21 +16,23 @@ struct PrizeFields
     QString picName; // empty: the draw shows no picture
 };
 
-// Stores a new prize after the last one (Sort = the largest + 1). The new id, or empty on failure.
 // The prize list's query: every prize with its drawn count, in draw order.
 QString PrizeListSql();
+// That query's rows: id, Title, AllNum, PerNum, HadNum, PrizeTitle, PicName, Sort.
+ResultTable QueryPrizeList();
 
-QString InsertPrize(const PrizeFields &prize);
-// Rewrites the five fields of the prize with this id (checked to be an integer).
-bool UpdatePrize(const QString &prizeId, const PrizeFields &prize);
+// Stores a new prize after the last one (Sort = the largest + 1). The new id, or 0 on failure.
+qint64 InsertPrize(const PrizeFields &prize);
+// Rewrites the five fields of the prize with this id.
+bool UpdatePrize(qint64 prizeId, const PrizeFields &prize);
 
 // Deletes the prize, frees its winners and closes the gap it leaves in the draw order.
-bool DeletePrizeAndWinners(const QString &prizeId);
+bool DeletePrizeAndWinners(qint64 prizeId);
 
 // Swaps the prize with its neighbour in the draw order; nothing for the first (up) or the
 // last (down). Works whatever gaps or repeats the stored Sort values hold.
-bool MovePrizeUp(const QString &prizeId);
-bool MovePrizeDown(const QString &prizeId);
+bool MovePrizeUp(qint64 prizeId);
+bool MovePrizeDown(qint64 prizeId);
 
 // Numbers the prizes 1, 2, 3 ... in their present order (Sort, then id). Rows already in
 // place are left alone. Runs inside the caller's transaction when there is one.

@@ -12,3 +12,9 @@ QString NameListSql(bool winnersOnly)
         lines << QStringLiteral(" order by n.id asc ");
     return SqlText(lines);
 }
+
+void QueryNameList(bool winnersOnly, const std::function<void(const QStringView *fields)> &onRow)
+{
+    QueryRowTexts(NameListSql(winnersOnly),
+        {QStringLiteral("id"), QStringLiteral("NameTitle"), QStringLiteral("PrizeTitle")}, onRow);
+}
