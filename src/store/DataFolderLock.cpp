@@ -1,6 +1,12 @@
 #include "DataFolderLock.h"
 
 #include <QDir>
+#include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <signal.h>
+#endif
 
 DataFolderLock::DataFolderLock(const QString &dataFolder)
     : folder(dataFolder)
@@ -19,7 +25,27 @@ DataFolderLock::Outcome DataFolderLock::TryAcquire()
 {
     if (lock.tryLock(0))
         return Outcome::Acquired;
-    return lock.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother : Outcome::NotPossible;
+    if (lock.error() != QLockFile::LockFailedError)
+        return Outcome::NotPossible;
+    // A lock left by a killed program that could not be taken over (a folder this user may
+    // read but not write): nobody holds the folder, it only takes no new lock file.
+    return holderIsGone() ? Outcome::NotPossible : Outcome::HeldByAnother;
+}
+
+bool DataFolderLock::holderIsGone() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false; // a program on another machine sharing the folder: cannot tell
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    return false;
+#endif
 }
 
 QString DataFolderLock::HeldMessage() const

@@ -30,6 +30,8 @@ public:
     static QString LockFileName(); // inside the data folder
 
 private:
+    bool holderIsGone() const;
+
     QString folder;
     QLockFile lock;
 };

@@ -550,7 +550,7 @@ QString UnreadableDatabaseMessage(const QString &path, const QString &reason)
 QString MissingDatabaseMessage(const QString &path)
 {
     return QStringLiteral("找不到数据库文件：%1\n\n程序不会自动新建空的数据库。请把原来的 Data.dll 放回该位置，"
-                          "或用随程序提供的工具新建一个：\nmakedb --sample \"%1\"")
+                          "或用随程序提供的工具新建一个：\nluckydraw-makedb --sample \"%1\"")
         .arg(path);
 }
 
@@ -558,7 +558,7 @@ QString NotProgramDatabaseMessage(const QString &path, const QStringList &missin
 {
     return QStringLiteral("数据库文件不是本程序的数据库：%1\n\n其中缺少本程序的数据表（%2），它可能是空文件、"
                           "没有写完的文件或其他程序的数据库。程序没有改动这个文件。请放回完好的 Data.dll，"
-                          "或先把这个文件移走，再用随程序提供的工具新建一个：\nmakedb --sample \"%1\"")
+                          "或先把这个文件移走，再用随程序提供的工具新建一个：\nluckydraw-makedb --sample \"%1\"")
         .arg(path, missing.join(QStringLiteral("、")));
 }
 

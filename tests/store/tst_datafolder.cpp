@@ -2,6 +2,7 @@
 // program and the user's own folder, and the laying down of a new folder from the template.
 #include "AppFolder.h"
 #include "DataFolder.h"
+#include "DataFolderLock.h"
 #include "DatabaseInit.h"
 #include "SqliteHelper.h"
 #include "TestAppFolder.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -353,6 +356,39 @@ private slots:
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QCOMPARE(snapshot(root.path()), before);
+    }
+    // A folder another running program holds is refused; a lock file left by a killed
+    // program in a folder this user cannot write (a copy made read-only, a write-protected
+    // stick) holds nothing: the run goes on without a lock instead of blaming a program
+    // that is gone.
+    void lockOfARunningProgramKeepsTheFolder()
+    {
+        QTemporaryDir folder;
+        QLockFile holder(QDir(folder.path()).filePath(DataFolderLock::LockFileName()));
+        QVERIFY(holder.tryLock(0));
+        DataFolderLock second(folder.path());
+        QCOMPARE(second.TryAcquire(), DataFolderLock::Outcome::HeldByAnother);
+    }
+
+    void staleLockInAFolderThatCannotBeWrittenHoldsNothing()
+    {
+        QProcess ended; // a process id that no running program has any more
+        ended.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(ended.waitForFinished(10000));
+        const qint64 gone = ended.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(gone > 0);
+        QTemporaryDir folder;
+        const QString lockPath = QDir(folder.path()).filePath(DataFolderLock::LockFileName());
+        QVERIFY(writeFile(lockPath, QByteArray::number(gone) + "\nluckydraw\n" + QSysInfo::machineHostName().toUtf8()
+                                         + "\n"));
+        QFile(folder.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        const bool writable = QFileInfo(folder.path()).isWritable();
+        DataFolderLock lock(folder.path());
+        const DataFolderLock::Outcome outcome = lock.TryAcquire();
+        QFile(folder.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (writable)
+            QSKIP("this user may write into read-only folders (root)");
+        QCOMPARE(outcome, DataFolderLock::Outcome::NotPossible);
     }
 };
 

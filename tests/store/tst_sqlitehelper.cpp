@@ -123,6 +123,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->databasePath()));
         QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains(folder->databasePath()));
         QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains("makedb"));
+        // The tool is installed under this name; a plain "makedb" is another package's program.
+        const QString command = QStringLiteral("\nluckydraw-makedb --sample \"") + folder->databasePath() + '"';
+        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains(command));
+        QVERIFY(NotProgramDatabaseMessage(folder->databasePath(), {QStringLiteral("tb_Prize")}).contains(command));
     }
 
     void anUnreadableDatabaseIsToldApart_data()
