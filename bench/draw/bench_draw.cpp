@@ -73,7 +73,7 @@ sqlite3 *connection()
 
 // The raw floor of a stop: the winners' prepared updates in one transaction on the kept
 // connection, nothing else.
-double RawStopMs(const QStringList &winners)
+double rawStopMs(const QStringList &winners)
 {
     QElapsedTimer clock;
     clock.start();
@@ -114,7 +114,7 @@ double rawFetchMilliseconds(const char *sql, bool keep, int *rows)
 
 // Mostly two- to four-character names, one in two hundred of eight to twelve characters and
 // one in three hundred of twenty to sixty: the names of a large event.
-QStringList MixedTitles(int count)
+QStringList mixedTitles(int count)
 {
     const QString characters =
         QStringLiteral("王李张刘陈杨黄赵吴周伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂澄岚工程咨询集团股份有限公司");
@@ -124,29 +124,29 @@ QStringList MixedTitles(int count)
         const int length = i % 300 == 7 ? 20 + i % 41 : i % 200 == 3 ? 8 + i % 5 : 2 + i % 3;
         QString title;
         for (int c = 0; c < length; ++c)
-            title += characters.at(pick(RandomGenerator()));
+            title += characters.at(pick(randomGenerator()));
         titles << title + QString::number(i); // distinct
     }
     return titles;
 }
 
 // A 500-place round on a screen large enough to show it in one stop.
-int BenchBigMixedRound()
+int benchBigMixedRound()
 {
     constexpr int kMixed = 20000;
     constexpr int kBigRound = 500;
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Data")));
     QString error;
-    if (!CreateLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
+    if (!createLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
         std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
         return 1;
     }
-    SetAppFolder(dir.path());
+    setAppFolder(dir.path());
     {
         SqlTransaction transaction;
-        for (const QString &title : MixedTitles(kMixed))
-            InsertName(SqlQuote(title));
+        for (const QString &title : mixedTitles(kMixed))
+            InsertName(sqlQuote(title));
         transaction.Commit();
     }
     ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
@@ -175,14 +175,14 @@ int BenchBigMixedRound()
     clock.restart();
     qint64 sink = 0;
     for (int i = 0; i < ticks; ++i)
-        sink += PickDistinct(kMixed, kBigRound, RandomGenerator()).front();
+        sink += pickDistinct(kMixed, kBigRound, randomGenerator()).front();
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
     std::printf("rolling tick, %d mixed titles, %d names in %d columns of %d at %d px (%dx%d window): %.3f ms"
                 "   (target < 2 ms)\n",
         kMixed, int(window.session()->picks().size()), window.rollingLayout().columns, window.rollingLayout().rows,
         window.rollingLayout().pixelSize, window.width(), window.height(), tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n", kBigRound, rawTick, sink % 2);
-    PrintBenchLine("rolling_tick_500_mixed", tick, rawTick, 2);
+    printBenchLine("rolling_tick_500_mixed", tick, rawTick, 2);
 
     const QStringList winners = window.session()->picks();
     clock.restart();
@@ -190,13 +190,13 @@ int BenchBigMixedRound()
     const double stop = clock.nsecsElapsed() / 1e6;
     const int recorded = int(
         QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
-    const double rawStop = RawStopMs(winners);
+    const double rawStop = rawStopMs(winners);
     std::printf("stopping a round of %d winners (record + record line + winners laid out + plan): %.1f ms, %d recorded"
                 "   (target < 150 ms)\n",
         int(winners.size()), stop, recorded);
     std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
-    PrintBenchLine("stop_500_winners", stop, rawStop, 150);
-    CloseDatabases();
+    printBenchLine("stop_500_winners", stop, rawStop, 150);
+    closeDatabases();
     return recorded == kBigRound ? 0 : 1;
 }
 
@@ -208,11 +208,11 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Data")));
     QString error;
-    if (!CreateLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
+    if (!createLotteryDatabase(dir.filePath(QStringLiteral("Data/Data.dll")), false, &error)) {
         std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
         return 1;
     }
-    SetAppFolder(dir.path());
+    setAppFolder(dir.path());
     ScriptedDialogs dialogs;
     for (int i = 0; i < 4; ++i)
         dialogs.queueConfirm(true);
@@ -254,8 +254,8 @@ int main(int argc, char *argv[])
         rows, rawStep, load / rawStep, rawCopy, load / rawCopy);
     QStringList shuffled = window.session()->candidates();
     clock.restart();
-    std::shuffle(shuffled.begin(), shuffled.end(), RandomGenerator());
-    PrintBenchLine("load_candidates_1m", load, rawCopy, 1500);
+    std::shuffle(shuffled.begin(), shuffled.end(), randomGenerator());
+    printBenchLine("load_candidates_1m", load, rawCopy, 1500);
     std::printf(
         "  a shuffle in memory, which the loading leaves out, would add: %.0f ms\n\n", clock.nsecsElapsed() / 1e6);
     shuffled.clear();
@@ -267,7 +267,7 @@ int main(int argc, char *argv[])
     const double startRound = clock.nsecsElapsed() / 1e6;
     std::printf("starting a round of %d over %lld candidates (load + widest title): %.0f ms\n", kRoundCount,
         qlonglong(window.session()->candidates().size()), startRound);
-    PrintBenchLine("start_round_1m", startRound, load, 1.2 * load); // raw: the loading alone
+    printBenchLine("start_round_1m", startRound, load, 1.2 * load); // raw: the loading alone
     const int ticks = 500;
     clock.restart();
     for (int i = 0; i < ticks; ++i)
@@ -279,7 +279,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < ticks; ++i) {
         std::unordered_set<int> seen;
         while (int(seen.size()) < kRoundCount)
-            seen.insert(index(RandomGenerator()));
+            seen.insert(index(randomGenerator()));
         sink += *seen.begin();
     }
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
@@ -288,7 +288,7 @@ int main(int argc, char *argv[])
         qlonglong(window.session()->candidates().size()), int(window.session()->picks().size()), window.rollingLayout().columns,
         window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
-    PrintBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
+    printBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
 
     // The same tick with "中奖者信息遮挡" on: the masked titles are made once, when the setting
     // applies or the candidates load, so a tick only looks them up. Off and on alternate, and
@@ -308,17 +308,17 @@ int main(int argc, char *argv[])
     std::vector<double> maskedTicks;
     QStringList maskedShown;
     for (int pass = 0; pass < 7; ++pass) {
-        WriteMaskWinnerInfo(false);
+        writeMaskWinnerInfo(false);
         window.ApplyDisplaySettings();
         unmaskedTicks.push_back(tickMilliseconds(200));
-        WriteMaskWinnerInfo(true);
+        writeMaskWinnerInfo(true);
         window.ApplyDisplaySettings();
         maskedTicks.push_back(tickMilliseconds(200));
         maskedShown = window.findChild<MultiLineLabel *>(QStringLiteral("lblLucky"))->lines();
         std::printf("  pass %d: unmasked %.3f ms, masked %.3f ms (%d columns at %d px)\n", pass + 1,
             unmaskedTicks.back(), maskedTicks.back(), window.rollingLayout().columns, window.rollingLayout().pixelSize);
     }
-    WriteMaskWinnerInfo(false);
+    writeMaskWinnerInfo(false);
     window.ApplyDisplaySettings();
     const double unmaskedTick = median(unmaskedTicks);
     const double maskedTick = median(maskedTicks);
@@ -326,13 +326,13 @@ int main(int argc, char *argv[])
                 "target <= x1.10)\n",
         maskedTick, unmaskedTick, maskedTick / unmaskedTick);
     std::printf("  e.g. %s\n", qPrintable(maskedShown.value(0)));
-    PrintBenchLine("rolling_tick_100_columns_masked", maskedTick, unmaskedTick, unmaskedTick * 1.1);
+    printBenchLine("rolling_tick_100_columns_masked", maskedTick, unmaskedTick, unmaskedTick * 1.1);
     const double maskStart = threadCpuMilliseconds();
     const QStringList masked = MaskTitles(window.session()->candidates());
     const double maskAll = threadCpuMilliseconds() - maskStart;
     std::printf(
         "masking %lld candidates once per round (when they load): %.0f ms CPU\n\n", qlonglong(masked.size()), maskAll);
-    PrintBenchLine("mask_candidates_1m", maskAll, -1, -1);
+    printBenchLine("mask_candidates_1m", maskAll, -1, -1);
 
     // The operator's console beside the rolling names. One frame of its miniature with the
     // hall's screen at 1920 x 1080, against grabbing the window whole and scaling it down.
@@ -344,7 +344,7 @@ int main(int argc, char *argv[])
     std::vector<double> grabs;
     for (int i = 0; i < 15; ++i) {
         clock.restart();
-        const QImage frame = TfrmConsole::RenderMiniature(&window, miniature);
+        const QImage frame = TfrmConsole::renderMiniature(&window, miniature);
         frames.push_back(clock.nsecsElapsed() / 1e6);
         clock.restart();
         const QImage grabbed = window.grab().toImage().scaled(miniature, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -355,7 +355,7 @@ int main(int argc, char *argv[])
     const double grabMs = median(grabs);
     std::printf("console miniature, %dx%d drawn at %dx%d: %.3f ms (grab whole and scale: %.3f ms)   (target < 8 ms)\n",
         window.width(), window.height(), miniature.width(), miniature.height(), frameMs, grabMs);
-    PrintBenchLine("console_frame", frameMs, grabMs, 8);
+    printBenchLine("console_frame", frameMs, grabMs, 8);
 
     // Rolling ticks with the console open (its miniature timer firing between them) and closed,
     // in alternating passes; wall time per tick, events processed after each one.
@@ -385,7 +385,7 @@ int main(int argc, char *argv[])
     const double openTick = median(openTicks);
     std::printf("rolling tick at 1920x1080 with the console open: %.3f ms; closed: %.3f ms (x%.3f, target <= x1.10)\n\n",
         openTick, closedTick, openTick / closedTick);
-    PrintBenchLine("rolling_tick_100_columns_console_open", openTick, closedTick, closedTick * 1.1);
+    printBenchLine("rolling_tick_100_columns_console_open", openTick, closedTick, closedTick * 1.1);
     window.resize(1280, 1024);
     QApplication::processEvents();
 
@@ -396,7 +396,7 @@ int main(int argc, char *argv[])
     const double digestTime = clock.nsecsElapsed() / 1e6;
     std::printf("candidate digest for the record, %lld titles sorted and hashed (beside the rolling): %.0f ms\n",
         qlonglong(window.session()->candidates().size()), digestTime);
-    PrintBenchLine("candidate_digest_1m", digestTime, -1, -1);
+    printBenchLine("candidate_digest_1m", digestTime, -1, -1);
 
     // Stopping the round: record 100 winners and plan the next round.
     const QStringList winners = window.session()->picks();
@@ -405,31 +405,31 @@ int main(int argc, char *argv[])
     const double stop = clock.nsecsElapsed() / 1e6;
     const int recorded = int(
         QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = 1"), kDatabaseFile).FieldInteger(0));
-    const double rawStop = RawStopMs(winners);
+    const double rawStop = rawStopMs(winners);
     std::printf("stopping a round of %d winners (record in one transaction + plan next): %.1f ms, %d recorded   "
                 "(target < 100 ms)\n",
         int(winners.size()), stop, recorded);
     std::printf("  raw: %d prepared updates in one transaction: %.1f ms\n", int(winners.size()), rawStop);
-    PrintBenchLine("stop_100_winners", stop, rawStop, 100);
+    printBenchLine("stop_100_winners", stop, rawStop, 100);
     // The record's share: the same line written and flushed, with the mark, and nothing else.
     QList<DrawRecord::StoppedTitle> stopped;
     for (const QString &title : winners)
         stopped.append({title, {QStringLiteral("1")}});
     clock.restart();
-    DrawRecord::RunRecorded([&](QJsonObject *event) {
-        *event = DrawRecord::StopEvent(
+    DrawRecord::runRecorded([&](QJsonObject *event) {
+        *event = DrawRecord::stopEvent(
             QStringLiteral("1"), QStringLiteral("一等奖"), 1, kParticipants, QByteArray(64, '0'), stopped);
         return true;
     });
     const double recordLine = clock.nsecsElapsed() / 1e6;
     std::printf("  of which the draw record's line (write + fsync + mark): %.1f ms (%.0f%%)\n", recordLine,
         100.0 * recordLine / stop);
-    PrintBenchLine("stop_100_record_line", recordLine, -1, -1);
+    printBenchLine("stop_100_record_line", recordLine, -1, -1);
     // Why the recording names the lower(Title) index: the same update by Title alone scans the table.
     clock.restart();
     sqlite3_exec(connection(), "begin", nullptr, nullptr, nullptr);
     const QByteArray byTitleOnly =
-        QStringLiteral("update tb_Name set PrizeID = 1 where Title = %1").arg(SqlQuote(winners.value(0))).toUtf8();
+        QStringLiteral("update tb_Name set PrizeID = 1 where Title = %1").arg(sqlQuote(winners.value(0))).toUtf8();
     sqlite3_exec(connection(), byTitleOnly.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(connection(), "rollback", nullptr, nullptr, nullptr);
     std::printf("  one update by Title alone (no index can serve it): %.1f ms\n\n", clock.nsecsElapsed() / 1e6);
@@ -462,7 +462,7 @@ int main(int argc, char *argv[])
     std::printf("results board, %d winners (queries + text + measuring the lines): %.0f ms   (target < 1000 ms)\n",
         boardRows, board);
     std::printf("  raw: the same titles fetched into lists: %.1f ms\n\n", rawBoard);
-    PrintBenchLine("results_board_10k", board, rawBoard, 1000);
+    printBenchLine("results_board_10k", board, rawBoard, 1000);
 
     // Scrolling: one tick moves the board a pixel; the repaint is forced at once.
     QApplication::processEvents();
@@ -480,8 +480,8 @@ int main(int argc, char *argv[])
     std::printf("scroll tick of the board (%dx%d window), move + repaint: %.2f ms CPU   (target < 5 ms)\n",
         window.width(), window.height(), scroll);
     std::printf("  raw: repainting the window without moving anything: %.2f ms CPU\n", rawRepaint);
-    PrintBenchLine("board_scroll_tick", scroll, rawRepaint, 5);
+    printBenchLine("board_scroll_tick", scroll, rawRepaint, 5);
     std::printf("\n");
-    CloseDatabases();
-    return BenchBigMixedRound();
+    closeDatabases();
+    return benchBigMixedRound();
 }

@@ -21,7 +21,7 @@
 
 namespace {
 // A big event's round: once per data folder.
-void AddBigRound()
+void addBigRound()
 {
     if (QueryTable(QStringLiteral("select count(*) from tb_Prize where Title = '纪念大奖'"), kDatabaseFile)
             .FieldInteger(0)
@@ -38,11 +38,11 @@ void AddBigRound()
         QString name = family.at(i % family.size());
         for (int c = 0; c < 1 + i % 3; ++c)
             name += given.at((i / (c + 1) + c * 7) % given.size());
-        InsertName(SqlQuote(name + QString::number(i)));
+        InsertName(sqlQuote(name + QString::number(i)));
     }
     InsertName(
-        SqlQuote(QStringLiteral("澄岚国际工程咨询（集团）股份有限公司华东区域第三分公司市场部高级项目经理王大明")));
-    InsertName(SqlQuote(QStringLiteral("欧阳娜娜（外聘顾问）")));
+        sqlQuote(QStringLiteral("澄岚国际工程咨询（集团）股份有限公司华东区域第三分公司市场部高级项目经理王大明")));
+    InsertName(sqlQuote(QStringLiteral("欧阳娜娜（外聘顾问）")));
     transaction.Commit();
 }
 } // namespace
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const bool big = argc > 2 && QByteArray(argv[2]) == "big";
     if (big)
-        AddBigRound();
+        addBigRound();
     ScriptedDialogs dialogs;
     for (int i = 0; i < 8; ++i)
         dialogs.queueConfirm(true);
@@ -93,6 +93,6 @@ int main(int argc, char *argv[])
     }
     QTimer::singleShot(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 14000, &app, &QApplication::quit);
     const int rc = app.exec();
-    CloseDatabases();
+    closeDatabases();
     return rc;
 }

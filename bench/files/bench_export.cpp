@@ -116,8 +116,8 @@ int main(int argc, char *argv[])
     adapter.AddColumn(QStringLiteral("中奖奖项"), 150, true);
     std::vector<TGridData> rows(kRows);
     for (int row = 0; row < kRows; ++row)
-        rows[size_t(row)].SetCells({QString::number(row + 1), QString::number(row + 5), title(row), prize(row)});
-    adapter.SetRows(std::move(rows));
+        rows[size_t(row)].setCells({QString::number(row + 1), QString::number(row + 5), title(row), prize(row)});
+    adapter.setRows(std::move(rows));
     adapter.EndUpdate();
 
     ScriptedDialogs dialogs;
@@ -139,6 +139,6 @@ int main(int argc, char *argv[])
         before, peak < 400 ? "met" : "MISSED");
     std::printf("workbook %.1f MB, raw %.1f MB\n", QFileInfo(out).size() / 1048576.0,
         QFileInfo(dir.filePath(QStringLiteral("raw.xlsx"))).size() / 1048576.0);
-    PrintBenchLine("xlsx_write_1m", ours, raw, 3000);
+    printBenchLine("xlsx_write_1m", ours, raw, 3000);
     return written ? 0 : 1;
 }

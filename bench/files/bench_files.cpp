@@ -156,7 +156,7 @@ void report(const char *name, const char *what, double ours, double raw, double 
     else
         std::printf("%-40s %8.1f ms   goal < %.0f ms: %s%s\n", what, ours, goal, ours < goal ? "met" : "MISSED",
             correct ? "" : "  <-- WRONG RESULT");
-    PrintBenchLine(name, ours, raw, goal);
+    printBenchLine(name, ours, raw, goal);
 }
 
 } // namespace
@@ -240,7 +240,7 @@ int main(int argc, char *argv[])
         window.mmName->setPlainText(memoText);
         const double fill = ms(timer);
         std::printf("%-40s %8.1f ms   (the floor under both reads above)\n", "memo filled with the same lines", fill);
-        PrintBenchLine("memo_fill_100k", fill, -1, -1);
+        printBenchLine("memo_fill_100k", fill, -1, -1);
         window.mmName->clear();
     }
     exitCode |= !xlsxRead.second || !csvRead.second;

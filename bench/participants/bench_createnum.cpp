@@ -69,7 +69,7 @@ RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
     sqlite3_finalize(stored);
     for (int n = 1; n <= rangeEnd; ++n) {
         const QString candidate = QString::number(n).rightJustified(width, QLatin1Char('0'));
-        const QByteArray folded = AsciiLower(candidate).toUtf8();
+        const QByteArray folded = asciiLower(candidate).toUtf8();
         const bool found = titles.contains(folded);
         if (found) {
             ++counts.repeats;
@@ -92,12 +92,12 @@ RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
 bool run(const Case &bench)
 {
     QTemporaryDir folder;
-    const QString path = CreateBenchDatabase(folder);
+    const QString path = createBenchDatabase(folder);
     if (path.isEmpty())
         return false;
     // Participants whose titles no candidate of the range can equal.
     if (bench.participants > 0)
-        FillParticipants(path, QStringLiteral("参与者"), 0, bench.participants);
+        fillParticipants(path, QStringLiteral("参与者"), 0, bench.participants);
     const QString rawPath = folder.filePath(QStringLiteral("raw.dll"));
     if (!QFile::copy(path, rawPath)) {
         std::fprintf(stderr, "cannot copy the database\n");
@@ -108,7 +108,7 @@ bool run(const Case &bench)
 
     TfrmName list;
     TfrmCreateNum window;
-    window.SetNameList(&list);
+    window.setNameList(&list);
     window.edtStartNum->setText(QStringLiteral("1"));
     window.edtEndNum->setText(QString::number(bench.rangeEnd)); // the preview raises the width
     window.chkRemoveStr->setChecked(bench.excluding);
@@ -128,10 +128,10 @@ bool run(const Case &bench)
     timer.start();
     list.LoadNames(false);
     const double reloadMs = timer.nsecsElapsed() / 1e6;
-    CloseDatabases();
+    closeDatabases();
 
     const int width = window.edtFixLong->text().toInt();
-    sqlite3 *raw = OpenRawDatabase(rawPath);
+    sqlite3 *raw = openRawDatabase(rawPath);
     timer.start();
     const RawCounts rawCounts = rawGenerate(raw, bench.rangeEnd, bench.excluding, width);
     const double rawMs = timer.nsecsElapsed() / 1e6;
@@ -143,7 +143,7 @@ bool run(const Case &bench)
                 "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms: %s\n",
         bench.rangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
         oursMs / rawMs, bench.goalMs, oursMs < bench.goalMs ? "met" : "MISSED");
-    PrintBenchLine(bench.name, oursMs, rawMs, bench.goalMs);
+    printBenchLine(bench.name, oursMs, rawMs, bench.goalMs);
     if (ourCounts != rawText) {
         std::fprintf(
             stderr, "the window and the baseline disagree: %s vs %s\n", qPrintable(ourCounts), qPrintable(rawText));

@@ -40,7 +40,7 @@ constexpr double kGoalMs = 2000;
 // memory. Returns the milliseconds and the number of rows stored.
 double rawImport(const QString &path, const QStringList &lines, int *stored)
 {
-    sqlite3 *db = OpenRawDatabase(path);
+    sqlite3 *db = openRawDatabase(path);
     // Keyed and read once, as the window's connection is by the list shown before the import.
     sqlite3_exec(db, "select count(Title) from tb_Name", nullptr, nullptr, nullptr);
     sqlite3_stmt *titlesQuery = nullptr;
@@ -57,8 +57,8 @@ double rawImport(const QString &path, const QStringList &lines, int *stored)
             sqlite3_column_bytes(titlesQuery, 0)));
     }
     for (const QString &line : lines) {
-        const QString title = TrimLowCodes(line);
-        const QByteArray folded = AsciiLower(title).toUtf8();
+        const QString title = trimLowCodes(line);
+        const QByteArray folded = asciiLower(title).toUtf8();
         if (titles.contains(folded))
             continue;
         const QByteArray bytes = title.toUtf8();
@@ -84,10 +84,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    const QString path = CreateBenchDatabase(folder);
+    const QString path = createBenchDatabase(folder);
     if (path.isEmpty())
         return 1;
-    FillParticipants(path, QStringLiteral("老员工"), 0, kStored);
+    fillParticipants(path, QStringLiteral("老员工"), 0, kStored);
     const QString rawCopy = QDir(folder.path()).filePath(QStringLiteral("raw.dll"));
     QFile::copy(path, rawCopy);
 
@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     ScriptedDialogs dialogs; // a failure report would otherwise wait for a click
     TfrmName list;
     TfrmNameImport window;
-    window.SetNameList(&list);
+    window.setNameList(&list);
     window.show();
     list.LoadNames(false); // as when the operator opened the import from the list
     QElapsedTimer timer;
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     timer.start();
     list.LoadNames(false);
     const double reloadMs = timer.nsecsElapsed() / 1e6;
-    CloseDatabases();
+    closeDatabases();
 
     int rawStored = 0;
     const double rawMs = rawImport(rawCopy, lines, &rawStored);
@@ -130,6 +130,6 @@ int main(int argc, char *argv[])
     std::printf("import through the window: %.0f ms (of which about %.0f ms the list reload)   raw in one transaction: "
                 "%.0f ms   ratio %.1f   goal < %.0f ms and ratio < 10: %s\n",
         oursMs, reloadMs, rawMs, oursMs / rawMs, kGoalMs, oursMs < kGoalMs && oursMs / rawMs < 10 ? "met" : "MISSED");
-    PrintBenchLine("import_100k", oursMs, rawMs, kGoalMs);
+    printBenchLine("import_100k", oursMs, rawMs, kGoalMs);
     return correct ? 0 : 1;
 }

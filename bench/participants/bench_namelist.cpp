@@ -39,10 +39,10 @@ void Bench(const char *name, double ours, double raw, double goal)
 {
     std::printf("%-16s ours %9.1f ms   raw %9.1f ms   ratio %5.1f   goal < %.0f ms: %s\n", name, ours, raw,
         raw > 0 ? ours / raw : 0.0, goal, ours < goal ? "met" : "MISSED");
-    PrintBenchLine(name, ours, raw, goal);
+    printBenchLine(name, ours, raw, goal);
 }
 
-size_t HeapInUse()
+size_t heapInUse()
 {
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
@@ -50,7 +50,7 @@ size_t HeapInUse()
 }
 
 // Adds participants up to `total`, every seventh a winner of one prize.
-void FillTo(sqlite3 *db, int from, int total)
+void fillTo(sqlite3 *db, int from, int total)
 {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_exec(db,
@@ -75,11 +75,11 @@ void FillTo(sqlite3 *db, int from, int total)
 // The floor for any loader: the same query stepped on a raw connection, and each row's four
 // texts as the grid shows them (running number, id, title, prize) appended to one buffer,
 // with no allocation per row or cell and nothing for a grid to find them by but their ends.
-double RawLoad(sqlite3 *db)
+double rawLoad(sqlite3 *db)
 {
     QElapsedTimer timer;
     timer.start();
-    const QByteArray sql = NameListSql(false).toUtf8();
+    const QByteArray sql = nameListSql(false).toUtf8();
     sqlite3_stmt *query = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr);
     std::u16string texts;
@@ -87,7 +87,7 @@ double RawLoad(sqlite3 *db)
     char16_t number[24];
     qint64 row = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
-        const QStringView running = DecimalText(++row, number);
+        const QStringView running = decimalText(++row, number);
         texts.append(running.utf16(), size_t(running.size()));
         ends.push_back(quint32(texts.size()));
         for (int column : {0, 1, 3}) {
@@ -106,29 +106,29 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    const QString path = CreateBenchDatabase(folder);
+    const QString path = createBenchDatabase(folder);
     if (path.isEmpty())
         return 1;
-    sqlite3 *raw = OpenRawDatabase(path);
+    sqlite3 *raw = openRawDatabase(path);
     TfrmName list;
     QElapsedTimer timer;
 
-    FillTo(raw, 0, 100000);
+    fillTo(raw, 0, 100000);
     // The program keys its connection once per run, long before the list is shown.
     NameExists(QStringLiteral("warm up"));
-    const double raw100k = RawLoad(raw);
+    const double raw100k = rawLoad(raw);
     timer.start();
     list.LoadNames(false);
     Bench("loadnames_100k", Ms(timer), raw100k, 300);
 
-    FillTo(raw, 100000, 1000000);
+    fillTo(raw, 100000, 1000000);
     list.Adapter()->Clear();
-    const size_t before = HeapInUse();
-    const double raw1m = RawLoad(raw);
+    const size_t before = heapInUse();
+    const double raw1m = rawLoad(raw);
     timer.start();
     list.LoadNames(false);
     const double load1m = Ms(timer);
-    const size_t after = HeapInUse();
+    const size_t after = heapInUse();
     Bench("loadnames_1m", load1m, raw1m, 1.25 * raw1m);
     const double heapMb = double(after - before) / (1024.0 * 1024.0);
     std::printf("grid rows %d, heap held by the grid %.1f MB (goal < 200 MB): %s\n", list.Adapter()->RowCount(), heapMb,
@@ -180,11 +180,11 @@ int main(int argc, char **argv)
         QueryTable(QStringLiteral("select count(*) as n from tb_Name where PrizeID is not null"), kDatabaseFile);
     int shownPrizes = 0;
     for (int row = 0; row < list.Adapter()->RowCount(); ++row)
-        shownPrizes += list.Adapter()->NodeAt(row)->CellView(TfrmName::kColumnPrize).isEmpty() ? 0 : 1;
+        shownPrizes += list.Adapter()->NodeAt(row)->cellView(TfrmName::kColumnPrize).isEmpty() ? 0 : 1;
     std::printf("winners left %s, prizes shown %d, rows %d\n", qPrintable(left.FieldText(QStringLiteral("n"))),
         shownPrizes, list.Adapter()->RowCount());
 
     sqlite3_close(raw);
-    CloseDatabases();
+    closeDatabases();
     return 0;
 }

@@ -24,16 +24,16 @@ int main(int argc, char *argv[])
     constexpr int kParticipants = 1000000;
     constexpr double kGoalMs = 2000;
     QTemporaryDir folder;
-    const QString path = CreateBenchDatabase(folder);
+    const QString path = createBenchDatabase(folder);
     if (path.isEmpty())
         return 1;
-    FillParticipants(path, QStringLiteral("参与者"), 0, kParticipants);
+    fillParticipants(path, QStringLiteral("参与者"), 0, kParticipants);
     NameExists(QStringLiteral("warm up")); // the kept connection is open and keyed, as in a running program
 
     int repaints = 0;
     qint64 longestGapNs = 0;
     QElapsedTimer sinceRepaint;
-    DatabaseBackup::SetProgressHandler([&] {
+    DatabaseBackup::setProgressHandler([&] {
         ++repaints;
         longestGapNs = std::max(longestGapNs, sinceRepaint.nsecsElapsed());
         sinceRepaint.restart();
@@ -44,8 +44,8 @@ int main(int argc, char *argv[])
     const QString made = DatabaseBackup::Make(QStringLiteral("清空全部名单"));
     const double oursMs = timer.nsecsElapsed() / 1e6;
 
-    sqlite3 *source = OpenRawDatabase(path);
-    sqlite3 *target = OpenRawDatabase(folder.filePath(QStringLiteral("raw-copy.dll")));
+    sqlite3 *source = openRawDatabase(path);
+    sqlite3 *target = openRawDatabase(folder.filePath(QStringLiteral("raw-copy.dll")));
     timer.start();
     sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
     const int rc = sqlite3_backup_step(backup, -1);
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
                 "raw one-step backup %.0f ms (%s); goal under %.0f ms: %s\n",
         kParticipants, QFileInfo(made).size() / 1048576.0, oursMs, repaints, longestGapNs / 1e6, rawMs,
         rc == SQLITE_DONE ? "done" : "FAILED", kGoalMs, oursMs < kGoalMs ? "met" : "MISSED");
-    PrintBenchLine("backup_1m", oursMs, rawMs, kGoalMs);
-    CloseDatabases();
+    printBenchLine("backup_1m", oursMs, rawMs, kGoalMs);
+    closeDatabases();
     return rc == SQLITE_DONE ? 0 : 1;
 }

@@ -34,7 +34,7 @@ double millisecondsPer(qint64 nanoseconds, int count)
 
 bool rawExists(sqlite3_stmt *lookup, const QString &title)
 {
-    const QByteArray folded = AsciiLower(title).toUtf8();
+    const QByteArray folded = asciiLower(title).toUtf8();
     sqlite3_bind_text(lookup, 1, folded.constData(), folded.size(), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(lookup) == SQLITE_ROW;
     sqlite3_reset(lookup);
@@ -47,7 +47,7 @@ constexpr int kRecordStops = 10000;
 // with the database's winners and mark to match. Gives the record file's path.
 QString writeRecordOfStops(const QString &databasePath)
 {
-    sqlite3 *raw = OpenRawDatabase(databasePath);
+    sqlite3 *raw = openRawDatabase(databasePath);
     sqlite3_exec(raw, "begin", nullptr, nullptr, nullptr);
     sqlite3_exec(raw, "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('纪念奖', 20000, 2, '', 1)",
         nullptr, nullptr, nullptr);
@@ -59,7 +59,7 @@ QString writeRecordOfStops(const QString &databasePath)
         QList<DrawRecord::StoppedTitle> winners;
         for (int id = 2 * stop - 1; id <= 2 * stop; ++id)
             winners.append({QStringLiteral("参与者%1").arg(id - 1, 6, 10, QLatin1Char('0')), {QString::number(id)}});
-        QJsonObject event = DrawRecord::StopEvent(
+        QJsonObject event = DrawRecord::stopEvent(
             QStringLiteral("1"), QStringLiteral("纪念奖"), stop, 20000, DrawRecord::CandidateDigest({}), winners);
         event.insert(QStringLiteral("seq"), stop);
         event.insert(QStringLiteral("prev"), QString::fromLatin1(previous));
@@ -89,11 +89,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    const QString path = CreateBenchDatabase(folder);
+    const QString path = createBenchDatabase(folder);
     if (path.isEmpty())
         return 1;
-    FillParticipants(path, QStringLiteral("参与者"), 0, kRows);
-    sqlite3 *raw = OpenRawDatabase(path);
+    fillParticipants(path, QStringLiteral("参与者"), 0, kRows);
+    sqlite3 *raw = openRawDatabase(path);
     std::printf("participants: %d\n", kRows);
 
     QElapsedTimer timer;
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < kInserts; ++i) {
         const QString title = QStringLiteral("新人A%1").arg(i);
         if (!NameExists(title))
-            InsertName(SqlQuote(title));
+            InsertName(sqlQuote(title));
     }
     const double storeAutocommit = millisecondsPer(timer.nsecsElapsed(), kInserts);
 
@@ -127,12 +127,12 @@ int main(int argc, char *argv[])
         for (int i = 0; i < kInserts; ++i) {
             const QString title = QStringLiteral("新人B%1").arg(i);
             if (!NameExists(title))
-                InsertName(SqlQuote(title));
+                InsertName(sqlQuote(title));
         }
         transaction.Commit();
     }
     const double storeTransaction = millisecondsPer(timer.nsecsElapsed(), kInserts);
-    CloseDatabases();
+    closeDatabases();
 
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(raw, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
@@ -154,9 +154,9 @@ int main(int argc, char *argv[])
     sqlite3_close(raw);
 
     std::printf("lookups found: store %d, raw %d (of %d)\n", found, rawFound, kLookups);
-    PrintBenchLine("name_exists_100k", storeLookup, rawLookup, 0.1);
-    PrintBenchLine("exists_insert_autocommit_100k", storeAutocommit, rawInsert, -1);
-    PrintBenchLine("exists_insert_transaction_100k", storeTransaction, rawInsert, -1);
+    printBenchLine("name_exists_100k", storeLookup, rawLookup, 0.1);
+    printBenchLine("exists_insert_autocommit_100k", storeAutocommit, rawInsert, -1);
+    printBenchLine("exists_insert_transaction_100k", storeTransaction, rawInsert, -1);
     std::printf("NameExists:                         store %.4f ms   raw %.4f ms   ratio %.1f   (target < 0.1 ms)\n",
         storeLookup, rawLookup, storeLookup / rawLookup);
     std::printf("NameExists + InsertName, autocommit: store %.4f ms   raw in one transaction %.4f ms   ratio %.1f\n",
@@ -182,7 +182,7 @@ int main(int argc, char *argv[])
         "ms)\n",
         kRecordStops, check, outcome.result == DrawRecord::CheckResult::Holds ? "holds" : "FAILS",
         qPrintable(outcome.report.value(0)), rawCheck);
-    PrintBenchLine("verify_record_10k_stops", check, rawCheck, 2000);
-    CloseDatabases();
+    printBenchLine("verify_record_10k_stops", check, rawCheck, 2000);
+    closeDatabases();
     return 0;
 }

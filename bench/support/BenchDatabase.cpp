@@ -10,20 +10,20 @@
 
 #include <cstdio>
 
-QString CreateBenchDatabase(const QTemporaryDir &folder)
+QString createBenchDatabase(const QTemporaryDir &folder)
 {
     QDir(folder.path()).mkpath(QStringLiteral("Data"));
-    SetAppFolder(folder.path());
+    setAppFolder(folder.path());
     const QString path = GetAppFile(kDatabaseFile);
     QString error;
-    if (!CreateLotteryDatabase(path, false, &error)) {
+    if (!createLotteryDatabase(path, false, &error)) {
         std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
         return QString();
     }
     return path;
 }
 
-sqlite3 *OpenRawDatabase(const QString &path)
+sqlite3 *openRawDatabase(const QString &path)
 {
     sqlite3 *db = nullptr;
     // Used by one thread, as the program's own connections are: no per-connection lock.
@@ -34,9 +34,9 @@ sqlite3 *OpenRawDatabase(const QString &path)
     return db;
 }
 
-void FillParticipants(const QString &path, const QString &prefix, int first, int count)
+void fillParticipants(const QString &path, const QString &prefix, int first, int count)
 {
-    sqlite3 *db = OpenRawDatabase(path);
+    sqlite3 *db = openRawDatabase(path);
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);

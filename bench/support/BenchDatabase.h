@@ -9,11 +9,11 @@ struct sqlite3;
 
 // Makes <folder>/Data/Data.dll and makes the folder the program's application folder.
 // Gives the database's path, or "" after printing why it failed.
-QString CreateBenchDatabase(const QTemporaryDir &folder);
+QString createBenchDatabase(const QTemporaryDir &folder);
 
 // A keyed connection of its own to a database file (made when missing), keyed at once.
-sqlite3 *OpenRawDatabase(const QString &path);
+sqlite3 *openRawDatabase(const QString &path);
 
 // Adds `count` participants titled prefix + a zero-padded number from `first` on, in one
 // transaction on a raw connection.
-void FillParticipants(const QString &path, const QString &prefix, int first, int count);
+void fillParticipants(const QString &path, const QString &prefix, int first, int count);

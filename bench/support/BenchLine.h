@@ -4,7 +4,7 @@
 // The one line every benchmark figure also prints, so figures can be compared from run to
 // run with grep "^BENCH": BENCH <name> ours_ms=<x> [raw_ms=<y>] goal_ms=<z>.
 // A negative raw or goal leaves that field out.
-inline void PrintBenchLine(const char *name, double oursMs, double rawMs, double goalMs)
+inline void printBenchLine(const char *name, double oursMs, double rawMs, double goalMs)
 {
     std::printf("BENCH %s ours_ms=%.3f", name, oursMs);
     if (rawMs >= 0)

@@ -25,7 +25,7 @@ struct Record
     QString number, id, title, prize;
 };
 
-std::vector<Record> MakeRecords()
+std::vector<Record> makeRecords()
 {
     std::mt19937 random(42);
     std::vector<Record> records;
@@ -50,7 +50,7 @@ void Report(
     if (goal > 0)
         std::printf("   goal < %.0f ms: %s", goal, ours < goal ? "met" : "MISSED");
     std::printf("\n");
-    PrintBenchLine(benchName, ours, baseline, goal);
+    printBenchLine(benchName, ours, baseline, goal);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ void Report(
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::vector<Record> records = MakeRecords();
+    const std::vector<Record> records = makeRecords();
 
     QTreeView grid;
     grid.resize(800, 600);
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
             rows.push_back(adapter.NodeAt(r));
         QElapsedTimer timer;
         timer.start();
-        const std::vector<int> order = SortedRowOrder(rows, 1, !adapter.SortDescending());
+        const std::vector<int> order = sortedRowOrder(rows, 1, !adapter.SortDescending());
         const double orderingOnly = Ms(timer);
 
         timer.restart();
@@ -174,7 +174,7 @@ int main(int argc, char **argv)
         const double ours = Ms(timer);
         std::printf("%-34s %9.1f ms   (%lld rows still selected)\n", "header sort, all rows selected", ours,
             qlonglong(grid.selectionModel()->selectedRows().size()));
-        PrintBenchLine("grid_sort_selected_100k", ours, -1, -1);
+        printBenchLine("grid_sort_selected_100k", ours, -1, -1);
         grid.clearSelection();
     }
 
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray bytes = EncodeGbk(GridExportText(*adapter.Model(), {0, 2, 3}));
+        const QByteArray bytes = EncodeGbk(gridExportText(*adapter.Model(), {0, 2, 3}));
         const double ours = Ms(timer);
         timer.restart();
         QString raw;

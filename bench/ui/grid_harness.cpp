@@ -50,11 +50,11 @@ int main(int argc, char **argv)
     adapter.HeaderClick(0); // descending by number
     adapter.SelectRow(5, true);
     adapter.SelectRow(3, true);
-    adapter.OnEditing = [](int, int column) { return column == 2; };
+    adapter.onEditing = [](int, int column) { return column == 2; };
 
     window.show();
     if (withEditor)
-        QTimer::singleShot(300, [&] { adapter.EditCell(5, 2); });
+        QTimer::singleShot(300, [&] { adapter.editCell(5, 2); });
     if (withTip) {
         // As if the mouse rested on the cut cell of row 3 ("孙八 ...").
         QTimer::singleShot(300, [&] {

@@ -89,7 +89,7 @@ ParsedCommandLine badCommandLine(const QString &message)
 }
 } // namespace
 
-ParsedCommandLine ParseCommandLine(const QStringList &arguments)
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     // "-platform xcb" is Qt's form: one dash, a whole word.
@@ -146,7 +146,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     return parsed;
 }
 
-QStringList ArgumentList(int argc, char *argv[])
+QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -154,7 +154,7 @@ QStringList ArgumentList(int argc, char *argv[])
     return arguments;
 }
 
-void PrintCommandLineOutput(const ParsedCommandLine &parsed)
+void printCommandLineOutput(const ParsedCommandLine &parsed)
 {
     std::fputs(parsed.output.toLocal8Bit().constData(), parsed.exitCode == 0 ? stdout : stderr);
     std::fflush(parsed.exitCode == 0 ? stdout : stderr);

@@ -23,10 +23,10 @@ struct ParsedCommandLine
 };
 
 // Parses the arguments (the program's name first, as in argv). Needs no application object.
-ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 // The program's arguments as Qt text, before any application object exists.
-QStringList ArgumentList(int argc, char *argv[]);
+QStringList argumentList(int argc, char *argv[]);
 
 // Prints a parsed command line's output to stdout (help, version) or stderr (errors).
-void PrintCommandLineOutput(const ParsedCommandLine &parsed);
+void printCommandLineOutput(const ParsedCommandLine &parsed);

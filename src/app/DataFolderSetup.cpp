@@ -21,7 +21,7 @@ void print(const QString &text, FILE *stream)
 }
 } // namespace
 
-QString UserDataFolder()
+QString userDataFolder()
 {
     // The application's name titles message boxes in Chinese; the folder keeps the program's
     // plain name, the one the package and the command line use.
@@ -32,28 +32,28 @@ QString UserDataFolder()
     return folder;
 }
 
-QString InstalledTemplateFolder()
+QString installedTemplateFolder()
 {
     // Relative to the program, so an unpacked or relocated installation finds its own template.
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" LUCKY_TEMPLATE_FROM_PROGRAM));
 }
 
-bool SetUpDataFolder(const CommandLineOptions &options, bool layDown, DataFolderChoice *choice, QString *message)
+bool setUpDataFolder(const CommandLineOptions &options, bool layDown, DataFolderChoice *choice, QString *message)
 {
     DataFolderPlaces places;
     places.programFolder = QCoreApplication::applicationDirPath();
     places.chosenFolder = options.dataFolder;
-    places.userFolder = UserDataFolder();
-    places.templateFolder = InstalledTemplateFolder();
+    places.userFolder = userDataFolder();
+    places.templateFolder = installedTemplateFolder();
     const bool sample = options.sample;
     const DatabaseMaker makeDatabase = [sample](const QString &path, QString *error) {
-        return CreateLotteryDatabase(path, sample, error);
+        return createLotteryDatabase(path, sample, error);
     };
-    if (!ResolveDataFolder(places, layDown, makeDatabase, choice, message))
+    if (!resolveDataFolder(places, layDown, makeDatabase, choice, message))
         return false;
-    SetDataFolder(choice->kind == DataFolderKind::BesideProgram ? QString() : choice->path);
+    setDataFolder(choice->kind == DataFolderKind::BesideProgram ? QString() : choice->path);
 
-    print(QStringLiteral("数据文件夹：%1（%2）").arg(QDir::toNativeSeparators(choice->path), DataFolderKindText(choice->kind)),
+    print(QStringLiteral("数据文件夹：%1（%2）").arg(QDir::toNativeSeparators(choice->path), dataFolderKindText(choice->kind)),
           stdout);
     if (choice->laidDown) {
         print(sample ? QStringLiteral("已按模板新建这个数据文件夹，放入了示例活动。")

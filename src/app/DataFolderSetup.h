@@ -6,10 +6,10 @@
 // when layDown is set, and makes every data file path of the program point into it. Says on the
 // console which folder is in use. False with a Chinese message naming the folder, for the
 // caller to report. Needs the application object.
-bool SetUpDataFolder(const CommandLineOptions &options, bool layDown, DataFolderChoice *choice, QString *message);
+bool setUpDataFolder(const CommandLineOptions &options, bool layDown, DataFolderChoice *choice, QString *message);
 
 // The per-user application data folder (the platform's, under the program's name "luckydraw").
-QString UserDataFolder();
+QString userDataFolder();
 
 // The installed template a new data folder is copied from.
-QString InstalledTemplateFolder();
+QString installedTemplateFolder();

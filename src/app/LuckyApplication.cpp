@@ -18,6 +18,6 @@ LuckyApplication::LuckyApplication(int &argc, char **argv)
 bool LuckyApplication::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
-    RunUserAction([&] { handled = QApplication::notify(receiver, event); });
+    runUserAction([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

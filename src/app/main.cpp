@@ -35,33 +35,33 @@ namespace {
 // A missing, unreadable or foreign database ends the run before any window tries to read it,
 // and before anything is written to it; one that does not take writes is reported at once,
 // not at the first stop in front of the audience.
-bool CheckDatabaseAtStart()
+bool checkDatabaseAtStart()
 {
     const QString path = DatabasePath();
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        ReportStartupProblem(MissingDatabaseMessage(shownPath));
+        reportStartupProblem(missingDatabaseMessage(shownPath));
         return false;
     }
     // A damaged file, or one made with another key, would fail every window's first query.
     QString unreadable;
-    if (!DatabaseReadable(&unreadable)) {
-        ReportStartupProblem(UnreadableDatabaseMessage(shownPath, unreadable));
+    if (!databaseReadable(&unreadable)) {
+        reportStartupProblem(unreadableDatabaseMessage(shownPath, unreadable));
         return false;
     }
     // An empty file or another program's database opens, but the upgrade below would write
     // tables into it and every draw would then fail on the missing ones.
     QStringList missing;
-    if (!RunUserAction([&] { missing = MissingProgramObjects(); }))
+    if (!runUserAction([&] { missing = missingProgramObjects(); }))
         return false;
     if (!missing.isEmpty()) {
-        ReportStartupProblem(NotProgramDatabaseMessage(shownPath, missing));
+        reportStartupProblem(notProgramDatabaseMessage(shownPath, missing));
         return false;
     }
-    RunUserAction([&] {
+    runUserAction([&] {
         QString reason;
-        if (!DatabaseWritable(&reason))
-            Dialogs::ShowError(ReadOnlyDatabaseMessage(shownPath, reason));
+        if (!databaseWritable(&reason))
+            Dialogs::ShowError(readOnlyDatabaseMessage(shownPath, reason));
     });
     return true;
 }
@@ -73,11 +73,11 @@ int VerifyRecord(int argc, char *argv[], const CommandLineOptions &options)
     QCoreApplication app(argc, argv);
     DataFolderChoice dataFolder;
     QString failure;
-    if (!SetUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure)) {
+    if (!setUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure)) {
         std::fputs((failure + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
         return 1;
     }
-    return DrawRecord::RunVerifyCommand(options.recordHead);
+    return DrawRecord::runVerifyCommand(options.recordHead);
 }
 
 // "luckydraw --list-screens": each screen and the one the ceremony would take; no window.
@@ -87,8 +87,8 @@ int ListScreens(int argc, char *argv[], const CommandLineOptions &options)
     DataFolderChoice dataFolder;
     QString failure;
     // The choice kept in the settings file counts; nothing is laid down for it.
-    SetUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure);
-    std::fputs(ScreenListText().toLocal8Bit().constData(), stdout);
+    setUpDataFolder(options, /*layDown=*/false, &dataFolder, &failure);
+    std::fputs(screenListText().toLocal8Bit().constData(), stdout);
     return 0;
 }
 } // namespace
@@ -96,47 +96,47 @@ int ListScreens(int argc, char *argv[], const CommandLineOptions &options)
 int main(int argc, char *argv[])
 {
     // --help, --version and a bad command line end here, before any window.
-    const ParsedCommandLine commandLine = ParseCommandLine(ArgumentList(argc, argv));
+    const ParsedCommandLine commandLine = parseCommandLine(argumentList(argc, argv));
     if (commandLine.finished) {
-        PrintCommandLineOutput(commandLine);
+        printCommandLineOutput(commandLine);
         return commandLine.exitCode;
     }
     if (commandLine.options.verifyRecord)
         return VerifyRecord(argc, argv, commandLine.options);
     // Qt aborts when it finds no window system; say so in words instead.
-    if (!WindowSystemReachable(argc, argv)) {
-        std::fputs(NoDisplayMessage().toLocal8Bit().constData(), stderr);
+    if (!windowSystemReachable(argc, argv)) {
+        std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
     if (commandLine.options.listScreens)
         return ListScreens(argc, argv, commandLine.options);
     LuckyApplication app(argc, argv);
-    InstallQtChineseTranslations(app);
-    InstallSqlMessageBox();
+    installQtChineseTranslations(app);
+    installSqlMessageBox();
     DataFolderChoice dataFolder;
     QString failure;
-    if (!SetUpDataFolder(commandLine.options, /*layDown=*/true, &dataFolder, &failure)) {
-        ReportStartupProblem(failure);
+    if (!setUpDataFolder(commandLine.options, /*layDown=*/true, &dataFolder, &failure)) {
+        reportStartupProblem(failure);
         return 1;
     }
     // One running program per data folder; nothing in it is touched before this holds.
     DataFolderLock folderLock(GetAppFile(kDataFolder));
     if (folderLock.TryAcquire() == DataFolderLock::Outcome::HeldByAnother) {
-        ReportStartupProblem(folderLock.HeldMessage());
+        reportStartupProblem(folderLock.heldMessage());
         return 1;
     }
-    if (!CheckDatabaseAtStart())
+    if (!checkDatabaseAtStart())
         return 1;
     // A database of an earlier version gets the tables this one added; the draw record learns
     // of a stop that a crash kept from the database.
-    DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
-    RunUserAction([] {
-        UpgradeDatabase();
-        DrawRecord::Reconcile();
+    DrawRecord::setFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
+    runUserAction([] {
+        upgradeDatabase();
+        DrawRecord::reconcile();
     });
     // A copy of the database as it was at start, and one before every clearing from now on.
-    InstallBackupBeforeClearing();
-    KeepStartBackup();
+    installBackupBeforeClearing();
+    keepStartBackup();
     // The other windows stay hidden or open when the ceremony screen closes; closing it ends the run.
     app.setQuitOnLastWindowClosed(false);
 
@@ -154,23 +154,23 @@ int main(int argc, char *argv[])
     // Its own top-level window, so that it never stays over the ceremony.
     TfrmConsole console(&mainWindow);
 
-    prizeList.SetEditor(&prizeEditor);
-    nameImport.SetNameList(&nameList);
-    numberGenerator.SetNameList(&nameList);
-    nameList.SetImportWindow(&nameImport);
-    nameList.SetNumberGenerator(&numberGenerator);
-    mainWindow.SetPrizeListWindow(&prizeList);
-    mainWindow.SetNameListWindow(&nameList);
-    mainWindow.SetSettingsWindow(&settings);
-    mainWindow.SetConsoleWindow(&console);
-    settings.SetApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
+    prizeList.setEditor(&prizeEditor);
+    nameImport.setNameList(&nameList);
+    numberGenerator.setNameList(&nameList);
+    nameList.setImportWindow(&nameImport);
+    nameList.setNumberGenerator(&numberGenerator);
+    mainWindow.setPrizeListWindow(&prizeList);
+    mainWindow.setNameListWindow(&nameList);
+    mainWindow.setSettingsWindow(&settings);
+    mainWindow.setConsoleWindow(&console);
+    settings.setApplyAction([&mainWindow] { mainWindow.ApplyDisplaySettings(); });
     // The winners go out through the participant list's grid, shown or not.
-    mainWindow.SetExportWinnersAction([&nameList] { nameList.ExportWinners(); });
-    mainWindow.SetRestoreBackupAction([&restoreWindow] { restoreWindow.exec(); });
+    mainWindow.setExportWinnersAction([&nameList] { nameList.ExportWinners(); });
+    mainWindow.setRestoreBackupAction([&restoreWindow] { restoreWindow.exec(); });
     // A restored database is shown at once everywhere; the ceremony starts over from waiting.
     QObject::connect(&restoreWindow, &TfrmRestore::restored, &mainWindow, [&] {
-        mainWindow.ReturnToWaiting();
-        RunUserAction([&] {
+        mainWindow.returnToWaiting();
+        runUserAction([&] {
             nameList.LoadNames(false);
             prizeList.FillPrizeGrid();
         });
@@ -178,6 +178,6 @@ int main(int argc, char *argv[])
 
     mainWindow.show();
     const int rc = app.exec();
-    CloseDatabases();
+    closeDatabases();
     return rc;
 }

@@ -15,7 +15,7 @@ void allowRepaint()
 }
 } // namespace
 
-bool KeepBackupOrAsk(const QString &action)
+bool keepBackupOrAsk(const QString &action)
 {
     try {
         DatabaseBackup::Make(action);
@@ -25,13 +25,13 @@ bool KeepBackupOrAsk(const QString &action)
     }
 }
 
-void InstallBackupBeforeClearing()
+void installBackupBeforeClearing()
 {
-    DatabaseBackup::SetProgressHandler(allowRepaint);
-    SetBeforeClearingHandler(KeepBackupOrAsk);
+    DatabaseBackup::setProgressHandler(allowRepaint);
+    setBeforeClearingHandler(keepBackupOrAsk);
 }
 
-void KeepStartBackup()
+void keepStartBackup()
 {
     try {
         DatabaseBackup::Make(QStringLiteral("启动"));

@@ -5,11 +5,11 @@
 // start: installed once, it answers the store's question before such a change. When the copy
 // fails (a full disk, a folder that takes no writes) the operator reads why, in Chinese, and
 // chooses whether the change goes on without a backup.
-void InstallBackupBeforeClearing();
+void installBackupBeforeClearing();
 
 // The start's backup. A failure is shown once; the program goes on.
-void KeepStartBackup();
+void keepStartBackup();
 
 // A backup before `action`; true when there is one, or when the operator chose to go on
 // without it after the failure was shown.
-bool KeepBackupOrAsk(const QString &action);
+bool keepBackupOrAsk(const QString &action);

@@ -50,24 +50,24 @@ TfrmRestore::TfrmRestore(QWidget *mainWindowToCentreOn)
     layout->addLayout(buttons);
     resize(560, 420);
 
-    connect(btnRestore, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnRestoreClick(); }); });
+    connect(btnRestore, &QPushButton::clicked, this, [this] { runUserAction([this] { btnRestoreClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(vstBackups, &QTreeWidget::itemDoubleClicked, btnRestore, &QPushButton::click);
 }
 
 void TfrmRestore::showEvent(QShowEvent *event)
 {
-    CentreOnWindow(this, mainWindow);
-    LoadBackups();
+    centreOnWindow(this, mainWindow);
+    loadBackups();
     QDialog::showEvent(event);
 }
 
-void TfrmRestore::LoadBackups()
+void TfrmRestore::loadBackups()
 {
     vstBackups->clear();
     paths.clear();
     for (const DatabaseBackup::Backup &backup : DatabaseBackup::List()) {
-        const DatabaseBackup::Counts counts = DatabaseBackup::CountsOf(backup.path);
+        const DatabaseBackup::Counts counts = DatabaseBackup::countsOf(backup.path);
         auto *item = new QTreeWidgetItem(vstBackups);
         item->setText(kColumnTime, backup.time.toString(kTimeFormat));
         item->setText(kColumnAction, backup.action);
@@ -92,10 +92,10 @@ void TfrmRestore::btnRestoreClick()
                                             "现在的数据会先备份，恢复之后仍可找回。是否恢复？")
                                  .arg(time, action)))
         return;
-    if (!KeepBackupOrAsk(QStringLiteral("恢复备份")))
+    if (!keepBackupOrAsk(QStringLiteral("恢复备份")))
         return;
-    DrawRecord::RunRestore([&] { DatabaseBackup::Restore(path); }, QFileInfo(path).fileName());
+    DrawRecord::runRestore([&] { DatabaseBackup::Restore(path); }, QFileInfo(path).fileName());
     emit restored();
-    LoadBackups();
+    loadBackups();
     Dialogs::ShowDone(QStringLiteral("已恢复 %1 的备份。").arg(time));
 }

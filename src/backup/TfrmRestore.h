@@ -15,7 +15,7 @@ public:
     explicit TfrmRestore(QWidget *mainWindow = nullptr);
 
     // Fills the list from the backup folder.
-    void LoadBackups();
+    void loadBackups();
 
     // Grid columns.
     static constexpr int kColumnTime = 0;

@@ -8,7 +8,7 @@ constexpr int kLargestFontSize = 70;
 constexpr qint64 kBytesPerKb = 1024;
 } // namespace
 
-qint64 FileSizeKb(const QString &path)
+qint64 fileSizeKb(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -16,17 +16,17 @@ qint64 FileSizeKb(const QString &path)
     return (file.size() + kBytesPerKb - 1) / kBytesPerKb;
 }
 
-bool PictureTooLarge(qint64 sizeKb)
+bool pictureTooLarge(qint64 sizeKb)
 {
     return sizeKb > kBackgroundPictureLimitKb;
 }
 
-QString FileSizeText(qint64 sizeKb)
+QString fileSizeText(qint64 sizeKb)
 {
     return QString::number(sizeKb) + QStringLiteral(" KB");
 }
 
-QStringList FontSizeEntries()
+QStringList fontSizeEntries()
 {
     QStringList entries;
     for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size)
@@ -34,12 +34,12 @@ QStringList FontSizeEntries()
     return entries;
 }
 
-QString SavedStatusText(const QDateTime &time)
+QString savedStatusText(const QDateTime &time)
 {
     return QStringLiteral("在 ") + time.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" 保存成功！ ");
 }
 
-QString SaveErrorText(const QString &kind, const QString &message)
+QString saveErrorText(const QString &kind, const QString &message)
 {
     return QStringLiteral("异常类名 Exception class：") + kind + QLatin1Char('\r')
         + QStringLiteral("异常信息 Exception Information：") + message;

@@ -11,7 +11,7 @@ namespace {
 const QSize kSwatchSize(24, 12);
 
 // No entry selected, the stored text shown in its place.
-void ShowUnofferedValue(QComboBox *list, const QString &text)
+void showUnofferedValue(QComboBox *list, const QString &text)
 {
     const QSignalBlocker quiet(list);
     list->setCurrentIndex(-1);
@@ -40,18 +40,18 @@ FontListBox::FontListBox(QWidget *parent)
         setSampleTextForSystem(system, QStringLiteral("抽奖仪式"));
 }
 
-void FontListBox::SetFontName(const QString &name)
+void FontListBox::setFontName(const QString &name)
 {
     const int index = findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        ShowUnofferedValue(this, name);
+        showUnofferedValue(this, name);
         return;
     }
     const QSignalBlocker quiet(this);
     setCurrentIndex(index);
 }
 
-QString FontListBox::FontName() const
+QString FontListBox::fontName() const
 {
     return currentIndex() >= 0 ? currentText() : placeholderText();
 }
@@ -63,22 +63,22 @@ ColorListBox::ColorListBox(QWidget *parent)
     setIconSize(kSwatchSize);
     for (const QString &name : ColorNames()) {
         TColor color = clBlack;
-        StringToColor(name, &color);
+        stringToColor(name, &color);
         if (color == clNone || color == clDefault)
             continue;
-        addItem(Swatch(ToQColor(color)), name, int(color));
+        addItem(Swatch(toQColor(color)), name, int(color));
     }
     setCurrentIndex(-1);
 }
 
-bool ColorListBox::SetColorText(const QString &text)
+bool ColorListBox::setColorText(const QString &text)
 {
-    const ColorSetting setting = ParseColorSetting(text);
+    const ColorSetting setting = parseColorSetting(text);
     if (!setting.valid)
         return false;
     const int index = findData(int(setting.color));
     if (index < 0) {
-        ShowUnofferedValue(this, text);
+        showUnofferedValue(this, text);
         return true;
     }
     const QSignalBlocker quiet(this);
@@ -86,7 +86,7 @@ bool ColorListBox::SetColorText(const QString &text)
     return true;
 }
 
-QString ColorListBox::ColorText() const
+QString ColorListBox::colorText() const
 {
-    return currentIndex() >= 0 ? ColorToString(TColor(currentData().toInt())) : placeholderText();
+    return currentIndex() >= 0 ? colorToString(TColor(currentData().toInt())) : placeholderText();
 }

@@ -17,9 +17,9 @@ public:
     explicit FontListBox(QWidget *parent = nullptr);
 
     // Selects the entry equal to the name (letter case counts), without change signals.
-    void SetFontName(const QString &name);
+    void setFontName(const QString &name);
     // The selected font's name, or the stored name the list does not offer.
-    QString FontName() const;
+    QString fontName() const;
 };
 
 // The 50 named colours of the colour table (fixed and desktop colours; not clNone or
@@ -32,7 +32,7 @@ public:
 
     // Selects the entry of the colour the text names, without change signals. False, with
     // nothing changed, for a text that is neither a colour name nor a number.
-    bool SetColorText(const QString &text);
+    bool setColorText(const QString &text);
     // The selected colour's name, or the stored text the list does not offer.
-    QString ColorText() const;
+    QString colorText() const;
 };

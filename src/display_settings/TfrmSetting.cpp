@@ -36,9 +36,9 @@ constexpr int kMarginMaximum = 70;
 constexpr int kSpinnerWidth = 17;
 const QSize kSmallButton(80, 25);
 
-QString PictureFolder()
+QString pictureFolder()
 {
-    return BackgroundPicturePath();
+    return backgroundPicturePath();
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, const QRect &rect)
@@ -49,7 +49,7 @@ QLabel *Caption(QWidget *parent, const QString &text, const QRect &rect)
     return label;
 }
 
-QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text, int pixelSize = 0)
+QLabel *redLabel(QWidget *parent, const QString &name, const QString &text, int pixelSize = 0)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -74,7 +74,7 @@ QPushButton *Button(QWidget *parent, const QString &name, const QString &caption
     return button;
 }
 
-QLineEdit *TitleEdit(QWidget *parent, const QString &name, const QRect &rect, int pixelSize)
+QLineEdit *titleEdit(QWidget *parent, const QString &name, const QRect &rect, int pixelSize)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -87,7 +87,7 @@ QLineEdit *TitleEdit(QWidget *parent, const QString &name, const QRect &rect, in
 }
 
 // The C++ name of an error's class, as the save's error box names the kind of error.
-QString ErrorKind(const std::exception &error)
+QString errorKind(const std::exception &error)
 {
     const char *mangled = typeid(error).name();
     int status = 0;
@@ -111,7 +111,7 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmSetting"), QStringLiteral("系统设置"));
+    setUpSetupWindow(this, QStringLiteral("frmSetting"), QStringLiteral("系统设置"));
     setFixedSize(527, 445);
 
     auto *backgroundGroup = new QGroupBox(QStringLiteral("背景图片"), this);
@@ -121,13 +121,13 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     cbbBackgroundPicList->setObjectName(QStringLiteral("cbbBackgroundPicList"));
     cbbBackgroundPicList->setGeometry(72, 22, 180, 22);
     cbbBackgroundPicList->setEditable(false);
-    lblFileSize = RedLabel(backgroundGroup, QStringLiteral("lblFileSize"), QStringLiteral("0 KB"));
+    lblFileSize = redLabel(backgroundGroup, QStringLiteral("lblFileSize"), QStringLiteral("0 KB"));
     lblFileSize->setGeometry(255, 26, 76, 15);
     btnRefreshBackgroundPicList = Button(
         backgroundGroup, QStringLiteral("btnRefreshBackgroundPicList"), QStringLiteral("刷新图片列表"), {333, 21});
     btnOpenBackgroundFolder =
         Button(backgroundGroup, QStringLiteral("btnOpenBackgroundFolder"), QStringLiteral("打开图片夹"), {414, 21});
-    lblBglMsg = RedLabel(backgroundGroup, QStringLiteral("lblBglMsg"),
+    lblBglMsg = redLabel(backgroundGroup, QStringLiteral("lblBglMsg"),
         QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
     lblBglMsg->move(16, 48);
     lblBglMsg->adjustSize();
@@ -167,14 +167,14 @@ TfrmSetting::TfrmSetting(QWidget *mainWindowToCentreOn)
     chkMaskWinnerInfo->setToolTip(QStringLiteral("抽奖屏幕上的姓名和号码只显示一部分（如 张＊丰、138****8000）；"
                                                  "名单、导出和抽奖记录仍是完整信息"));
 
-    lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString(), 13);
+    lblMsg = redLabel(this, QStringLiteral("lblMsg"), QString(), 13);
     lblMsg->setGeometry(13, 412, 235, 17);
     btnDefault = Button(this, QStringLiteral("btnDefault"), QStringLiteral("恢复默认"), {253, 407});
     btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("应用"), {342, 407});
-    btnSave->setIcon(ButtonIcon(ButtonIconAt::Save));
+    btnSave->setIcon(buttonIcon(ButtonIconAt::Save));
     btnSave->setDefault(true); // Enter anywhere in the window applies (keyPressEvent)
     btnCancel = Button(this, QStringLiteral("btnCancel"), QStringLiteral("关闭"), {431, 407});
-    btnCancel->setIcon(ButtonIcon(ButtonIconAt::Delete));
+    btnCancel->setIcon(buttonIcon(ButtonIconAt::Delete));
 
     // Every edit and list of the three title and name groups saves on change, once loaded.
     for (QLineEdit *edit : {edtMainTitle, edtSubTitle})
@@ -201,7 +201,7 @@ TfrmSetting::TitleControls TfrmSetting::createTitleGroup(
 {
     TitleControls controls{};
     Caption(group, caption, {4, 21, 54, look.height});
-    controls.text = TitleEdit(group, QStringLiteral("edt") + prefix, {62, 21, 418, look.height}, look.pixelSize);
+    controls.text = titleEdit(group, QStringLiteral("edt") + prefix, {62, 21, 418, look.height}, look.pixelSize);
     createFontRow(group, 50, &controls.font, &controls.fontSize, &controls.fontColor, prefix);
     Caption(group, QStringLiteral("区域内边距:"), {4, marginRow, 80, 22});
     controls.margins[0] =
@@ -249,7 +249,7 @@ QLineEdit *TfrmSetting::createMarginEdit(QGroupBox *group, const QString &name, 
     return edit;
 }
 
-void TfrmSetting::SetApplyAction(std::function<void()> action)
+void TfrmSetting::setApplyAction(std::function<void()> action)
 {
     applyAction = std::move(action);
 }
@@ -258,7 +258,7 @@ void TfrmSetting::SetApplyAction(std::function<void()> action)
 
 void TfrmSetting::showEvent(QShowEvent *event)
 {
-    CentreOnFirstShow(this, mainWindow, &placed);
+    centreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
     // Only a showing of the hidden window reloads; the system's own re-showings do not.
     if (!event->spontaneous())
@@ -267,16 +267,16 @@ void TfrmSetting::showEvent(QShowEvent *event)
 
 void TfrmSetting::FormShow()
 {
-    ListPictures();
-    RunUserAction([this] { LoadSettings(); });
+    listPictures();
+    runUserAction([this] { loadSettings(); });
 }
 
-void TfrmSetting::ListPictures()
+void TfrmSetting::listPictures()
 {
-    ListFolderFiles(PictureFolder(), cbbBackgroundPicList);
+    ListFolderFiles(pictureFolder(), cbbBackgroundPicList);
 }
 
-void TfrmSetting::LoadSettings()
+void TfrmSetting::loadSettings()
 {
     loading = true;
     struct EndOfLoad
@@ -285,64 +285,64 @@ void TfrmSetting::LoadSettings()
         ~EndOfLoad() { flag = false; }
     } endOfLoad{loading};
 
-    const QStringList sizes = FontSizeEntries();
+    const QStringList sizes = fontSizeEntries();
     for (QComboBox *list : {cbbMainTitleFontSize, cbbSubTitleFontSize, cbbLuckyFontSize}) {
         list->clear();
         list->addItems(sizes);
         list->setCurrentIndex(0);
     }
     // Its own key, shown first: a colour that stops the load below does not leave it stale.
-    chkMaskWinnerInfo->setChecked(ReadMaskWinnerInfo());
+    chkMaskWinnerInfo->setChecked(readMaskWinnerInfo());
 
-    ShowSettings(ReadDisplaySettings(kCeremonyDisplayDefaults));
+    showSettings(readDisplaySettings(kCeremonyDisplayDefaults));
     firstLoadDone = true;
 }
 
-void TfrmSetting::ShowSettings(const DisplaySettings &settings)
+void TfrmSetting::showSettings(const DisplaySettings &settings)
 {
     // Shown in the order read, so a colour that stops the load leaves the controls after it
     // as they were.
     SelectComboItem(cbbBackgroundPicList, settings.backgroundPic);
-    lblFileSize->setText(FileSizeText(FileSizeKb(PictureFolder() + settings.backgroundPic)));
-    LoadTitle(mainTitle, settings.mainTitle);
-    LoadTitle(subTitle, settings.subTitle);
-    cbbLuckyFont->SetFontName(settings.luckyFont);
+    lblFileSize->setText(fileSizeText(fileSizeKb(pictureFolder() + settings.backgroundPic)));
+    loadTitle(mainTitle, settings.mainTitle);
+    loadTitle(subTitle, settings.subTitle);
+    cbbLuckyFont->setFontName(settings.luckyFont);
     SelectComboItem(cbbLuckyFontSize, settings.luckyFontSize);
-    ShowColor(clrbxLuckyFontColor, settings.luckyFontColor);
+    showColor(clrbxLuckyFontColor, settings.luckyFontColor);
 }
 
-void TfrmSetting::LoadTitle(const TitleControls &controls, const TitleSettings &values)
+void TfrmSetting::loadTitle(const TitleControls &controls, const TitleSettings &values)
 {
     controls.text->setText(values.text);
-    controls.font->SetFontName(values.font);
+    controls.font->setFontName(values.font);
     SelectComboItem(controls.fontSize, values.fontSize);
-    ShowColor(controls.fontColor, values.fontColor);
+    showColor(controls.fontColor, values.fontColor);
     controls.margins[0]->setText(values.top);
     controls.margins[1]->setText(values.bottom);
     controls.margins[2]->setText(values.left);
     controls.margins[3]->setText(values.right);
 }
 
-void TfrmSetting::ShowColor(ColorListBox *list, const QString &text)
+void TfrmSetting::showColor(ColorListBox *list, const QString &text)
 {
-    if (!list->SetColorText(text))
-        throw ActionError(ParseColorSetting(text).errorMessage());
+    if (!list->setColorText(text))
+        throw ActionError(parseColorSetting(text).errorMessage());
 }
 
 // ---- saving -------------------------------------------------------------------------------
 
-DisplaySettings TfrmSetting::CurrentSettings() const
+DisplaySettings TfrmSetting::currentSettings() const
 {
     auto title = [](const TitleControls &controls) {
         TitleSettings values;
-        values.text = TrimLowCodes(controls.text->text());
-        values.font = controls.font->FontName();
+        values.text = trimLowCodes(controls.text->text());
+        values.font = controls.font->fontName();
         values.fontSize = controls.fontSize->currentText();
-        values.fontColor = controls.fontColor->ColorText();
-        values.top = TrimLowCodes(controls.margins[0]->text());
-        values.bottom = TrimLowCodes(controls.margins[1]->text());
-        values.left = TrimLowCodes(controls.margins[2]->text());
-        values.right = TrimLowCodes(controls.margins[3]->text());
+        values.fontColor = controls.fontColor->colorText();
+        values.top = trimLowCodes(controls.margins[0]->text());
+        values.bottom = trimLowCodes(controls.margins[1]->text());
+        values.left = trimLowCodes(controls.margins[2]->text());
+        values.right = trimLowCodes(controls.margins[3]->text());
         return values;
     };
     DisplaySettings settings;
@@ -350,18 +350,18 @@ DisplaySettings TfrmSetting::CurrentSettings() const
         cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
     settings.mainTitle = title(mainTitle);
     settings.subTitle = title(subTitle);
-    settings.luckyFont = cbbLuckyFont->FontName();
+    settings.luckyFont = cbbLuckyFont->fontName();
     settings.luckyFontSize = cbbLuckyFontSize->currentText();
-    settings.luckyFontColor = clrbxLuckyFontColor->ColorText();
+    settings.luckyFontColor = clrbxLuckyFontColor->colorText();
     return settings;
 }
 
-bool TfrmSetting::CheckBackgroundPicture(const QString &pictureName)
+bool TfrmSetting::checkBackgroundPicture(const QString &pictureName)
 {
-    const QString path = PictureFolder() + pictureName;
-    const qint64 sizeKb = FileSizeKb(path);
-    lblFileSize->setText(FileSizeText(sizeKb));
-    if (PictureTooLarge(sizeKb)) {
+    const QString path = pictureFolder() + pictureName;
+    const qint64 sizeKb = fileSizeKb(path);
+    lblFileSize->setText(fileSizeText(sizeKb));
+    if (pictureTooLarge(sizeKb)) {
         Dialogs::ShowError(kPictureTooLargeMessage);
         return false;
     }
@@ -369,7 +369,7 @@ bool TfrmSetting::CheckBackgroundPicture(const QString &pictureName)
     if (!pictureName.isEmpty() && QFileInfo(path).isFile()) {
         QPixmap picture;
         QString error;
-        if (!LoadPictureFile(path, &picture, &error)) {
+        if (!loadPictureFile(path, &picture, &error)) {
             Dialogs::ShowError(QStringLiteral("背景图片无法打开，请换一张图片！\n") + error);
             return false;
         }
@@ -377,18 +377,18 @@ bool TfrmSetting::CheckBackgroundPicture(const QString &pictureName)
     return true;
 }
 
-void TfrmSetting::SaveAndApply()
+void TfrmSetting::saveAndApply()
 {
     try {
-        const DisplaySettings settings = CurrentSettings();
-        if (!CheckBackgroundPicture(settings.backgroundPic))
+        const DisplaySettings settings = currentSettings();
+        if (!checkBackgroundPicture(settings.backgroundPic))
             return;
-        WriteDisplaySettings(settings);
-        lblMsg->setText(SavedStatusText(CurrentDateTime()));
+        writeDisplaySettings(settings);
+        lblMsg->setText(savedStatusText(CurrentDateTime()));
         if (applyAction)
             applyAction();
     } catch (const std::exception &error) {
-        Dialogs::ShowError(SaveErrorText(ErrorKind(error), ErrorMessage(error)));
+        Dialogs::ShowError(saveErrorText(errorKind(error), ErrorMessage(error)));
     }
 }
 
@@ -397,7 +397,7 @@ void TfrmSetting::SaveAndApply()
 void TfrmSetting::ContentChange()
 {
     if (firstLoadDone && !loading)
-        SaveAndApply();
+        saveAndApply();
 }
 
 void TfrmSetting::chkMaskWinnerInfoClick()
@@ -405,26 +405,26 @@ void TfrmSetting::chkMaskWinnerInfoClick()
     if (!firstLoadDone || loading)
         return;
     try {
-        WriteMaskWinnerInfo(chkMaskWinnerInfo->isChecked());
-        lblMsg->setText(SavedStatusText(CurrentDateTime()));
+        writeMaskWinnerInfo(chkMaskWinnerInfo->isChecked());
+        lblMsg->setText(savedStatusText(CurrentDateTime()));
         if (applyAction)
             applyAction();
     } catch (const std::exception &error) {
-        Dialogs::ShowError(SaveErrorText(ErrorKind(error), ErrorMessage(error)));
+        Dialogs::ShowError(saveErrorText(errorKind(error), ErrorMessage(error)));
     }
 }
 
 void TfrmSetting::cbbBackgroundPicListSelect(int index)
 {
-    if (!CheckBackgroundPicture(cbbBackgroundPicList->itemText(index)))
+    if (!checkBackgroundPicture(cbbBackgroundPicList->itemText(index)))
         return;
     if (firstLoadDone)
-        SaveAndApply();
+        saveAndApply();
 }
 
 bool TfrmSetting::edtMainTitleTopKeyPress(const QKeyEvent *event) const
 {
-    return IsNonDigitKey(event);
+    return isNonDigitKey(event);
 }
 
 bool TfrmSetting::eventFilter(QObject *watched, QEvent *event)
@@ -437,13 +437,13 @@ bool TfrmSetting::eventFilter(QObject *watched, QEvent *event)
 void TfrmSetting::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "应用".
-    if (!PressDefaultButtonOnEnter(event, btnSave))
+    if (!pressDefaultButtonOnEnter(event, btnSave))
         QWidget::keyPressEvent(event);
 }
 
 void TfrmSetting::btnSaveClick()
 {
-    SaveAndApply();
+    saveAndApply();
 }
 
 void TfrmSetting::btnDefaultClick()
@@ -458,19 +458,19 @@ void TfrmSetting::btnDefaultClick()
             bool &flag;
             ~EndOfLoad() { flag = false; }
         } endOfLoad{loading};
-        ShowSettings(kCeremonyDisplayDefaults);
+        showSettings(kCeremonyDisplayDefaults);
     }
-    SaveAndApply();
+    saveAndApply();
 }
 
 void TfrmSetting::btnRefreshBackgroundPicListClick()
 {
-    ListPictures();
+    listPictures();
 }
 
 void TfrmSetting::btnOpenBackgroundFolderClick()
 {
-    ShellOpen(PictureFolder());
+    ShellOpen(pictureFolder());
 }
 
 void TfrmSetting::btnCancelClick()

@@ -30,7 +30,7 @@ public:
     ~TfrmSetting() override;
 
     // What runs after every save: the ceremony screen's ApplyDisplaySettings.
-    void SetApplyAction(std::function<void()> action);
+    void setApplyAction(std::function<void()> action);
 
     bool firstLoadFinished() const { return firstLoadDone; }
 
@@ -92,16 +92,16 @@ private:
         const QString &prefix);
 
     void FormShow();
-    void ListPictures();
-    void LoadSettings();
+    void listPictures();
+    void loadSettings();
     // Puts values in the controls (without saving: the caller decides).
-    void ShowSettings(const DisplaySettings &settings);
-    void LoadTitle(const TitleControls &controls, const TitleSettings &values);
-    void ShowColor(ColorListBox *list, const QString &text); // raises for a text that is no colour
-    DisplaySettings CurrentSettings() const;
+    void showSettings(const DisplaySettings &settings);
+    void loadTitle(const TitleControls &controls, const TitleSettings &values);
+    void showColor(ColorListBox *list, const QString &text); // raises for a text that is no colour
+    DisplaySettings currentSettings() const;
     // Shows the picture's size; false, after saying why, when it may not be the background.
-    bool CheckBackgroundPicture(const QString &pictureName);
-    void SaveAndApply();
+    bool checkBackgroundPicture(const QString &pictureName);
+    void saveAndApply();
 
     void ContentChange();
     void cbbBackgroundPicListSelect(int index);

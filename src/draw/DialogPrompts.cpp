@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 
-OperatorPrompts DialogPrompts()
+OperatorPrompts dialogPrompts()
 {
     return {Dialogs::AskConfirm, Dialogs::ShowError, Dialogs::ShowDone, Dialogs::ChooseItems};
 }

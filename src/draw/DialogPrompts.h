@@ -2,4 +2,4 @@
 #include "DrawSession.h"
 
 // The draw's questions and messages as the program's dialogs (see Dialogs).
-OperatorPrompts DialogPrompts();
+OperatorPrompts dialogPrompts();

@@ -21,7 +21,7 @@ bool PlanRound(int allNum, int hadNum, int perNum, RoundPlan *plan)
     return true;
 }
 
-void LimitRoundToStops(RoundPlan *plan, int perStop)
+void limitRoundToStops(RoundPlan *plan, int perStop)
 {
     PlanRound(plan->AllNum, plan->HadNum, plan->PerNum, plan);
     if (perStop <= 0 || perStop >= plan->PerNum)
@@ -44,7 +44,7 @@ bool storedInt(const QString &text, int *value)
 }
 } // namespace
 
-bool PlanStoredRound(const QString &allNum, const QString &hadNum, const QString &perNum, RoundPlan *plan)
+bool planStoredRound(const QString &allNum, const QString &hadNum, const QString &perNum, RoundPlan *plan)
 {
     int all = 0;
     int had = 0;
@@ -54,7 +54,7 @@ bool PlanStoredRound(const QString &allNum, const QString &hadNum, const QString
     return PlanRound(all, had, per, plan);
 }
 
-QString UnplannablePrizeMessage(const QString &title, const QString &allNum, const QString &perNum)
+QString unplannablePrizeMessage(const QString &title, const QString &allNum, const QString &perNum)
 {
     int per = 0;
     if (storedInt(perNum, &per) && per < 1)
@@ -76,7 +76,7 @@ QString AnnouncementText(const RoundPlan &plan)
         + QString::number(plan.AllNum) + QStringLiteral("名）");
 }
 
-QString RollingAnnouncement(const QString &announcement)
+QString rollingAnnouncement(const QString &announcement)
 {
     QString text = announcement;
     const int at = text.indexOf(QStringLiteral("准备"));
@@ -85,7 +85,7 @@ QString RollingAnnouncement(const QString &announcement)
     return text;
 }
 
-std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &generator)
+std::vector<int> pickDistinct(int count, int roundCount, std::mt19937_64 &generator)
 {
     std::vector<int> picks;
     if (count <= 0 || roundCount <= 0)
@@ -118,7 +118,7 @@ std::vector<int> PickDistinct(int count, int roundCount, std::mt19937_64 &genera
     return picks;
 }
 
-QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes)
+QString resultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &prizes)
 {
     const QChar cr(u'\r');
     QString board;
@@ -127,7 +127,7 @@ QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &
         for (const QString &winner : prize.Winners) {
             if (first) {
                 board += cr + prize.Title + QStringLiteral("（") + prize.AllNum + QStringLiteral("名）") + cr;
-                if (!TrimLowCodes(prize.PrizeTitle).isEmpty())
+                if (!trimLowCodes(prize.PrizeTitle).isEmpty())
                     board += QStringLiteral("（奖品：") + prize.PrizeTitle + QStringLiteral("）") + cr;
                 first = false;
             }
@@ -137,7 +137,7 @@ QString ResultsBoardText(const QString &mainTitle, const QVector<PrizeWinners> &
     return mainTitle + cr + QStringLiteral("抽奖结果") + cr + QString(26, QChar(0x00A8)) + board;
 }
 
-QString VoidedBoardText(const QVector<VoidedLine> &voided)
+QString voidedBoardText(const QVector<VoidedLine> &voided)
 {
     if (voided.isEmpty())
         return QString();
@@ -149,7 +149,7 @@ QString VoidedBoardText(const QVector<VoidedLine> &voided)
     return block;
 }
 
-QString RecordHeadBoardText(const QString &head)
+QString recordHeadBoardText(const QString &head)
 {
     if (head.isEmpty())
         return QString();

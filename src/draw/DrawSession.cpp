@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-void LetMessagesRun()
+void letMessagesRun()
 {
     QCoreApplication::processEvents();
 }
@@ -28,7 +28,7 @@ DrawSession::DrawSession(CuePlayer *player, OperatorPrompts operatorPrompts, QOb
     player->setObjectName(QStringLiteral("MediaPlayer1"));
     sound = new SoundCues(
         player, [this] { return state; }, this);
-    connect(&WinnerNotices::Instance(), &WinnerNotices::WinnersVoided, this, &DrawSession::WinnersVoided);
+    connect(&WinnerNotices::Instance(), &WinnerNotices::winnersVoided, this, &DrawSession::winnersVoided);
 }
 
 DrawSession::~DrawSession() = default;
@@ -46,7 +46,7 @@ void DrawSession::Space()
 {
     switch (state) {
     case DrawState::Ready: StartRound(); break;
-    case DrawState::Rolling: StopRound(); break;
+    case DrawState::Rolling: stopRound(); break;
     case DrawState::ShowingResults:
         emit rollingStopped();
         if (prompts.askConfirm(QStringLiteral("已经抽奖完毕，是否显示抽奖结果？")))
@@ -57,7 +57,7 @@ void DrawSession::Space()
     }
 }
 
-void DrawSession::PlanFromTheStart()
+void DrawSession::planFromTheStart()
 {
     // Starting the draw from the menu tries again the prizes nobody was left for (names may
     // have been added since).
@@ -67,14 +67,14 @@ void DrawSession::PlanFromTheStart()
 
 void DrawSession::PrepareNextDraw()
 {
-    const QString prizeSort = ReadDrawOptions(kCeremonyDrawDefaults).prizeSort;
+    const QString prizeSort = readDrawOptions(kCeremonyDrawDefaults).prizeSort;
     bool found = false;
     RoundPlan next = plan;
-    for (const UndrawnPrize &prize : UndrawnPrizes(prizeSort)) {
+    for (const UndrawnPrize &prize : undrawnPrizes(prizeSort)) {
         if (exhaustedPrizes.contains(prize.id))
             continue;
-        if (PlanStoredRound(prize.allNum, prize.hadNum, prize.perNum, &next)) {
-            next.PrizeId = RequireInteger(prize.id);
+        if (planStoredRound(prize.allNum, prize.hadNum, prize.perNum, &next)) {
+            next.PrizeId = requireInteger(prize.id);
             next.Title = prize.title;
             next.PrizeTitle = prize.prizeTitle;
             next.PicName = prize.picName;
@@ -84,43 +84,43 @@ void DrawSession::PrepareNextDraw()
         // Said once per prize: the ceremony screen should not stop for it after every round.
         if (!unplannableReported.contains(prize.id)) {
             unplannableReported.insert(prize.id);
-            prompts.showError(UnplannablePrizeMessage(prize.title, prize.allNum, prize.perNum));
+            prompts.showError(unplannablePrizeMessage(prize.title, prize.allNum, prize.perNum));
         }
     }
 
     if (found) {
         state = DrawState::Ready;
-        SetShowResultsAllowed(false);
-        LimitRoundToScreen(&next);
+        setShowResultsAllowed(false);
+        limitRoundToScreen(&next);
         plan = next;
-        Announce(AnnouncementText(plan));
+        announce(AnnouncementText(plan));
         emit roundPlanned();
         return;
     }
 
     state = DrawState::AllDrawn;
-    SetShowResultsAllowed(true);
+    setShowResultsAllowed(true);
     plan.RoundCount = 0;
     emit allDrawn();
     // Nothing is being drawn any more: no "正在抽取" line may stay under the last winners.
-    Announce(QString());
+    announce(QString());
     if (prompts.askConfirm(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         state = DrawState::ShowingResults;
         ShowResults();
     }
 }
 
-void DrawSession::LimitRoundToScreen(RoundPlan *round)
+void DrawSession::limitRoundToScreen(RoundPlan *round)
 {
     if (!stopCapacity)
         return;
     // No screen holds this many names at once; the cap keeps the arithmetic within int.
     const int perStop = stopCapacity(std::min(round->PerNum, 100000));
     if (perStop > 0)
-        LimitRoundToStops(round, perStop);
+        limitRoundToStops(round, perStop);
 }
 
-void DrawSession::Announce(const QString &text)
+void DrawSession::announce(const QString &text)
 {
     announcementText = text;
     emit announcementChanged(text);
@@ -132,12 +132,12 @@ void DrawSession::LoadCandidates()
     // arrive meanwhile are dropped by the running transition. The list stays in table order:
     // every pick draws a uniformly random index, so no order of the list can ever show, and
     // shuffling a million titles would add a tenth of the loading time for nothing.
-    Candidates = CandidateTitles(NotAllowRepeat, LetMessagesRun);
+    Candidates = candidateTitles(NotAllowRepeat, letMessagesRun);
     // Masked once here, so a tick only looks titles up.
     ShownCandidates = AudienceTitles(Candidates, maskTitles);
 }
 
-bool DrawSession::SetMaskTitles(bool mask)
+bool DrawSession::setMaskTitles(bool mask)
 {
     if (mask == maskTitles)
         return false;
@@ -148,7 +148,7 @@ bool DrawSession::SetMaskTitles(bool mask)
 
 void DrawSession::StartRound()
 {
-    Announce(RollingAnnouncement(announcementText));
+    announce(rollingAnnouncement(announcementText));
     state = DrawState::Rolling;
     // Only what this round shows may be recorded, even by a stop before its first tick.
     // Names may still roll from a re-planning; they wait until the new list is loaded.
@@ -156,11 +156,11 @@ void DrawSession::StartRound()
     // A board left scrolling by a re-planning from the menu would drag the names up between ticks.
     emit boardScrolling(false);
     Picks.clear();
-    ForgetLastStop(); // only the round just stopped can be voided
+    forgetLastStop(); // only the round just stopped can be voided
     sound->PlayRollingMusic();
     LoadCandidates();
     if (Candidates.isEmpty()) {
-        NoCandidatesLeft();
+        noCandidatesLeft();
         return;
     }
     // The record's digest of the candidates sorts them: done beside the rolling, ready by the stop.
@@ -170,15 +170,15 @@ void DrawSession::StartRound()
     // The list or the panel may hold fewer names on screen than the planning counted on:
     // the announcement then names what this stop draws.
     RoundPlan limited = plan;
-    LimitRoundToScreen(&limited);
+    limitRoundToScreen(&limited);
     if (limited.RoundCount != plan.RoundCount || limited.TotalRounds != plan.TotalRounds
         || limited.CurrentRound != plan.CurrentRound) {
         plan = limited;
-        Announce(RollingAnnouncement(AnnouncementText(plan)));
+        announce(rollingAnnouncement(AnnouncementText(plan)));
     }
 }
 
-void DrawSession::NoCandidatesLeft()
+void DrawSession::noCandidatesLeft()
 {
     emit rollingStopped();
     sound->Stop();
@@ -190,7 +190,7 @@ void DrawSession::NoCandidatesLeft()
     PrepareNextDraw();
 }
 
-bool DrawSession::BeginTick()
+bool DrawSession::beginTick()
 {
     Picks.clear();
     if (Candidates.isEmpty() || plan.AllNum == plan.HadNum)
@@ -200,7 +200,7 @@ bool DrawSession::BeginTick()
     return true;
 }
 
-QStringList DrawSession::PickShown(int capacity)
+QStringList DrawSession::pickShown(int capacity)
 {
     // A round larger than even the smallest font can show draws only the titles that fit:
     // a stop records what is on screen, and the next planning announces the rest.
@@ -209,14 +209,14 @@ QStringList DrawSession::PickShown(int capacity)
     Picks.reserve(shown);
     QStringList onScreen;
     onScreen.reserve(shown);
-    for (const int index : PickDistinct(int(Candidates.size()), shown, RandomGenerator())) {
+    for (const int index : pickDistinct(int(Candidates.size()), shown, randomGenerator())) {
         Picks.append(Candidates.at(index));
         onScreen.append(ShownCandidates.at(index));
     }
     return onScreen;
 }
 
-void DrawSession::StopRound()
+void DrawSession::stopRound()
 {
     state = DrawState::Ready;
     sound->PlayEndCue();
@@ -224,7 +224,7 @@ void DrawSession::StopRound()
     emit namesFrozen(Picks);
     bool recorded = false;
     try {
-        recorded = RecordPicks();
+        recorded = recordPicks();
     } catch (...) {
         state = DrawState::Rolling;
         throw;
@@ -239,7 +239,7 @@ void DrawSession::StopRound()
     PrepareNextDraw();
 }
 
-bool DrawSession::RecordPicks()
+bool DrawSession::recordPicks()
 {
     if (Picks.isEmpty())
         return true;
@@ -247,16 +247,16 @@ bool DrawSession::RecordPicks()
     // and a statement that fails (already shown) takes the rest of the round back with it.
     // The record's line is on disk before the transaction commits (see DrawRecord).
     QList<DrawRecord::StoppedTitle> winners;
-    const bool recorded = DrawRecord::RunRecorded([&](QJsonObject *event) {
+    const bool recorded = DrawRecord::runRecorded([&](QJsonObject *event) {
         for (const QString &title : std::as_const(Picks)) {
-            if (!RecordWinnerTitle(plan.PrizeId, title))
+            if (!recordWinnerTitle(plan.PrizeId, title))
                 return false;
         }
         // One look-up for the round: a query per title would walk the prize's winners each time.
-        const QHash<QString, QStringList> ids = WinnerIdsByTitle(plan.PrizeId);
+        const QHash<QString, QStringList> ids = winnerIdsByTitle(plan.PrizeId);
         for (const QString &title : std::as_const(Picks))
             winners.append({title, ids.value(title)});
-        *event = DrawRecord::StopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
+        *event = DrawRecord::stopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
             candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
         return true;
     });
@@ -272,19 +272,19 @@ bool DrawSession::RecordPicks()
 
 void DrawSession::ShowResults()
 {
-    const QVector<PrizeWinners> board = ResultsBoardPrizes(LetMessagesRun);
-    const QVector<VoidedLine> voided = VoidedBoardLines();
+    const QVector<PrizeWinners> board = resultsBoardPrizes(letMessagesRun);
+    const QVector<VoidedLine> voided = voidedBoardLines();
     // Names still rolling from a re-planning from the menu would overwrite the board at their next tick.
     emit rollingStopped();
     resultsBoard = board;
     resultsVoided = voided;
     emit resultsShown();
     emit boardScrolling(true);
-    SetReturnAllowed(true);
+    setReturnAllowed(true);
     sound->PlayResultsMusic();
 }
 
-QString DrawSession::ResultsText(const QString &mainTitle) const
+QString DrawSession::resultsText(const QString &mainTitle) const
 {
     QVector<PrizeWinners> board = resultsBoard;
     QVector<VoidedLine> voided = resultsVoided;
@@ -294,30 +294,30 @@ QString DrawSession::ResultsText(const QString &mainTitle) const
         for (VoidedLine &line : voided)
             line.Title = MaskTitle(line.Title);
     }
-    return ResultsBoardText(mainTitle, board) + VoidedBoardText(voided) + RecordHeadBoardText(DrawRecord::Head());
+    return resultsBoardText(mainTitle, board) + voidedBoardText(voided) + recordHeadBoardText(DrawRecord::Head());
 }
 
-void DrawSession::ReturnBack()
+void DrawSession::returnBack()
 {
     state = DrawState::Rolling;
     sound->Stop();
     emit boardScrolling(false);
     emit rollingStopped();
-    SetReturnAllowed(false);
+    setReturnAllowed(false);
     // The next Space stops a round that showed nothing: it records nothing and plans again.
     Picks.clear();
     emit promptShown();
     emit titlesShown();
 }
 
-void DrawSession::PrizeAgain()
+void DrawSession::prizeAgain()
 {
     if (!prompts.askConfirm(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？")))
         return;
     emit boardScrolling(false);
     emit rollingStopped();
     Picks.clear();
-    ForgetLastStop();
+    forgetLastStop();
     exhaustedPrizes.clear();
     emit promptShown();
     if (ClearAllWinners())
@@ -326,35 +326,35 @@ void DrawSession::PrizeAgain()
     emit announcementLineShown();
 }
 
-void DrawSession::ReturnToWaiting()
+void DrawSession::returnToWaiting()
 {
     sound->Stop();
     emit boardScrolling(false);
     emit rollingStopped();
     Picks.clear();
-    ForgetLastStop();
+    forgetLastStop();
     exhaustedPrizes.clear(); // the replaced database may have names for them
-    SetReturnAllowed(false);
+    setReturnAllowed(false);
     state = DrawState::Idle;
-    Announce(QString());
+    announce(QString());
     emit promptShown();
     emit titlesShown();
     emit drawChanged();
 }
 
-void DrawSession::SetShowResultsAllowed(bool allowed)
+void DrawSession::setShowResultsAllowed(bool allowed)
 {
     showResultsAllowed = allowed;
     emit menuChanged();
 }
 
-void DrawSession::SetReturnAllowed(bool allowed)
+void DrawSession::setReturnAllowed(bool allowed)
 {
     returnAllowed = allowed;
     emit menuChanged();
 }
 
-void DrawSession::ForgetLastStop()
+void DrawSession::forgetLastStop()
 {
     lastStopped.clear();
     emit menuChanged();
@@ -362,7 +362,7 @@ void DrawSession::ForgetLastStop()
 
 // ---- voids -------------------------------------------------------------------------------
 
-void DrawSession::VoidChosenWinners()
+void DrawSession::voidChosenWinners()
 {
     if (lastStopped.isEmpty())
         return;
@@ -379,10 +379,10 @@ void DrawSession::VoidChosenWinners()
     QStringList ids;
     for (const int index : std::as_const(chosen))
         ids << lastStopped.value(index).nameIds;
-    VoidWinners(ids); // the screen follows through WinnersVoided
+    voidWinners(ids); // the screen follows through winnersVoided
 }
 
-void DrawSession::VoidStoppedWinner(int index)
+void DrawSession::voidStoppedWinner(int index)
 {
     if (index < 0 || index >= lastStopped.size())
         return;
@@ -392,11 +392,11 @@ void DrawSession::VoidStoppedWinner(int index)
                 + lastStoppedPrize
                 + QStringLiteral("）吗？作废后此人失去该奖项，不再参加以后的抽奖，空出的名额将重新抽取。")))
             return;
-        VoidWinners(winner.nameIds); // the screen follows through WinnersVoided
+        voidWinners(winner.nameIds); // the screen follows through winnersVoided
     });
 }
 
-void DrawSession::WinnersVoided(const QStringList &nameIds)
+void DrawSession::winnersVoided(const QStringList &nameIds)
 {
     // Whoever of the last round lost the prize leaves the list of those who may be voided here.
     const QSet<QString> voided(nameIds.cbegin(), nameIds.cend());
@@ -426,7 +426,7 @@ void DrawSession::WinnersVoided(const QStringList &nameIds)
         // The board was up after the last round: back to the draw screen for the places to fill.
         sound->Stop();
         emit boardScrolling(false);
-        SetReturnAllowed(false);
+        setReturnAllowed(false);
         emit promptShown();
     } else if (onScreen) {
         // The voided leave the screen at once: the hall must not go on seeing them as winners.

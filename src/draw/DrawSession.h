@@ -40,7 +40,7 @@ public:
     DrawSession(CuePlayer *player, OperatorPrompts prompts, QObject *parent = nullptr);
     ~DrawSession() override;
 
-    void SetStopCapacity(StopCapacity capacity) { stopCapacity = std::move(capacity); }
+    void setStopCapacity(StopCapacity capacity) { stopCapacity = std::move(capacity); }
 
     // Runs the steps of one key or menu item as a transition: one that arrives while another
     // lets messages run is dropped, and an error ends it and is reported. False when dropped
@@ -51,7 +51,7 @@ public:
     // What Space does in the current state (run it through Run).
     void Space();
     // "第三步：开始抽奖": plans afresh, trying again the prizes nobody was left for.
-    void PlanFromTheStart();
+    void planFromTheStart();
     // Plans the next round: the first undrawn prize that can be planned, else the end of the
     // draw, where the operator is asked whether to show the board.
     void PrepareNextDraw();
@@ -60,29 +60,29 @@ public:
     void ShowResults();
     // "返回抽奖界面": from the board back to the draw; the next Space stops a round that
     // showed nothing, so it records nothing and plans again.
-    void ReturnBack();
+    void returnBack();
     // "重新开始抽奖": asks, clears every winner and plans again.
-    void PrizeAgain();
+    void prizeAgain();
     // "作废本轮中奖者并重抽…": the operator ticks winners of the last stop to void.
-    void VoidChosenWinners();
+    void voidChosenWinners();
     // Voids one winner of the last stop (by position in lastStoppedWinners()) once the
     // operator confirms.
-    void VoidStoppedWinner(int index);
+    void voidStoppedWinner(int index);
     // Back to a fresh start: nothing planned, nothing to stop or void (the database was
     // replaced under the ceremony).
-    void ReturnToWaiting();
+    void returnToWaiting();
 
-    // One tick of the rolling names, in two steps around the view's layout. BeginTick forgets
+    // One tick of the rolling names, in two steps around the view's layout. beginTick forgets
     // the last tick's picks and lowers the round to the candidates there are; false when
-    // nothing may roll (the view then stops its timer). PickShown picks min(round, capacity)
+    // nothing may roll (the view then stops its timer). pickShown picks min(round, capacity)
     // distinct candidates and gives them as the hall sees them.
-    bool BeginTick();
-    QStringList PickShown(int capacity);
+    bool beginTick();
+    QStringList pickShown(int capacity);
 
     // Applied with the display settings.
-    void SetNotAllowRepeat(bool notAllowRepeat) { NotAllowRepeat = notAllowRepeat; }
+    void setNotAllowRepeat(bool notAllowRepeat) { NotAllowRepeat = notAllowRepeat; }
     // Masks what the hall sees of titles from now on; false when it was so already.
-    bool SetMaskTitles(bool mask);
+    bool setMaskTitles(bool mask);
 
     DrawState drawState() const { return state; }
     const RoundPlan &roundPlan() const { return plan; }
@@ -102,7 +102,7 @@ public:
     bool canShowResults() const { return showResultsAllowed; }
     bool canReturnFromBoard() const { return returnAllowed; }
     // The board's text under this main title, masked as the hall sees it.
-    QString ResultsText(const QString &mainTitle) const;
+    QString resultsText(const QString &mainTitle) const;
 
 signals:
     // The state, the announcement, the winners or the prizes' counts may have changed.
@@ -136,17 +136,17 @@ signals:
 
 private:
     void StartRound();
-    void StopRound();
-    bool RecordPicks();
-    void NoCandidatesLeft();
+    void stopRound();
+    bool recordPicks();
+    void noCandidatesLeft();
     // Lowers the round to what one stop can show and counts the stops of the prize.
-    void LimitRoundToScreen(RoundPlan *round);
-    void Announce(const QString &text);
-    void SetShowResultsAllowed(bool allowed);
-    void SetReturnAllowed(bool allowed);
-    void ForgetLastStop();
+    void limitRoundToScreen(RoundPlan *round);
+    void announce(const QString &text);
+    void setShowResultsAllowed(bool allowed);
+    void setReturnAllowed(bool allowed);
+    void forgetLastStop();
     // After a void from any window: the voided leave the screen and the places are announced.
-    void WinnersVoided(const QStringList &nameIds);
+    void winnersVoided(const QStringList &nameIds);
 
     OperatorPrompts prompts;
     StopCapacity stopCapacity;

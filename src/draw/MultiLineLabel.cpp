@@ -182,12 +182,12 @@ void MultiLineLabel::placePieces()
                 continue;
             Fitted line;
             if (longLines == LongLines::Wrap) {
-                line.parts = WrapToWidth(lineList.at(i), metrics, room);
+                line.parts = wrapToWidth(lineList.at(i), metrics, room);
                 for (const QString &part : std::as_const(line.parts))
                     line.widths << metrics.horizontalAdvance(part);
                 spans[i] = int(line.parts.size());
             } else {
-                const ShrunkTitle shrunk = ShrinkToCell(lineList.at(i), font(), room, lineHeight);
+                const ShrunkTitle shrunk = shrinkToCell(lineList.at(i), font(), room, lineHeight);
                 QFont smaller(font());
                 smaller.setPixelSize(shrunk.pixelSize);
                 const QFontMetrics small(smaller);
@@ -205,7 +205,7 @@ void MultiLineLabel::placePieces()
     // Where each line's first row goes.
     QVector<CellPlace> places;
     if (columnRows > 0) {
-        usedColumns = PlaceInColumns(spans, columnRows, &places);
+        usedColumns = placeInColumns(spans, columnRows, &places);
         usedRows = 0;
         for (int i = 0; i < places.size(); ++i)
             usedRows = std::max(usedRows, std::min(places.at(i).row + spans.at(i), columnRows));

@@ -7,18 +7,18 @@
 #include <cmath>
 #include <vector>
 
-int RollingTop(const RollingArea &area, int blockHeight)
+int rollingTop(const RollingArea &area, int blockHeight)
 {
     return (area.clientHeight + area.subTitleTop - area.subTitleHeight - blockHeight) / 2;
 }
 
-bool FitsBetweenTitles(const RollingArea &area, int blockHeight)
+bool fitsBetweenTitles(const RollingArea &area, int blockHeight)
 {
-    const int top = RollingTop(area, blockHeight);
+    const int top = rollingTop(area, blockHeight);
     return top >= area.subTitleTop + area.subTitleHeight && top + blockHeight <= area.announcementTop;
 }
 
-int FontFloorPixels(int screenHeight)
+int fontFloorPixels(int screenHeight)
 {
     return std::max(20, screenHeight / 40);
 }
@@ -29,7 +29,7 @@ namespace {
 int MaxRows(const RollingArea &area, int lineHeight)
 {
     int rows = 0;
-    while (FitsBetweenTitles(area, (rows + 1) * lineHeight))
+    while (fitsBetweenTitles(area, (rows + 1) * lineHeight))
         ++rows;
     return rows;
 }
@@ -40,14 +40,14 @@ int Gap(int pixelSize)
 }
 } // namespace
 
-RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePixels, int floorPixels,
+RollingLayout chooseRollingLayout(int count, const RollingArea &area, int basePixels, int floorPixels,
     const std::function<TitleMetrics(int pixelSize)> &measure)
 {
     RollingLayout layout;
     layout.capacity = count;
     const TitleMetrics base = measure(basePixels);
     // With the prize panel shown, even the one column keeps to the room left of it.
-    if (count <= 0 || (FitsBetweenTitles(area, count * base.lineHeight) && base.widest <= area.ColumnsWidth()))
+    if (count <= 0 || (fitsBetweenTitles(area, count * base.lineHeight) && base.widest <= area.columnsWidth()))
         return layout;
 
     layout.singleColumn = false;
@@ -60,11 +60,11 @@ RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePi
         const int gap = Gap(pixels);
         int columns = (count + maxRows - 1) / maxRows;
         const int width = columns * metrics.widest + (columns - 1) * gap;
-        const bool fits = width <= area.ColumnsWidth();
+        const bool fits = width <= area.columnsWidth();
         if (!fits && pixels > floorPixels)
             continue;
         if (!fits) // at the floor: as many columns as the width holds
-            columns = std::max(1, (area.ColumnsWidth() + gap) / (metrics.widest + gap));
+            columns = std::max(1, (area.columnsWidth() + gap) / (metrics.widest + gap));
         layout.pixelSize = pixels;
         layout.capacity = std::min(count, columns * maxRows);
         layout.columns = columns;
@@ -133,7 +133,7 @@ TitleMetrics TitleGauge::Measure(int pixelSize) const
     return {std::max(metrics.horizontalAdvance(widestTitle), scaled), std::max(metrics.height(), 1)};
 }
 
-RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePixels, int minPixels,
+RollingLayout chooseWinnersLayout(int count, const RollingArea &area, int basePixels, int minPixels,
     const std::function<TitleMetrics(int pixelSize)> &measure,
     const std::function<QVector<int>(int pixelSize, int columnWidth)> &rowsOf)
 {
@@ -142,14 +142,14 @@ RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePi
     layout.capacity = count;
     if (count <= 0)
         return layout;
-    const int room = area.ColumnsWidth();
+    const int room = area.columnsWidth();
     // One column in the settings font, long winners wrapped to the room.
     const TitleMetrics base = measure(basePixels);
     const QVector<int> baseRows = rowsOf(basePixels, room);
     int lines = 0;
     for (const int rows : baseRows)
         lines += rows;
-    if (FitsBetweenTitles(area, lines * base.lineHeight))
+    if (fitsBetweenTitles(area, lines * base.lineHeight))
         return layout;
 
     layout.singleColumn = false;
@@ -160,7 +160,7 @@ RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePi
             continue;
         const int gap = Gap(pixels);
         const int width = std::min(metrics.widest, room);
-        const int columns = PlaceInColumns(rowsOf(pixels, width), maxRows);
+        const int columns = placeInColumns(rowsOf(pixels, width), maxRows);
         if (columns * width + (columns - 1) * gap > room)
             continue;
         layout.pixelSize = pixels;
@@ -174,7 +174,7 @@ RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePi
     return layout;
 }
 
-QStringList WrapToWidth(const QString &text, const QFontMetrics &metrics, int width)
+QStringList wrapToWidth(const QString &text, const QFontMetrics &metrics, int width)
 {
     QStringList lines;
     QString rest = text;
@@ -205,7 +205,7 @@ QStringList WrapToWidth(const QString &text, const QFontMetrics &metrics, int wi
     return lines;
 }
 
-int PlaceInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *places)
+int placeInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *places)
 {
     rows = std::max(rows, 1);
     if (places)
@@ -229,7 +229,7 @@ int PlaceInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *plac
     return lastColumn + 1;
 }
 
-ShrunkTitle ShrinkToCell(const QString &text, const QFont &font, int cellWidth, int cellHeight)
+ShrunkTitle shrinkToCell(const QString &text, const QFont &font, int cellWidth, int cellHeight)
 {
     const int base = std::max(QFontInfo(font).pixelSize(), 1);
     auto metricsAt = [&font](int pixels) {

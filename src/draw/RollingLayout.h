@@ -26,19 +26,19 @@ struct RollingArea
     // The single column keeps the formula's place on the whole width.
     int columnsRight = 0;
 
-    int ColumnsWidth() const { return columnsRight > 0 ? std::min(columnsRight, clientWidth) : clientWidth; }
+    int columnsWidth() const { return columnsRight > 0 ? std::min(columnsRight, clientWidth) : clientWidth; }
 };
 
 // The top edge the rolling formula gives a block of this height: centred in the band that
 // runs from one subtitle height above the subtitle's top to the bottom of the client area.
-int RollingTop(const RollingArea &area, int blockHeight);
-// Whether a block of this height, placed by RollingTop, stays between the subtitle's bottom
+int rollingTop(const RollingArea &area, int blockHeight);
+// Whether a block of this height, placed by rollingTop, stays between the subtitle's bottom
 // edge and the announcement line's top edge.
-bool FitsBetweenTitles(const RollingArea &area, int blockHeight);
+bool fitsBetweenTitles(const RollingArea &area, int blockHeight);
 
 // The smallest character height, in pixels, the titles are shrunk to: one fortieth of the
 // screen height, never under 20 pixels (25 px at 1024 lines, 27 px at 1080).
-int FontFloorPixels(int screenHeight);
+int fontFloorPixels(int screenHeight);
 
 // The widest title and the line height at one character height.
 struct TitleMetrics
@@ -63,7 +63,7 @@ struct RollingLayout
 
 // The layout for `count` titles. basePixels is the settings font's character height; measure
 // gives the widest candidate title and the line height at a character height.
-RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePixels, int floorPixels,
+RollingLayout chooseRollingLayout(int count, const RollingArea &area, int basePixels, int floorPixels,
     const std::function<TitleMetrics(int pixelSize)> &measure);
 
 // The layout of a stopped round from its winners, every one whole at one font size no smaller
@@ -72,13 +72,13 @@ RollingLayout ChooseRollingLayout(int count, const RollingArea &area, int basePi
 // height at a character height; rowsOf the rows each winner takes at a character height in a
 // column that wide. capacity is 0 when no size holds them all (the caller keeps the rolling
 // layout, whose cells shrink what does not fit).
-RollingLayout ChooseWinnersLayout(int count, const RollingArea &area, int basePixels, int minPixels,
+RollingLayout chooseWinnersLayout(int count, const RollingArea &area, int basePixels, int minPixels,
     const std::function<TitleMetrics(int pixelSize)> &measure,
     const std::function<QVector<int>(int pixelSize, int columnWidth)> &rowsOf);
 
 // A title broken into lines no wider than width: after a space when there is one in the
 // line's second half, otherwise between two characters (never inside a surrogate pair).
-QStringList WrapToWidth(const QString &text, const QFontMetrics &metrics, int width);
+QStringList wrapToWidth(const QString &text, const QFontMetrics &metrics, int width);
 
 // Where items taking spans[i] rows go in columns of `rows` rows: top to bottom, then left to
 // right, an item never split across two columns unless it is taller than a column. Gives the
@@ -88,7 +88,7 @@ struct CellPlace
     int column = 0;
     int row = 0;
 };
-int PlaceInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *places = nullptr);
+int placeInColumns(const QVector<int> &spans, int rows, QVector<CellPlace> *places = nullptr);
 
 // A title too wide for its cell, drawn smaller: on one line, or on two when that gives the
 // larger characters, the character height chosen so the parts fit the cell's width and height.
@@ -97,7 +97,7 @@ struct ShrunkTitle
     QStringList parts;
     int pixelSize = 1;
 };
-ShrunkTitle ShrinkToCell(const QString &text, const QFont &font, int cellWidth, int cellHeight);
+ShrunkTitle shrinkToCell(const QString &text, const QFont &font, int cellWidth, int cellHeight);
 
 // What the columns of a round are sized by, found once per round: the width that all but the
 // widest hundredth of the titles fit (`coverage` 0.99), so one long name among thousands does

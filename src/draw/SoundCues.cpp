@@ -73,13 +73,13 @@ SoundCues::SoundCues(CuePlayer *player, std::function<DrawState()> drawState, QO
     connect(cuePlayer, &CuePlayer::failed, this, &SoundCues::reportFailure);
 }
 
-QString SoundCues::CuePath(Cue cue)
+QString SoundCues::cuePath(Cue cue)
 {
     switch (cue) {
-    case Cue::Startup: return MusicPath(QStringLiteral("Start\\ExeRun.mp3"));
-    case Cue::Rolling: return MusicPath(QStringLiteral("Start\\worldcup.mp3"));
-    case Cue::End: return MusicPath(QStringLiteral("end\\end.mp3"));
-    case Cue::Results: return MusicPath(QStringLiteral("背景音乐1.mp3"));
+    case Cue::Startup: return musicPath(QStringLiteral("Start\\ExeRun.mp3"));
+    case Cue::Rolling: return musicPath(QStringLiteral("Start\\worldcup.mp3"));
+    case Cue::End: return musicPath(QStringLiteral("end\\end.mp3"));
+    case Cue::Results: return musicPath(QStringLiteral("背景音乐1.mp3"));
     case Cue::None: break;
     }
     return QString();
@@ -111,7 +111,7 @@ void SoundCues::Stop()
 void SoundCues::play(Cue cue)
 {
     current = cue;
-    cuePlayer->play(CuePath(cue));
+    cuePlayer->play(cuePath(cue));
 }
 
 void SoundCues::MediaPlayer1Notify()

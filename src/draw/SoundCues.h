@@ -60,7 +60,7 @@ public:
     void PlayResultsMusic();
     void Stop();
 
-    static QString CuePath(Cue cue);
+    static QString cuePath(Cue cue);
     CuePlayer *player() const { return cuePlayer; }
 
 private:

@@ -50,7 +50,7 @@ constexpr int kMenuIconScreens = 11; // two screens, the larger one lit
 constexpr int kMenuIconConsole = 12; // a desk screen with a play button and sliders
 constexpr int kPrizePanelGap = 20; // between the columns of names and the prize panel
 
-QFont PixelFont(const QString &face, int pixels, bool bold = false)
+QFont pixelFont(const QString &face, int pixels, bool bold = false)
 {
     QFont font(face);
     font.setPixelSize(pixels);
@@ -59,7 +59,7 @@ QFont PixelFont(const QString &face, int pixels, bool bold = false)
 }
 
 // Settings sizes are points; a negative size is a character height in pixels, 0 keeps the font's.
-void SetFontSize(QFont *font, int size)
+void setFontSize(QFont *font, int size)
 {
     if (size > 0)
         font->setPointSize(size);
@@ -67,7 +67,7 @@ void SetFontSize(QFont *font, int size)
         font->setPixelSize(-size);
 }
 
-void SetLabelColor(QLabel *label, const QColor &color)
+void setLabelColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -75,13 +75,13 @@ void SetLabelColor(QLabel *label, const QColor &color)
 }
 
 // A colour setting's colour; a value that is neither a colour name nor a number is reported.
-bool SettingColor(const ColorSetting &setting, QColor *color)
+bool settingColor(const ColorSetting &setting, QColor *color)
 {
     if (!setting.valid) {
         Dialogs::ShowError(setting.errorMessage());
         return false;
     }
-    *color = ToQColor(setting.color);
+    *color = toQColor(setting.color);
     return true;
 }
 
@@ -89,17 +89,17 @@ bool SettingColor(const ColorSetting &setting, QColor *color)
 // screen's width at its design top, moved by the four margins; shown unless the results
 // board is up, which the titles would cover. False when its colour stopped it (already
 // reported).
-bool ApplyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int screenWidth, bool show)
+bool applyTitleSettings(QLabel *title, const TitleLook &look, int designTop, int screenWidth, bool show)
 {
     title->setText(look.text);
     QFont font(look.font);
-    SetFontSize(&font, look.fontSize);
+    setFontSize(&font, look.fontSize);
     font.setBold(true);
     title->setFont(font);
     QColor color;
-    if (!SettingColor(look.fontColor, &color))
+    if (!settingColor(look.fontColor, &color))
         return false;
-    SetLabelColor(title, color);
+    setLabelColor(title, color);
     title->adjustSize();
     title->move((screenWidth - title->width()) / 2 + look.left - look.right, look.top + designTop - look.bottom);
     if (show)
@@ -140,26 +140,26 @@ TFrmMain::TFrmMain(CuePlayer *player, QWidget *parent)
     createTimers();
 
     // A projector plugged in or out: the ceremony goes to the screen the choice now gives.
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmMain::MoveToCeremonyScreen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmMain::moveToCeremonyScreen);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
         // After Qt has moved the window off the screen that went away.
-        QTimer::singleShot(0, this, &TFrmMain::MoveToCeremonyScreen);
+        QTimer::singleShot(0, this, &TFrmMain::moveToCeremonyScreen);
     });
 
     // What the draw tells the operator during the ceremony (a prize nobody can be drawn for
     // any more, one that cannot be planned) goes to the console while it is open.
-    OperatorPrompts prompts = DialogPrompts();
+    OperatorPrompts prompts = dialogPrompts();
     prompts.showError = OperatorWarnings::Show;
     draw = new DrawSession(player, prompts, this);
-    draw->SetStopCapacity([this](int count) { return StopCapacity(count); });
+    draw->setStopCapacity([this](int count) { return StopCapacity(count); });
     connectSession();
-    DrawRecord::SetFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
+    DrawRecord::setFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
 }
 
 void TFrmMain::connectSession()
 {
     connect(draw, &DrawSession::menuChanged, this, &TFrmMain::SyncMenu);
-    connect(draw, &DrawSession::announcementChanged, this, &TFrmMain::ShowAnnouncement);
+    connect(draw, &DrawSession::announcementChanged, this, &TFrmMain::showAnnouncement);
     connect(draw, &DrawSession::roundPlanned, this, [this] {
         lblMainTitle->show();
         lblSubTitle->show();
@@ -175,18 +175,18 @@ void TFrmMain::connectSession()
         lblPrizeTitle->setText(QString());
         imgPrizePic->clear();
     });
-    connect(draw, &DrawSession::roundStarted, this, &TFrmMain::ShowStartedRound);
+    connect(draw, &DrawSession::roundStarted, this, &TFrmMain::showStartedRound);
     connect(draw, &DrawSession::rollingStopped, tmrPreview, &QTimer::stop);
     connect(draw, &DrawSession::namesFrozen, this, [this](const QStringList &titles) { namesOnScreen = titles; });
-    connect(draw, &DrawSession::namesStopped, this, &TFrmMain::ShowStoppedNames);
-    connect(draw, &DrawSession::resultsShown, this, &TFrmMain::ShowResultsBoard);
+    connect(draw, &DrawSession::namesStopped, this, &TFrmMain::showStoppedNames);
+    connect(draw, &DrawSession::resultsShown, this, &TFrmMain::showResultsBoard);
     connect(draw, &DrawSession::boardScrolling, this, [this](bool scrolling) {
         if (scrolling)
             tmrLucky->start();
         else
             tmrLucky->stop();
     });
-    connect(draw, &DrawSession::promptShown, this, &TFrmMain::ShowPrompt);
+    connect(draw, &DrawSession::promptShown, this, &TFrmMain::showPrompt);
     SyncMenu();
 }
 
@@ -223,7 +223,7 @@ void TFrmMain::createControls()
         caption->setObjectName(QLatin1String(name));
         caption->setTextFormat(Qt::PlainText); // titles and settings are shown as typed, never as markup
         caption->setFont(font);
-        SetLabelColor(caption, color);
+        setLabelColor(caption, color);
         return caption;
     };
 
@@ -234,29 +234,29 @@ void TFrmMain::createControls()
     imgBg->setPixmap(QPixmap(QStringLiteral(":/builtin/background.jpg")));
     place(imgBg, {0, 0, 856, 427}, AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
 
-    lblMainTitle = label("lblMainTitle", PixelFont(QStringLiteral("Tahoma"), 47, true), Qt::white, QString());
+    lblMainTitle = label("lblMainTitle", pixelFont(QStringLiteral("Tahoma"), 47, true), Qt::white, QString());
     place(lblMainTitle, {280, 65, 302, 57}, AnchorTop);
     lblMainTitle->hide();
-    lblSubTitle = label("lblSubTitle", PixelFont(QStringLiteral("Tahoma"), 33, true), Qt::yellow, QString());
+    lblSubTitle = label("lblSubTitle", pixelFont(QStringLiteral("Tahoma"), 33, true), Qt::yellow, QString());
     place(lblSubTitle, {360, 123, 136, 40}, AnchorTop);
     lblSubTitle->hide();
 
     lblLucky = new MultiLineLabel(this);
     lblLucky->setObjectName(QStringLiteral("lblLucky"));
-    lblLucky->setFont(PixelFont(QStringLiteral("Tahoma"), 40));
+    lblLucky->setFont(pixelFont(QStringLiteral("Tahoma"), 40));
     lblLucky->setTextColor(Qt::yellow);
     lblLucky->setText(kPrompt);
     luckySettingsFont = lblLucky->font();
     place(lblLucky, QRect(QPoint(249, 233), lblLucky->size()), 0);
     lblLucky->hide();
 
-    lblCurrentPrize = label("lblCurrentPrize", PixelFont(QStringLiteral("Tahoma"), 17), Qt::yellow, kCaption);
+    lblCurrentPrize = label("lblCurrentPrize", pixelFont(QStringLiteral("Tahoma"), 17), Qt::yellow, kCaption);
     lblCurrentPrize->adjustSize();
     place(lblCurrentPrize, QRect(QPoint(375, 436), lblCurrentPrize->size()), AnchorBottom);
-    lblTime = label("lblTime", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("00:00:00"));
+    lblTime = label("lblTime", pixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("00:00:00"));
     place(lblTime, {6, 435, 66, 19}, AnchorLeft | AnchorBottom);
     lblTips =
-        label("lblTips", PixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
+        label("lblTips", pixelFont(QStringLiteral("Tahoma"), 16), Qt::white, QStringLiteral("所有功能尽在右键菜单中"));
     place(lblTips, {673, 435, 176, 19}, AnchorRight | AnchorBottom);
     // The fonts found here may run wider than the design's: grow to the text, keeping the
     // edge each label is anchored to.
@@ -268,7 +268,7 @@ void TFrmMain::createControls()
     lblPrizeTitle = new MultiLineLabel(this);
     lblPrizeTitle->setObjectName(QStringLiteral("lblPrizeTitle"));
     lblPrizeTitle->setCentred(false);
-    lblPrizeTitle->setFont(PixelFont(QStringLiteral("Tekton Pro"), 19));
+    lblPrizeTitle->setFont(pixelFont(QStringLiteral("Tekton Pro"), 19));
     lblPrizeTitle->setTextColor(Qt::yellow);
     lblPrizeTitle->setLongLines(MultiLineLabel::LongLines::Wrap);
     lblPrizeTitle->setText(QString(12, QLatin1Char(' ')));
@@ -293,7 +293,7 @@ void TFrmMain::createMenu()
         action = pmMain->addAction(caption);
         action->setObjectName(QLatin1String(name));
         if (icon >= 0)
-            action->setIcon(MenuIcon(icon));
+            action->setIcon(menuIcon(icon));
     };
     item(NPrize, "NPrize", QStringLiteral("第一步：设置奖项"), 0);
     item(NName, "NName", QStringLiteral("第二步：设置名单 "), 1);
@@ -313,9 +313,9 @@ void TFrmMain::createMenu()
     NScreens = pmMain->addMenu(QStringLiteral("放映屏幕"));
     NScreens->setObjectName(QStringLiteral("NScreens"));
     NScreens->menuAction()->setObjectName(QStringLiteral("NScreens"));
-    NScreens->setIcon(MenuIcon(kMenuIconScreens));
-    connect(pmMain, &QMenu::aboutToShow, this, &TFrmMain::FillScreenMenu);
-    FillScreenMenu();
+    NScreens->setIcon(menuIcon(kMenuIconScreens));
+    connect(pmMain, &QMenu::aboutToShow, this, &TFrmMain::fillScreenMenu);
+    fillScreenMenu();
     item(NConsole, "NConsole", QStringLiteral("抽奖控制台"), kMenuIconConsole);
     pmMain->addSeparator();
     item(NCloseAll, "NCloseAll", QStringLiteral("退出程序"), 8);
@@ -330,12 +330,12 @@ void TFrmMain::createMenu()
 
     connect(NPrize, &QAction::triggered, this, [this] { showOwnedWindow(prizeListWindow); });
     connect(NName, &QAction::triggered, this, [this] { showOwnedWindow(nameListWindow); });
-    connect(NOpenPrizeTask, &QAction::triggered, this, [this] { draw->Run([this] { draw->PlanFromTheStart(); }); });
+    connect(NOpenPrizeTask, &QAction::triggered, this, [this] { draw->Run([this] { draw->planFromTheStart(); }); });
     connect(NShowLuckyName, &QAction::triggered, this, [this] { draw->Run([this] { PrepareNextDraw(); }); });
     connect(NReturnBack, &QAction::triggered, this, [this] { draw->Run([this] { NReturnBackClick(); }); });
     connect(NExportLucky, &QAction::triggered, this, [this] {
         if (exportWinners)
-            RunUserAction(exportWinners);
+            runUserAction(exportWinners);
     });
     connect(NPrizeAgain, &QAction::triggered, this, [this] { draw->Run([this] { NPrizeAgainClick(); }); });
     connect(NVoidWinner, &QAction::triggered, this, [this] { draw->Run([this] { NVoidWinnerClick(); }); });
@@ -372,45 +372,45 @@ void TFrmMain::createTimers()
     tmrClearMemory->start();
 }
 
-void TFrmMain::SetPrizeListWindow(QWidget *window)
+void TFrmMain::setPrizeListWindow(QWidget *window)
 {
     prizeListWindow = window;
     NPrize->setEnabled(window != nullptr);
 }
 
-void TFrmMain::SetNameListWindow(QWidget *window)
+void TFrmMain::setNameListWindow(QWidget *window)
 {
     nameListWindow = window;
     NName->setEnabled(window != nullptr);
 }
 
-void TFrmMain::SetSettingsWindow(QWidget *window)
+void TFrmMain::setSettingsWindow(QWidget *window)
 {
     settingsWindow = window;
     NSetting->setEnabled(window != nullptr);
 }
 
-void TFrmMain::SetExportWinnersAction(std::function<void()> action)
+void TFrmMain::setExportWinnersAction(std::function<void()> action)
 {
     exportWinners = std::move(action);
     NExportLucky->setEnabled(bool(exportWinners));
 }
 
-void TFrmMain::SetRestoreBackupAction(std::function<void()> action)
+void TFrmMain::setRestoreBackupAction(std::function<void()> action)
 {
     restoreBackup = std::move(action);
     NRestoreBackup->setEnabled(bool(restoreBackup));
 }
 
-void TFrmMain::SetConsoleWindow(QWidget *window)
+void TFrmMain::setConsoleWindow(QWidget *window)
 {
     consoleWindow = window;
     NConsole->setEnabled(window != nullptr);
     if (shownOnce)
-        OpenConsoleWhenScreensDiffer();
+        openConsoleWhenScreensDiffer();
 }
 
-void TFrmMain::OpenConsoleWhenScreensDiffer()
+void TFrmMain::openConsoleWhenScreensDiffer()
 {
     if (consoleWindow && !consoleWindow->isVisible() && OperatorScreen() != CeremonyScreen())
         showOwnedWindow(consoleWindow);
@@ -421,17 +421,17 @@ QString TFrmMain::announcement() const
     return lblCurrentPrize->text();
 }
 
-void TFrmMain::ReturnToWaiting()
+void TFrmMain::returnToWaiting()
 {
     gaugeLoaded = false;
-    draw->ReturnToWaiting();
+    draw->returnToWaiting();
 }
 
 void TFrmMain::showOwnedWindow(QWidget *window)
 {
     if (!window)
         return;
-    // Each window places itself over this one when it is first shown (CentreOnWindow).
+    // Each window places itself over this one when it is first shown (centreOnWindow).
     window->show();
     window->raise();
     window->activateWindow();
@@ -444,11 +444,11 @@ QRect TFrmMain::screenGeometry() const
     return where ? where->geometry() : QRect(QPoint(0, 0), kDesignClientSize);
 }
 
-void TFrmMain::FillScreenMenu()
+void TFrmMain::fillScreenMenu()
 {
     NScreens->clear();
-    const QString chosen = ReadCeremonyScreen();
-    const QList<ScreenInfo> screens = CurrentScreens();
+    const QString chosen = readCeremonyScreen();
+    const QList<ScreenInfo> screens = currentScreens();
     auto *group = new QActionGroup(NScreens);
     auto add = [&](const QString &caption, const QString &name, bool checked) {
         QAction *entry = NScreens->addAction(caption);
@@ -457,8 +457,8 @@ void TFrmMain::FillScreenMenu()
         entry->setActionGroup(group);
         entry->setData(name);
         connect(entry, &QAction::triggered, this, [this, name] {
-            WriteCeremonyScreen(name);
-            MoveToCeremonyScreen();
+            writeCeremonyScreen(name);
+            moveToCeremonyScreen();
         });
     };
     bool chosenPresent = false;
@@ -466,14 +466,14 @@ void TFrmMain::FillScreenMenu()
         chosenPresent = chosenPresent || screen.name == chosen;
     add(QStringLiteral("自动选择（有投影时用投影）"), QString(), chosen.isEmpty() || !chosenPresent);
     for (const ScreenInfo &screen : screens)
-        add(ScreenCaption(screen), screen.name, !chosen.isEmpty() && screen.name == chosen);
+        add(screenCaption(screen), screen.name, !chosen.isEmpty() && screen.name == chosen);
 }
 
-void TFrmMain::MoveToCeremonyScreen()
+void TFrmMain::moveToCeremonyScreen()
 {
     if (!shownOnce)
         return; // the first showing slides in on it
-    OpenConsoleWhenScreensDiffer();
+    openConsoleWhenScreensDiffer();
     if (slideIn)
         slideIn->stop();
     const QRect screenRect = screenGeometry();
@@ -516,10 +516,10 @@ void TFrmMain::FormShow()
             setWindowState(windowState() | Qt::WindowMaximized);
     });
     slideIn->start();
-    OpenConsoleWhenScreensDiffer();
+    openConsoleWhenScreensDiffer();
 
     bool applied = false;
-    RunUserAction([&] { applied = ApplyDisplaySettings(); });
+    runUserAction([&] { applied = ApplyDisplaySettings(); });
     if (applied)
         draw->cues()->PlayStartupMusic();
 }
@@ -538,13 +538,13 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 bool TFrmMain::ApplyDisplaySettings()
 {
     // First, so that no other setting that fails to apply can leave the hall seeing full titles.
-    ApplyTitleMasking(ReadMaskWinnerInfo());
-    const DisplayLook look = ReadCeremonyDisplayLook();
-    const QString backgroundPath = BackgroundPicturePath(look.backgroundPic);
+    applyTitleMasking(readMaskWinnerInfo());
+    const DisplayLook look = readCeremonyDisplayLook();
+    const QString backgroundPath = backgroundPicturePath(look.backgroundPic);
     if (!look.backgroundPic.isEmpty() && QFileInfo(backgroundPath).isFile()) {
         QPixmap background;
         QString error;
-        if (!LoadPictureFile(backgroundPath, &background, &error)) {
+        if (!loadPictureFile(backgroundPath, &background, &error)) {
             Dialogs::ShowError(error);
             return false;
         }
@@ -554,28 +554,28 @@ bool TFrmMain::ApplyDisplaySettings()
     // A change saved while the board scrolls restyles the board in place (centred again for
     // its new width); the titles come back when the operator returns from the board.
     const bool boardShown = draw->drawState() == DrawState::ShowingResults;
-    if (!ApplyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth(), !boardShown))
+    if (!applyTitleSettings(lblMainTitle, look.mainTitle, 65, screenWidth(), !boardShown))
         return false;
-    if (!ApplyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth(), !boardShown))
+    if (!applyTitleSettings(lblSubTitle, look.subTitle, 123, screenWidth(), !boardShown))
         return false;
 
     QFont luckyFont(look.luckyFont);
-    SetFontSize(&luckyFont, look.luckyFontSize);
+    setFontSize(&luckyFont, look.luckyFontSize);
     luckySettingsFont = luckyFont;
     // Names rolling in columns return to the settings font until the next tick lays them out again.
-    UseSettingsFontForLucky();
+    useSettingsFontForLucky();
     layoutCache.clear();
     if (draw->drawState() == DrawState::Rolling)
         titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
     QColor luckyColor;
-    if (!SettingColor(look.luckyFontColor, &luckyColor))
+    if (!settingColor(look.luckyFontColor, &luckyColor))
         return false;
     lblLucky->setTextColor(luckyColor);
     if (boardShown)
         lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblLucky->show();
 
-    draw->SetNotAllowRepeat(ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat);
+    draw->setNotAllowRepeat(readDrawOptions(kCeremonyDrawDefaults).notAllowRepeat);
     return true;
 }
 
@@ -617,12 +617,12 @@ void TFrmMain::tmrClearMemoryTimer()
 
 void TFrmMain::keyPressEvent(QKeyEvent *event)
 {
-    PressDrawKey(event->key(), event->isAutoRepeat());
+    pressDrawKey(event->key(), event->isAutoRepeat());
 }
 
-void TFrmMain::PressDrawKey(int pressed, bool autoRepeat)
+void TFrmMain::pressDrawKey(int pressed, bool autoRepeat)
 {
-    const int key = DrawKeyOf(pressed);
+    const int key = drawKeyOf(pressed);
     // A key held down repeats: only its first press counts, or a held Space (or a remote's
     // button held a little too long) would start and stop a round at once.
     if (autoRepeat && key == Qt::Key_Space)
@@ -630,7 +630,7 @@ void TFrmMain::PressDrawKey(int pressed, bool autoRepeat)
     FormKeyDown(key);
 }
 
-void TFrmMain::ShowWinnersList()
+void TFrmMain::showWinnersList()
 {
     if (canShowWinnersList())
         NShowLuckyName->trigger();
@@ -641,7 +641,7 @@ bool TFrmMain::canShowWinnersList() const
     return draw->canShowResults() && !draw->transitionRunning();
 }
 
-int TFrmMain::DrawKeyOf(int key)
+int TFrmMain::drawKeyOf(int key)
 {
     switch (key) {
     // Wireless presenters send these for "next".
@@ -723,10 +723,10 @@ void TFrmMain::LoadCandidates()
     draw->LoadCandidates();
 }
 
-void TFrmMain::ShowAnnouncement(const QString &text)
+void TFrmMain::showAnnouncement(const QString &text)
 {
     lblCurrentPrize->setText(text);
-    CentreAnnouncement();
+    centreAnnouncement();
 }
 
 int TFrmMain::StopCapacity(int count)
@@ -735,8 +735,8 @@ int TFrmMain::StopCapacity(int count)
     // needs the candidates' titles, loaded here once if no round has loaded them yet.
     const int lineHeight = QFontMetrics(luckySettingsFont).height();
     // The room the round will have: the panel shows when it rolls if the setting says so.
-    const RollingArea area = RollingAreaWithPanel(!ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic);
-    if (!gaugeLoaded && !FitsBetweenTitles(area, count * lineHeight)) {
+    const RollingArea area = rollingAreaWithPanel(!readDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic);
+    if (!gaugeLoaded && !fitsBetweenTitles(area, count * lineHeight)) {
         draw->LoadCandidates();
         titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
         gaugeLoaded = true;
@@ -744,16 +744,16 @@ int TFrmMain::StopCapacity(int count)
     }
     if (!gaugeLoaded)
         return 0;
-    return LayoutForRound(count, area).capacity;
+    return layoutForRound(count, area).capacity;
 }
 
-void TFrmMain::CentreAnnouncement()
+void TFrmMain::centreAnnouncement()
 {
     lblCurrentPrize->adjustSize();
     lblCurrentPrize->move((width() - lblCurrentPrize->width()) / 2, lblCurrentPrize->y());
 }
 
-void TFrmMain::ShowStartedRound()
+void TFrmMain::showStartedRound()
 {
     titleGauge.Reset(draw->shownCandidates(), luckySettingsFont);
     gaugeLoaded = true;
@@ -765,29 +765,29 @@ void TFrmMain::ShowStartedRound()
 
 void TFrmMain::tmrPreviewTimer()
 {
-    if (!draw->BeginTick()) {
+    if (!draw->beginTick()) {
         tmrPreview->stop();
         return;
     }
-    ApplyRollingLayout(LayoutForRound(draw->roundPlan().RoundCount));
-    lblLucky->setLines(draw->PickShown(rolling.capacity));
+    applyRollingLayout(layoutForRound(draw->roundPlan().RoundCount));
+    lblLucky->setLines(draw->pickShown(rolling.capacity));
     PlaceRollingTitles();
 }
 
 void TFrmMain::PlaceRollingTitles()
 {
     // Centred in the width the names were given, which ends before the prize panel.
-    const int across = CurrentRollingArea().ColumnsWidth();
+    const int across = currentRollingArea().columnsWidth();
     lblLucky->move((across - lblLucky->width()) / 2,
         (height() + lblSubTitle->y() - lblSubTitle->height() - lblLucky->height()) / 2);
 }
 
-RollingArea TFrmMain::CurrentRollingArea() const
+RollingArea TFrmMain::currentRollingArea() const
 {
-    return RollingAreaWithPanel(!lblPrizeTitle->isHidden());
+    return rollingAreaWithPanel(!lblPrizeTitle->isHidden());
 }
 
-RollingArea TFrmMain::RollingAreaWithPanel(bool panelShown) const
+RollingArea TFrmMain::rollingAreaWithPanel(bool panelShown) const
 {
     RollingArea area{width(), height(), lblSubTitle->y(), lblSubTitle->height(), lblCurrentPrize->y()};
     // With the prize panel shown, names would run under the prize's picture.
@@ -796,25 +796,25 @@ RollingArea TFrmMain::RollingAreaWithPanel(bool panelShown) const
     return area;
 }
 
-const RollingLayout &TFrmMain::LayoutForRound(int count)
+const RollingLayout &TFrmMain::layoutForRound(int count)
 {
-    return LayoutForRound(count, CurrentRollingArea());
+    return layoutForRound(count, currentRollingArea());
 }
 
-const RollingLayout &TFrmMain::LayoutForRound(int count, const RollingArea &area)
+const RollingLayout &TFrmMain::layoutForRound(int count, const RollingArea &area)
 {
     // Chosen once per round size and screen: a tick only looks it up.
-    const auto key = std::make_tuple(count, area.clientHeight, area.ColumnsWidth());
+    const auto key = std::make_tuple(count, area.clientHeight, area.columnsWidth());
     auto found = layoutCache.find(key);
     if (found == layoutCache.end()) {
-        const RollingLayout chosen = ChooseRollingLayout(count, area, titleGauge.BasePixels(),
-            FontFloorPixels(area.clientHeight), [this](int pixels) { return titleGauge.Measure(pixels); });
+        const RollingLayout chosen = chooseRollingLayout(count, area, titleGauge.BasePixels(),
+            fontFloorPixels(area.clientHeight), [this](int pixels) { return titleGauge.Measure(pixels); });
         found = layoutCache.emplace(key, chosen).first;
     }
     return found->second;
 }
 
-void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
+void TFrmMain::applyRollingLayout(const RollingLayout &chosen)
 {
     rolling = chosen;
     // A title wider than its room never leaves it: smaller in its cell while names roll,
@@ -822,7 +822,7 @@ void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
     lblLucky->setLongLines(chosen.wrapLong ? MultiLineLabel::LongLines::Wrap : MultiLineLabel::LongLines::Shrink);
     if (chosen.singleColumn) {
         lblLucky->setColumns(0, 0, 0);
-        lblLucky->setMaxLineWidth(CurrentRollingArea().ColumnsWidth());
+        lblLucky->setMaxLineWidth(currentRollingArea().columnsWidth());
         if (lblLucky->font() != luckySettingsFont)
             lblLucky->setFont(luckySettingsFont);
         return;
@@ -834,7 +834,7 @@ void TFrmMain::ApplyRollingLayout(const RollingLayout &chosen)
     lblLucky->setColumns(chosen.rows, chosen.columnWidth, chosen.gap);
 }
 
-void TFrmMain::UseSettingsFontForLucky()
+void TFrmMain::useSettingsFontForLucky()
 {
     lblLucky->setColumns(0, 0, 0);
     lblLucky->setLongLines(MultiLineLabel::LongLines::Wrap);
@@ -843,21 +843,21 @@ void TFrmMain::UseSettingsFontForLucky()
         lblLucky->setFont(luckySettingsFont);
 }
 
-void TFrmMain::ApplyTitleMasking(bool mask)
+void TFrmMain::applyTitleMasking(bool mask)
 {
-    if (!draw->SetMaskTitles(mask))
+    if (!draw->setMaskTitles(mask))
         return;
     // What the hall sees changes at once; rolling names change at the next tick, measured
     // again by ApplyDisplaySettings.
     if (draw->drawState() == DrawState::ShowingResults) {
-        lblLucky->setText(ResultsText());
+        lblLucky->setText(resultsText());
         lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     } else if (!namesOnScreen.isEmpty()) {
-        ShowStoppedNames(namesOnScreen);
+        showStoppedNames(namesOnScreen);
     }
 }
 
-void TFrmMain::ShowStoppedNames(const QStringList &titles)
+void TFrmMain::showStoppedNames(const QStringList &titles)
 {
     namesOnScreen = titles;
     if (titles.isEmpty()) {
@@ -874,11 +874,11 @@ void TFrmMain::ShowStoppedNames(const QStringList &titles)
             sized.setPixelSize(pixels);
         return sized;
     };
-    const RollingArea area = CurrentRollingArea();
-    RollingLayout chosen = ChooseWinnersLayout(
+    const RollingArea area = currentRollingArea();
+    RollingLayout chosen = chooseWinnersLayout(
         int(titles.size()), area, titleGauge.BasePixels(),
         // Wrapped winners may take a few pixels below the rolling floor, never much.
-        FontFloorPixels(height()) * 3 / 4, [&](int pixels) { return winners.Measure(pixels); },
+        fontFloorPixels(height()) * 3 / 4, [&](int pixels) { return winners.Measure(pixels); },
         [&](int pixels, int columnWidth) {
             const QFontMetrics metrics(fontAt(pixels));
             QVector<int> rows;
@@ -886,19 +886,19 @@ void TFrmMain::ShowStoppedNames(const QStringList &titles)
             for (const QString &title : shown)
                 rows << (metrics.horizontalAdvance(title) <= columnWidth
                         ? 1
-                        : int(WrapToWidth(title, metrics, columnWidth).size()));
+                        : int(wrapToWidth(title, metrics, columnWidth).size()));
             return rows;
         });
     if (chosen.capacity < titles.size())
-        chosen = LayoutForRound(int(titles.size())); // no size holds them all whole: the rolling cells
-    ApplyRollingLayout(chosen);
+        chosen = layoutForRound(int(titles.size())); // no size holds them all whole: the rolling cells
+    applyRollingLayout(chosen);
     lblLucky->setLines(shown);
     PlaceRollingTitles();
 }
 
 void TFrmMain::ShowPrizePanel()
 {
-    if (ReadDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic) {
+    if (readDrawOptions(kCeremonyDrawDefaults).hidePrizeNameAndPic) {
         lblPrizeTitle->hide();
         imgPrizePic->hide();
         return;
@@ -909,18 +909,18 @@ void TFrmMain::ShowPrizePanel()
     lblPrizeTitle->setMaxLineWidth(std::max(imgPrizePic->geometry().right() + 1 - lblPrizeTitle->x(), 1));
     const RoundPlan &plan = draw->roundPlan();
     QString text = QStringLiteral("奖项：") + plan.Title;
-    if (!TrimLowCodes(plan.PrizeTitle).isEmpty())
+    if (!trimLowCodes(plan.PrizeTitle).isEmpty())
         text += QLatin1Char('\r') + QStringLiteral("奖品：") + plan.PrizeTitle;
     lblPrizeTitle->setText(text);
 
-    const QString path = PrizePicturePath(plan.PicName);
+    const QString path = prizePicturePath(plan.PicName);
     if (plan.PicName.isEmpty() || !QFileInfo(path).isFile()) {
         imgPrizePic->clear();
         return;
     }
     QPixmap picture;
     QString error;
-    if (!LoadPictureFile(path, &picture, &error)) {
+    if (!loadPictureFile(path, &picture, &error)) {
         OperatorWarnings::Show(error); // shown while the round rolls: the console's, when open
         return;
     }
@@ -935,20 +935,20 @@ void TFrmMain::ShowResults()
     draw->ShowResults();
 }
 
-void TFrmMain::ShowResultsBoard()
+void TFrmMain::showResultsBoard()
 {
-    UseSettingsFontForLucky(); // the board keeps its one scrolling column
+    useSettingsFontForLucky(); // the board keeps its one scrolling column
     namesOnScreen.clear();
-    lblLucky->setText(ResultsText());
+    lblLucky->setText(resultsText());
     lblLucky->move((width() - lblLucky->width()) / 2, lblLucky->y());
     lblMainTitle->hide();
     lblSubTitle->hide();
     lblCurrentPrize->hide();
 }
 
-QString TFrmMain::ResultsText() const
+QString TFrmMain::resultsText() const
 {
-    return draw->ResultsText(lblMainTitle->text());
+    return draw->resultsText(lblMainTitle->text());
 }
 
 void TFrmMain::tmrLuckyTimer()
@@ -959,25 +959,25 @@ void TFrmMain::tmrLuckyTimer()
     lblLucky->move(lblLucky->x(), top);
 }
 
-void TFrmMain::ShowPrompt()
+void TFrmMain::showPrompt()
 {
     namesOnScreen.clear();
-    UseSettingsFontForLucky();
+    useSettingsFontForLucky();
     lblLucky->setText(kPrompt);
     lblLucky->move((width() - lblLucky->width()) / 2, (height() - lblLucky->height()) / 2);
 }
 
 void TFrmMain::NReturnBackClick()
 {
-    draw->ReturnBack();
+    draw->returnBack();
 }
 
 void TFrmMain::NPrizeAgainClick()
 {
-    draw->PrizeAgain();
+    draw->prizeAgain();
 }
 
 void TFrmMain::NVoidWinnerClick()
 {
-    draw->VoidChosenWinners();
+    draw->voidChosenWinners();
 }

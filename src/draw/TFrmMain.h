@@ -34,21 +34,21 @@ public:
     ~TFrmMain() override;
 
     // The windows the menu opens, as they come to exist. Until set, their items stay disabled.
-    void SetPrizeListWindow(QWidget *window);
-    void SetNameListWindow(QWidget *window);
-    void SetSettingsWindow(QWidget *window);
-    void SetExportWinnersAction(std::function<void()> action);
+    void setPrizeListWindow(QWidget *window);
+    void setNameListWindow(QWidget *window);
+    void setSettingsWindow(QWidget *window);
+    void setExportWinnersAction(std::function<void()> action);
     // What "恢复备份…" runs; its item stays disabled until set.
-    void SetRestoreBackupAction(std::function<void()> action);
+    void setRestoreBackupAction(std::function<void()> action);
     // The operator's console ("抽奖控制台"); it opens by itself on the operator's screen when
     // the ceremony shows on another one. Its item stays disabled until set.
-    void SetConsoleWindow(QWidget *window);
+    void setConsoleWindow(QWidget *window);
     // Back to the state of a fresh start: nothing planned, nothing on screen to stop or void
     // (after the database was replaced under the ceremony).
-    void ReturnToWaiting();
+    void returnToWaiting();
     // Puts the shown window on the ceremony's screen (after a choice in "放映屏幕" or a
     // screen plugged in or out), in its current frame form; nothing of the draw changes.
-    void MoveToCeremonyScreen();
+    void moveToCeremonyScreen();
 
     // Reads the display settings and applies them; false when a value stopped it early
     // (already reported). The display settings window calls it after every save.
@@ -57,13 +57,13 @@ public:
     void FormKeyDown(int key);
     // A key pressed on the ceremony screen or in the console: remote keys act as Space, and a
     // held Space counts once.
-    void PressDrawKey(int key, bool autoRepeat);
+    void pressDrawKey(int key, bool autoRepeat);
     // What "显示中奖名单" does, and whether it may now.
-    void ShowWinnersList();
+    void showWinnersList();
     bool canShowWinnersList() const;
     // The key the draw sees: a presenter remote's "next" keys (PageDown, Right, Return, the
     // media next/play keys) act as Space; every other key is itself.
-    static int DrawKeyOf(int key);
+    static int drawKeyOf(int key);
     // The menu's and the timers' steps, each handed to the draw or done on screen.
     void PrepareNextDraw();
     void LoadCandidates();
@@ -98,9 +98,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FillScreenMenu();
+    void fillScreenMenu();
     // Shows the console when the hall's screen is not the operator's.
-    void OpenConsoleWhenScreensDiffer();
+    void openConsoleWhenScreensDiffer();
     void createControls();
     void createMenu();
     void createTimers();
@@ -115,25 +115,25 @@ private:
     // How many titles one stop of a round of count can show in the room the round will
     // have; 0 while the candidates were never measured and the round fits in one column.
     int StopCapacity(int count);
-    void ShowAnnouncement(const QString &text);
-    void ShowStartedRound();
-    void ShowResultsBoard();
-    RollingArea CurrentRollingArea() const;
-    RollingArea RollingAreaWithPanel(bool panelShown) const;
-    const RollingLayout &LayoutForRound(int count);
-    const RollingLayout &LayoutForRound(int count, const RollingArea &area);
-    void ApplyRollingLayout(const RollingLayout &chosen);
-    void UseSettingsFontForLucky();
+    void showAnnouncement(const QString &text);
+    void showStartedRound();
+    void showResultsBoard();
+    RollingArea currentRollingArea() const;
+    RollingArea rollingAreaWithPanel(bool panelShown) const;
+    const RollingLayout &layoutForRound(int count);
+    const RollingLayout &layoutForRound(int count, const RollingArea &area);
+    void applyRollingLayout(const RollingLayout &chosen);
+    void useSettingsFontForLucky();
     void ShowPrizePanel();
     // Privacy on the audience screen: everything the hall sees of a participant's title is
     // derived here from the stored title; the record, exports and operator lists keep it whole.
-    void ApplyTitleMasking(bool mask);
+    void applyTitleMasking(bool mask);
     // The stopped round's winners (full titles), laid out from the titles the hall sees,
     // every one whole.
-    void ShowStoppedNames(const QStringList &titles);
-    QString ResultsText() const;
-    void ShowPrompt();
-    void CentreAnnouncement();
+    void showStoppedNames(const QStringList &titles);
+    QString resultsText() const;
+    void showPrompt();
+    void centreAnnouncement();
     void imgBgDblClick();
     void lblLuckyMouseUp();
     void lblLuckyMouseLeave();

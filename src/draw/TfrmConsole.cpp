@@ -36,7 +36,7 @@ constexpr int kWinnerColumnCount = 2;
 const QSize kMiniatureSize(384, 216);
 constexpr int kMiniatureIntervalMs = 250; // four frames a second are plenty to follow the hall
 
-QTableWidget *MakeTable(QWidget *parent, const char *name, const QStringList &headers)
+QTableWidget *makeTable(QWidget *parent, const char *name, const QStringList &headers)
 {
     auto *table = new QTableWidget(0, int(headers.size()), parent);
     table->setObjectName(QLatin1String(name));
@@ -61,7 +61,7 @@ TfrmConsole::TfrmConsole(TFrmMain *ceremonyWindow, QWidget *parent)
     : QWidget(parent)
     , ceremony(ceremonyWindow)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmConsole"), QStringLiteral("抽奖控制台"));
+    setUpSetupWindow(this, QStringLiteral("frmConsole"), QStringLiteral("抽奖控制台"));
     setWindowFlag(Qt::Window);
     setFocusPolicy(Qt::StrongFocus);
     createControls();
@@ -74,7 +74,7 @@ TfrmConsole::TfrmConsole(TFrmMain *ceremonyWindow, QWidget *parent)
 TfrmConsole::~TfrmConsole()
 {
     if (isVisible())
-        OperatorWarnings::SetSink(nullptr);
+        OperatorWarnings::setSink(nullptr);
 }
 
 void TfrmConsole::createControls()
@@ -108,15 +108,15 @@ void TfrmConsole::createControls()
     btnSpace = button("btnSpace", QStringLiteral("开始 / 停止（空格）"));
     btnFullScreen = button("btnFullScreen", QStringLiteral("全屏切换（Esc）"));
     btnShowResults = button("btnShowResults", QStringLiteral("显示中奖名单"));
-    connect(btnSpace, &QPushButton::clicked, this, [this] { ceremony->PressDrawKey(Qt::Key_Space, false); });
+    connect(btnSpace, &QPushButton::clicked, this, [this] { ceremony->pressDrawKey(Qt::Key_Space, false); });
     connect(btnFullScreen, &QPushButton::clicked, this, [this] { ceremony->FormKeyDown(Qt::Key_Escape); });
-    connect(btnShowResults, &QPushButton::clicked, this, [this] { ceremony->ShowWinnersList(); });
+    connect(btnShowResults, &QPushButton::clicked, this, [this] { ceremony->showWinnersList(); });
 
-    grdPrizes = MakeTable(this, "grdPrizes",
+    grdPrizes = makeTable(this, "grdPrizes",
         {QStringLiteral("奖项"), QStringLiteral("名额"), QStringLiteral("已抽"), QStringLiteral("剩余")});
     grdPrizes->horizontalHeader()->setSectionResizeMode(kPrizeColumnTitle, QHeaderView::Stretch);
     lblWinners = label("lblWinners");
-    grdWinners = MakeTable(this, "grdWinners", {QStringLiteral("中奖者"), QString()});
+    grdWinners = makeTable(this, "grdWinners", {QStringLiteral("中奖者"), QString()});
     grdWinners->horizontalHeader()->setSectionResizeMode(kWinnerColumnTitle, QHeaderView::Stretch);
     // The void buttons are cell widgets, which sizing to contents does not see.
     grdWinners->horizontalHeader()->setSectionResizeMode(kWinnerColumnVoid, QHeaderView::Fixed);
@@ -156,7 +156,7 @@ void TfrmConsole::createControls()
     connect(tmrMiniature, &QTimer::timeout, this, &TfrmConsole::tmrMiniatureTimer);
 }
 
-QString TfrmConsole::StateText(DrawState state)
+QString TfrmConsole::stateText(DrawState state)
 {
     switch (state) {
     case DrawState::Idle: return QStringLiteral("等待开始：按空格宣布第一个奖项");
@@ -173,7 +173,7 @@ void TfrmConsole::Refresh()
     const DrawState state = ceremony->session()->drawState();
     const RoundPlan &plan = ceremony->session()->roundPlan();
     const bool planned = state == DrawState::Ready || state == DrawState::Rolling;
-    lblState->setText(StateText(state));
+    lblState->setText(stateText(state));
     lblPrize->setText(QStringLiteral("当前奖项：")
         + (planned && !plan.Title.isEmpty()
                 ? plan.Title + (plan.PrizeTitle.isEmpty() ? QString() : QStringLiteral("（") + plan.PrizeTitle + QStringLiteral("）"))
@@ -183,18 +183,18 @@ void TfrmConsole::Refresh()
             : QStringLiteral("第 — 轮"));
     lblAnnouncement->setText(ceremony->announcement());
     btnShowResults->setEnabled(ceremony->canShowWinnersList());
-    FillPrizeTable();
-    FillWinnerTable();
+    fillPrizeTable();
+    fillWinnerTable();
 }
 
-void TfrmConsole::FillPrizeTable()
+void TfrmConsole::fillPrizeTable()
 {
     QVector<PrizeProgress> prizes;
     try {
-        prizes = ReadPrizeProgress();
+        prizes = readPrizeProgress();
     } catch (const ActionError &error) {
         // The counts stay as they were; the hall sees nothing of it.
-        AddWarning(error.message());
+        addWarning(error.message());
         return;
     }
     grdPrizes->setRowCount(int(prizes.size()));
@@ -208,7 +208,7 @@ void TfrmConsole::FillPrizeTable()
     static_assert(kPrizeColumnCount == 4, "the table is made with four headers");
 }
 
-void TfrmConsole::FillWinnerTable()
+void TfrmConsole::fillWinnerTable()
 {
     const QList<DrawRecord::StoppedTitle> &winners = ceremony->session()->lastStoppedWinners();
     lblWinners->setText(winners.isEmpty() ? QStringLiteral("上一次停止的中奖者：无")
@@ -221,13 +221,13 @@ void TfrmConsole::FillWinnerTable()
         auto *voidButton = new QPushButton(QStringLiteral("作废"));
         voidButton->setObjectName(QStringLiteral("btnVoid%1").arg(row));
         voidButton->setFocusPolicy(Qt::NoFocus);
-        connect(voidButton, &QPushButton::clicked, this, [this, row] { ceremony->session()->VoidStoppedWinner(row); });
+        connect(voidButton, &QPushButton::clicked, this, [this, row] { ceremony->session()->voidStoppedWinner(row); });
         grdWinners->setCellWidget(row, kWinnerColumnVoid, voidButton);
     }
     static_assert(kWinnerColumnCount == 2, "the table is made with two headers");
 }
 
-QImage TfrmConsole::RenderMiniature(QWidget *window, const QSize &size)
+QImage TfrmConsole::renderMiniature(QWidget *window, const QSize &size)
 {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(Qt::black);
@@ -245,10 +245,10 @@ QImage TfrmConsole::RenderMiniature(QWidget *window, const QSize &size)
 
 void TfrmConsole::tmrMiniatureTimer()
 {
-    imgMiniature->setPixmap(QPixmap::fromImage(RenderMiniature(ceremony, imgMiniature->size())));
+    imgMiniature->setPixmap(QPixmap::fromImage(renderMiniature(ceremony, imgMiniature->size())));
 }
 
-void TfrmConsole::AddWarning(const QString &text)
+void TfrmConsole::addWarning(const QString &text)
 {
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -260,8 +260,8 @@ void TfrmConsole::AddWarning(const QString &text)
 void TfrmConsole::keyPressEvent(QKeyEvent *event)
 {
     // Space and a presenter's "next" drive the draw exactly as on the ceremony screen.
-    if (TFrmMain::DrawKeyOf(event->key()) == Qt::Key_Space) {
-        ceremony->PressDrawKey(event->key(), event->isAutoRepeat());
+    if (TFrmMain::drawKeyOf(event->key()) == Qt::Key_Space) {
+        ceremony->pressDrawKey(event->key(), event->isAutoRepeat());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -272,9 +272,9 @@ void TfrmConsole::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!placed) {
         placed = true;
-        CentreOnOperatorScreen(this);
+        centreOnOperatorScreen(this);
     }
-    OperatorWarnings::SetSink([this](const QString &text) { AddWarning(text); });
+    OperatorWarnings::setSink([this](const QString &text) { addWarning(text); });
     Refresh();
     tmrMiniatureTimer();
     tmrMiniature->start();
@@ -285,5 +285,5 @@ void TfrmConsole::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Closed, the console costs the ceremony nothing and its warnings are message boxes again.
     tmrMiniature->stop();
-    OperatorWarnings::SetSink(nullptr);
+    OperatorWarnings::setSink(nullptr);
 }

@@ -23,9 +23,9 @@ public:
     ~TfrmConsole() override;
 
     // One frame of the miniature: the ceremony window drawn into size, its shape kept.
-    static QImage RenderMiniature(QWidget *ceremony, const QSize &size);
+    static QImage renderMiniature(QWidget *ceremony, const QSize &size);
     // The state in the console's words.
-    static QString StateText(DrawState state);
+    static QString stateText(DrawState state);
 
     // Reads the draw and the prizes again (the ceremony says when).
     void Refresh();
@@ -37,10 +37,10 @@ protected:
 
 private:
     void createControls();
-    void FillPrizeTable();
-    void FillWinnerTable();
+    void fillPrizeTable();
+    void fillWinnerTable();
     void tmrMiniatureTimer();
-    void AddWarning(const QString &text);
+    void addWarning(const QString &text);
 
     TFrmMain *ceremony;
     bool placed = false;

@@ -24,7 +24,7 @@ constexpr char32_t kZeroWidthJoiner = 0x200D;
 constexpr char32_t kEmojiPresentation = 0xFE0F;
 constexpr char32_t kCombiningKeycap = 0x20E3;
 
-char32_t CodePointAt(const QChar *units, qsizetype size, qsizetype at, qsizetype *next)
+char32_t codePointAt(const QChar *units, qsizetype size, qsizetype at, qsizetype *next)
 {
     const char16_t unit = units[at].unicode();
     if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1].unicode())) {
@@ -44,17 +44,17 @@ bool IsMark(char32_t code)
         || category == QChar::Mark_Enclosing;
 }
 
-bool IsEmojiModifier(char32_t code)
+bool isEmojiModifier(char32_t code)
 {
     return code >= 0x1F3FB && code <= 0x1F3FF;
 }
 
-bool IsEmojiTag(char32_t code)
+bool isEmojiTag(char32_t code)
 {
     return code >= 0xE0020 && code <= 0xE007F;
 }
 
-bool IsRegionalIndicator(char32_t code)
+bool isRegionalIndicator(char32_t code)
 {
     return code >= 0x1F1E6 && code <= 0x1F1FF;
 }
@@ -84,33 +84,33 @@ Kind KindOf(char32_t code)
 // Splits the title into characters as the reader sees them. Emoji sequences (joined by a
 // zero-width joiner, with a skin tone, a presentation selector, a keycap or tags, flags of two
 // regional indicators) are one character and always kept, whatever their first code point is.
-void SplitCharacters(const QString &title, QVarLengthArray<Character, 64> *characters)
+void splitCharacters(const QString &title, QVarLengthArray<Character, 64> *characters)
 {
     const QChar *units = title.constData();
     const qsizetype size = title.size();
     qsizetype at = 0;
     while (at < size) {
         qsizetype next = at;
-        const char32_t base = CodePointAt(units, size, at, &next);
+        const char32_t base = codePointAt(units, size, at, &next);
         Kind kind = KindOf(base);
         bool emoji = false;
-        bool flagHalf = IsRegionalIndicator(base);
+        bool flagHalf = isRegionalIndicator(base);
         while (next < size) {
             qsizetype after = next;
-            const char32_t code = CodePointAt(units, size, next, &after);
+            const char32_t code = codePointAt(units, size, next, &after);
             if (code == kZeroWidthJoiner) {
                 emoji = true;
                 next = after;
                 if (next < size)
-                    CodePointAt(units, size, next, &next); // the joined part
+                    codePointAt(units, size, next, &next); // the joined part
                 continue;
             }
-            if (flagHalf && IsRegionalIndicator(code)) {
+            if (flagHalf && isRegionalIndicator(code)) {
                 flagHalf = false;
                 next = after;
                 continue;
             }
-            if (IsEmojiModifier(code) || IsEmojiTag(code) || code == kEmojiPresentation || code == kCombiningKeycap) {
+            if (isEmojiModifier(code) || isEmojiTag(code) || code == kEmojiPresentation || code == kCombiningKeycap) {
                 emoji = true;
                 next = after;
                 continue;
@@ -131,7 +131,7 @@ void SplitCharacters(const QString &title, QVarLengthArray<Character, 64> *chara
 // and is drawn in the same font as the characters around it. An ASCII "*" between Chinese
 // characters would, with the default fonts, be drawn in another font than its neighbours,
 // splitting every title into more runs and making each rolling tick a fifth slower.
-QChar MaskFor(Kind kind, char32_t base)
+QChar maskFor(Kind kind, char32_t base)
 {
     constexpr char16_t kFullWidthAsterisk = 0xFF0A;
     const bool fullWidth = kind == Kind::Han || (base >= 0xFF01 && base <= 0xFF5E);
@@ -139,7 +139,7 @@ QChar MaskFor(Kind kind, char32_t base)
 }
 
 // Whether the character at position `at` of a run of `length` characters of this kind stays visible.
-bool StaysVisible(Kind kind, qsizetype at, qsizetype length)
+bool staysVisible(Kind kind, qsizetype at, qsizetype length)
 {
     switch (kind) {
     case Kind::Kept: return true;
@@ -160,7 +160,7 @@ bool StaysVisible(Kind kind, qsizetype at, qsizetype length)
 QString MaskTitle(const QString &title)
 {
     QVarLengthArray<Character, 64> characters;
-    SplitCharacters(title, &characters);
+    splitCharacters(title, &characters);
 
     // A hidden character, one or more UTF-16 units, becomes one unit: the result is never
     // longer than the title, so it is written in place and cut to length at the end.
@@ -176,7 +176,7 @@ QString MaskTitle(const QString &title)
             ++runEnd;
         for (qsizetype i = runStart; i < runEnd; ++i) {
             const Character &character = characters[i];
-            if (StaysVisible(kind, i - runStart, runEnd - runStart)) {
+            if (staysVisible(kind, i - runStart, runEnd - runStart)) {
                 if (out)
                     out = std::copy(in + character.begin, in + character.end, out);
                 continue;
@@ -185,7 +185,7 @@ QString MaskTitle(const QString &title)
                 masked = QString(title.size(), Qt::Uninitialized);
                 out = std::copy(in, in + character.begin, masked.data());
             }
-            *out++ = MaskFor(kind, character.base);
+            *out++ = maskFor(kind, character.base);
         }
         runStart = runEnd;
     }

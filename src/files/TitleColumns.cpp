@@ -13,7 +13,7 @@ QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool 
         for (int column : columns) {
             if (column < 0 || column >= cells.size())
                 continue;
-            const QStringView part = TrimLowCodesView(cells[column]);
+            const QStringView part = trimLowCodesView(cells[column]);
             if (part.isEmpty())
                 continue;
             if (!title.isEmpty())
@@ -33,7 +33,7 @@ int proposedTitleColumn(const QStringList &header)
         QStringLiteral("参会人"), QStringLiteral("嘉宾"), QStringLiteral("抽奖显示内容(不能重复)"),
         QStringLiteral("抽奖显示内容"), QStringLiteral("name"), QStringLiteral("full name"),
         QStringLiteral("fullname"), QStringLiteral("names")};
-    const auto caption = [&header](int column) { return TrimLowCodesView(header[column]).toString().toLower(); };
+    const auto caption = [&header](int column) { return trimLowCodesView(header[column]).toString().toLower(); };
     for (int column = 0; column < header.size(); ++column) {
         if (nameWords.contains(caption(column)))
             return column;

@@ -11,7 +11,7 @@ int parseWholeNumber(const QString &text)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw ActionError(NotAnIntegerMessage(text));
+        throw ActionError(notAnIntegerMessage(text));
     return number;
 }
 
@@ -51,7 +51,7 @@ bool containsExcludedText(const QString &candidate, const QString &excludedText)
 PreviewWidth previewWidth(const QString &endText, const QString &widthText)
 {
     const int typedLength = int(endText.size());
-    const int width = parseWholeNumber(TrimLowCodes(widthText));
+    const int width = parseWholeNumber(trimLowCodes(widthText));
     if (width < typedLength)
         return {typedLength, true};
     return {width, false};

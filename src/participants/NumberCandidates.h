@@ -14,7 +14,7 @@ constexpr qint64 kLargeRangeCount = 1000000;
 
 // A field's text as a whole number of 32 bits, as the program converts integers: decimal
 // digits with an optional sign, surrounding blanks allowed. Anything else (the empty text,
-// letters, a value above 2147483647) raises ActionError(NotAnIntegerMessage(text)).
+// letters, a value above 2147483647) raises ActionError(notAnIntegerMessage(text)).
 int parseWholeNumber(const QString &text);
 
 // The number of decimal digits of a number, its minus sign not counted.

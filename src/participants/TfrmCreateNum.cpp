@@ -33,7 +33,7 @@ constexpr int kRightEdit = 399;
 constexpr int kResultRowTop = 185;
 constexpr int kResultRowHeight = 24; // room for the 19-pixel figures
 
-QLabel *CaptionLabel(QWidget *parent, const QString &text, int left, int top, int width, int height = kEditHeight)
+QLabel *captionLabel(QWidget *parent, const QString &text, int left, int top, int width, int height = kEditHeight)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(left, top, width, height);
@@ -46,7 +46,7 @@ QLabel *CaptionLabel(QWidget *parent, const QString &text, int left, int top, in
 constexpr int kFigurePixelSize = 19;
 constexpr int kSmallestFigurePixelSize = 8;
 
-void ShowFigure(QLabel *label, const QString &text)
+void showFigure(QLabel *label, const QString &text)
 {
     QFont font = label->font();
     int size = kFigurePixelSize;
@@ -60,7 +60,7 @@ void ShowFigure(QLabel *label, const QString &text)
     label->setText(text);
 }
 
-QLabel *FigureLabel(QWidget *parent, const QString &name, const QString &text, int left, int width)
+QLabel *figureLabel(QWidget *parent, const QString &name, const QString &text, int left, int width)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -84,7 +84,7 @@ QLineEdit *Edit(QWidget *parent, const QString &name, int left, int top, const Q
     return edit;
 }
 
-NumberSpinner *SpinnerBeside(QLineEdit *field, const QString &name, int minimum, int maximum, QWidget *parent)
+NumberSpinner *spinnerBeside(QLineEdit *field, const QString &name, int minimum, int maximum, QWidget *parent)
 {
     auto *spinner = new NumberSpinner(field, minimum, maximum, parent);
     spinner->setObjectName(name);
@@ -128,23 +128,23 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
         mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmCreateNum"), QStringLiteral("自动生成号码"));
+    setUpSetupWindow(this, QStringLiteral("frmCreateNum"), QStringLiteral("自动生成号码"));
     setFixedSize(568, 299);
 
     gbParams = new QGroupBox(QStringLiteral("参数设置"), this);
     gbParams->setObjectName(QStringLiteral("gbParams"));
     gbParams->setGeometry(8, 8, 552, 225);
 
-    CaptionLabel(gbParams, QStringLiteral("起始数字:"), 16, 33, kLeftEdit - 16);
+    captionLabel(gbParams, QStringLiteral("起始数字:"), 16, 33, kLeftEdit - 16);
     edtStartNum = Edit(gbParams, QStringLiteral("edtStartNum"), kLeftEdit, 33, QStringLiteral("1"));
-    udStartNum = SpinnerBeside(edtStartNum, QStringLiteral("udStartNum"), 1, 100000, gbParams);
-    CaptionLabel(gbParams, QStringLiteral("结束数字:"), 288, 33, kRightEdit - 288);
+    udStartNum = spinnerBeside(edtStartNum, QStringLiteral("udStartNum"), 1, 100000, gbParams);
+    captionLabel(gbParams, QStringLiteral("结束数字:"), 288, 33, kRightEdit - 288);
     edtEndNum = Edit(gbParams, QStringLiteral("edtEndNum"), kRightEdit, 33, QStringLiteral("100"));
-    udEndNum = SpinnerBeside(edtEndNum, QStringLiteral("udEndNum"), 1, 100000, gbParams);
+    udEndNum = spinnerBeside(edtEndNum, QStringLiteral("udEndNum"), 1, 100000, gbParams);
 
-    CaptionLabel(gbParams, QStringLiteral("前缀(可选):"), 16, 77, kLeftEdit - 16);
+    captionLabel(gbParams, QStringLiteral("前缀(可选):"), 16, 77, kLeftEdit - 16);
     edtPrefix = Edit(gbParams, QStringLiteral("edtPrefix"), kLeftEdit, 77, QString());
-    CaptionLabel(gbParams, QStringLiteral("后缀(可选):"), 288, 77, kRightEdit - 288);
+    captionLabel(gbParams, QStringLiteral("后缀(可选):"), 288, 77, kRightEdit - 288);
     edtSuffix = Edit(gbParams, QStringLiteral("edtSuffix"), kRightEdit, 77, QString());
 
     chkRemoveStr = new QCheckBox(QStringLiteral("排除包含的数字:"), gbParams);
@@ -152,9 +152,9 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
     chkRemoveStr->setGeometry(16, 122, kLeftEdit - 16, kEditHeight);
     chkRemoveStr->setChecked(true);
     edtRemoveStr = Edit(gbParams, QStringLiteral("edtRemoveStr"), kLeftEdit, 122, QStringLiteral("4"));
-    CaptionLabel(gbParams, QStringLiteral("固定位数(不足补0):"), 288, 122, kRightEdit - 288);
+    captionLabel(gbParams, QStringLiteral("固定位数(不足补0):"), 288, 122, kRightEdit - 288);
     edtFixLong = Edit(gbParams, QStringLiteral("edtFixLong"), kRightEdit, 122, QStringLiteral("3"));
-    udFixLong = SpinnerBeside(edtFixLong, QStringLiteral("udFixLong"), 1, 20, gbParams);
+    udFixLong = spinnerBeside(edtFixLong, QStringLiteral("udFixLong"), 1, 20, gbParams);
 
     for (QLineEdit *field : {edtStartNum, edtEndNum, edtFixLong})
         field->setMaxLength(10);
@@ -164,20 +164,20 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
         field->installEventFilter(this);
     }
 
-    CaptionLabel(gbParams, QStringLiteral("生成数据:"), 14, kResultRowTop, 73 - 14, kResultRowHeight);
-    lblPreviewData = FigureLabel(gbParams, QStringLiteral("lblPreviewData"), QStringLiteral("001 - 100"), 73, 266 - 73);
-    CaptionLabel(gbParams, QStringLiteral("已保存:"), 266, kResultRowTop, 313 - 266, kResultRowHeight);
-    lblSaveCount = FigureLabel(gbParams, QStringLiteral("lblSaveCount"), QStringLiteral("0"), 313, 372 - 313);
-    CaptionLabel(gbParams, QStringLiteral("已重复:"), 372, kResultRowTop, 419 - 372, kResultRowHeight);
-    lblRepeatCount = FigureLabel(gbParams, QStringLiteral("lblRepeatCount"), QStringLiteral("0"), 419, 474 - 419);
-    CaptionLabel(gbParams, QStringLiteral("已排除:"), 474, kResultRowTop, 520 - 474, kResultRowHeight);
-    lblRemoveCount = FigureLabel(gbParams, QStringLiteral("lblRemoveCount"), QStringLiteral("0"), 520, 552 - 520);
+    captionLabel(gbParams, QStringLiteral("生成数据:"), 14, kResultRowTop, 73 - 14, kResultRowHeight);
+    lblPreviewData = figureLabel(gbParams, QStringLiteral("lblPreviewData"), QStringLiteral("001 - 100"), 73, 266 - 73);
+    captionLabel(gbParams, QStringLiteral("已保存:"), 266, kResultRowTop, 313 - 266, kResultRowHeight);
+    lblSaveCount = figureLabel(gbParams, QStringLiteral("lblSaveCount"), QStringLiteral("0"), 313, 372 - 313);
+    captionLabel(gbParams, QStringLiteral("已重复:"), 372, kResultRowTop, 419 - 372, kResultRowHeight);
+    lblRepeatCount = figureLabel(gbParams, QStringLiteral("lblRepeatCount"), QStringLiteral("0"), 419, 474 - 419);
+    captionLabel(gbParams, QStringLiteral("已排除:"), 474, kResultRowTop, 520 - 474, kResultRowHeight);
+    lblRemoveCount = figureLabel(gbParams, QStringLiteral("lblRemoveCount"), QStringLiteral("0"), 520, 552 - 520);
 
-    btnOK = new QPushButton(ButtonIcon(ButtonIconAt::Save), QStringLiteral("保存"), this);
+    btnOK = new QPushButton(buttonIcon(ButtonIconAt::Save), QStringLiteral("保存"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(382, 256, 80, 25);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(buttonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(480, 256, 80, 25);
     btnCancel->setAutoDefault(false);
@@ -208,27 +208,27 @@ TfrmCreateNum::TfrmCreateNum(QWidget *mainWindowToCentreOn)
 
 TfrmCreateNum::~TfrmCreateNum() = default;
 
-void TfrmCreateNum::SetNameList(TfrmName *list)
+void TfrmCreateNum::setNameList(TfrmName *list)
 {
     nameList = list;
 }
 
 void TfrmCreateNum::edtStartNumChange()
 {
-    RunUserAction([this] { UpdatePreview(); });
+    runUserAction([this] { UpdatePreview(); });
 }
 
 void TfrmCreateNum::edtFixLongChange()
 {
-    RunUserAction([this] { UpdatePreview(); });
+    runUserAction([this] { UpdatePreview(); });
 }
 
 void TfrmCreateNum::UpdatePreview()
 {
     const QString startText = edtStartNum->text();
     const QString endText = edtEndNum->text();
-    const QString prefix = TrimLowCodes(edtPrefix->text());
-    const QString suffix = TrimLowCodes(edtSuffix->text());
+    const QString prefix = trimLowCodes(edtPrefix->text());
+    const QString suffix = trimLowCodes(edtSuffix->text());
     const PreviewWidth width = previewWidth(endText, edtFixLong->text());
     if (width.raised) {
         // Writing the field runs the preview again through its change event, now with the
@@ -238,14 +238,14 @@ void TfrmCreateNum::UpdatePreview()
     }
     const int start = parseWholeNumber(startText);
     const int end = parseWholeNumber(endText);
-    ShowFigure(lblPreviewData,
+    showFigure(lblPreviewData,
         numberCandidate(prefix, start, width.width, suffix) + QStringLiteral(" - ")
             + numberCandidate(prefix, end, width.width, suffix));
 }
 
 bool TfrmCreateNum::edtStartNumKeyPress(const QKeyEvent *event) const
 {
-    return IsNonDigitKey(event);
+    return isNonDigitKey(event);
 }
 
 bool TfrmCreateNum::eventFilter(QObject *watched, QEvent *event)
@@ -277,19 +277,19 @@ void TfrmCreateNum::generate()
 {
     // Every conversion comes before the first candidate: a field that holds no number
     // stores nothing.
-    const int start = parseWholeNumber(TrimLowCodes(edtStartNum->text()));
-    const int end = parseWholeNumber(TrimLowCodes(edtEndNum->text()));
-    const QString prefix = TrimLowCodes(edtPrefix->text());
-    const QString suffix = TrimLowCodes(edtSuffix->text());
-    const QString excludedText = TrimLowCodes(edtRemoveStr->text());
+    const int start = parseWholeNumber(trimLowCodes(edtStartNum->text()));
+    const int end = parseWholeNumber(trimLowCodes(edtEndNum->text()));
+    const QString prefix = trimLowCodes(edtPrefix->text());
+    const QString suffix = trimLowCodes(edtSuffix->text());
+    const QString excludedText = trimLowCodes(edtRemoveStr->text());
     const bool excluding = chkRemoveStr->isChecked();
-    const int width = saveWidth(parseWholeNumber(TrimLowCodes(edtFixLong->text())), end);
+    const int width = saveWidth(parseWholeNumber(trimLowCodes(edtFixLong->text())), end);
 
     const qint64 count = rangeCount(start, end);
     if (count > kLargeRangeCount && !Dialogs::AskConfirm(largeRangeQuestion(count)))
         return;
 
-    const qint64 lastIdBefore = LastNameId(); // to show the rows this run adds
+    const qint64 lastIdBefore = lastNameId(); // to show the rows this run adds
     QStringList failureReports;
     stopRequested = false;
     btnStop->show();
@@ -300,7 +300,7 @@ void TfrmCreateNum::generate()
     } stopHidden{btnStop};
     {
         BulkNameWriter writer;
-        writer.ExpectTitles(count);
+        writer.expectTitles(count);
         auto showCommitted = [&] {
             const BulkNameWriter::Tally &tally = writer.Committed();
             showCounts(tally.saved, tally.repeats, tally.skipped);
@@ -311,25 +311,25 @@ void TfrmCreateNum::generate()
                 const QString candidate = numberCandidate(prefix, number, width, suffix);
                 // A title already present counts as a repeat even when it holds the excluded text.
                 if (writer.Exists(candidate))
-                    writer.CountRepeat();
+                    writer.countRepeat();
                 else if (excluding && containsExcludedText(candidate, excludedText))
-                    writer.CountSkipped();
+                    writer.countSkipped();
                 else
                     writer.Insert(candidate);
-                if (writer.ChunkDue()) {
+                if (writer.chunkDue()) {
                     // No transaction may stay open while messages run.
-                    writer.EndChunk();
+                    writer.endChunk();
                     showCommitted();
                     QCoreApplication::processEvents();
                     if (stopRequested)
                         break;
                 }
             }
-            writer.EndChunk();
+            writer.endChunk();
         } catch (const ActionError &error) {
             // The open chunk is rolled back; what was committed stays, is shown and is counted.
             showCommitted();
-            throw ActionError(writer.InterruptedReport(error.message(), count));
+            throw ActionError(writer.interruptedReport(error.message(), count));
         } catch (...) {
             showCommitted();
             throw;
@@ -337,19 +337,19 @@ void TfrmCreateNum::generate()
         showCommitted();
         failureReports = writer.FailureReports();
         if (stopRequested)
-            failureReports << writer.StoppedReport(count);
+            failureReports << writer.stoppedReport(count);
     }
     for (const QString &report : failureReports)
         Dialogs::ShowPlainMessage(report);
     if (nameList)
-        nameList->ShowAddedSince(lastIdBefore);
+        nameList->showAddedSince(lastIdBefore);
 }
 
 void TfrmCreateNum::showCounts(qint64 saved, qint64 repeats, qint64 excluded)
 {
-    ShowFigure(lblSaveCount, QString::number(saved));
-    ShowFigure(lblRepeatCount, QString::number(repeats));
-    ShowFigure(lblRemoveCount, QString::number(excluded));
+    showFigure(lblSaveCount, QString::number(saved));
+    showFigure(lblRepeatCount, QString::number(repeats));
+    showFigure(lblRemoveCount, QString::number(excluded));
 }
 
 void TfrmCreateNum::btnCancelClick()
@@ -377,6 +377,6 @@ void TfrmCreateNum::closeEvent(QCloseEvent *event)
 
 void TfrmCreateNum::showEvent(QShowEvent *event)
 {
-    CentreOnWindow(this, mainWindow);
+    centreOnWindow(this, mainWindow);
     QDialog::showEvent(event);
 }

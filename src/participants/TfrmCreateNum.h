@@ -25,7 +25,7 @@ public:
     ~TfrmCreateNum() override;
 
     // The list reloaded after every save.
-    void SetNameList(TfrmName *list);
+    void setNameList(TfrmName *list);
 
     // True while a save runs.
     bool Saving() const { return saving.Running(); }

@@ -32,7 +32,7 @@ constexpr int kButtonLeft = 18;
 
 // The second sheet of a winners workbook: the draw record's head, with which anyone who
 // keeps the file can check later that the record still ends where it did.
-XlsxSheet DrawRecordSheet()
+XlsxSheet drawRecordSheet()
 {
     const QString head = DrawRecord::Head();
     XlsxSheet sheet{QStringLiteral("抽奖记录"), {QStringLiteral("项目"), QStringLiteral("内容")}, {}};
@@ -47,7 +47,7 @@ const QSize kButtonSize(100, 25);
 
 const QString kTimestampFormat = QStringLiteral("yyyy-MM-dd_hhmmss");
 
-QString GroupCaption(int rows)
+QString groupCaption(int rows)
 {
     return QStringLiteral("已录入名单 - 共 ") + QString::number(rows) + QStringLiteral(" 个参选人");
 }
@@ -59,7 +59,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmName"), QStringLiteral("设置名单"));
+    setUpSetupWindow(this, QStringLiteral("frmName"), QStringLiteral("设置名单"));
 
     gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
     gbName->setObjectName(QStringLiteral("gbName"));
@@ -74,7 +74,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     gbOperate->setObjectName(QStringLiteral("gbOperate"));
     gbOperate->setFixedWidth(133);
     auto button = [gbOperate](const char *name, const QString &caption, int top, int icon) {
-        auto *made = new QPushButton(ButtonIcon(icon), caption, gbOperate);
+        auto *made = new QPushButton(buttonIcon(icon), caption, gbOperate);
         made->setObjectName(QLatin1String(name));
         made->setGeometry(QRect(QPoint(kButtonLeft, top), kButtonSize));
         made->setAutoDefault(true); // Enter on a focused button presses that button
@@ -102,12 +102,12 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
 
     // Taking a prize back from an absent winner is a rare step: it sits in the grid's
     // right-button menu, so the button column keeps its layout.
-    actVoid = new QAction(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("作废中奖…"), vst);
+    actVoid = new QAction(buttonIcon(ButtonIconAt::Delete), QStringLiteral("作废中奖…"), vst);
     actVoid->setObjectName(QStringLiteral("actVoid"));
     vst->setContextMenuPolicy(Qt::ActionsContextMenu);
     vst->addAction(actVoid);
     // F3 finds the next match of the last search, from anywhere in the window.
-    actFindNext = new QAction(ButtonIcon(ButtonIconAt::Search), QStringLiteral("查找下一个"), this);
+    actFindNext = new QAction(buttonIcon(ButtonIconAt::Search), QStringLiteral("查找下一个"), this);
     actFindNext->setObjectName(QStringLiteral("actFindNext"));
     actFindNext->setShortcut(QKeySequence(Qt::Key_F3));
     actFindNext->setShortcutContext(Qt::WindowShortcut);
@@ -126,7 +126,7 @@ TfrmName::TfrmName(QWidget *mainWindowToCentreOn)
     connect(btnExportAll, &QPushButton::clicked, this, &TfrmName::btnExportAllClick);
     connect(actVoid, &QAction::triggered, this, &TfrmName::actVoidClick);
     connect(actFindNext, &QAction::triggered, this, &TfrmName::actFindNextClick);
-    connect(btnExportLucky, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnExportLuckyClick(); }); });
+    connect(btnExportLucky, &QPushButton::clicked, this, [this] { runUserAction([this] { btnExportLuckyClick(); }); });
 
     numberGeneratorRunner = [](TfrmCreateNum &generator) { generator.exec(); };
     FormCreate();
@@ -137,23 +137,23 @@ TfrmName::~TfrmName() = default;
 void TfrmName::FormCreate()
 {
     adapter = new TVirtualTreeAdapter(vst, true);
-    adapter->OnEditing = [this](int row, int column) { return vstEditing(row, column); };
-    adapter->OnNewText = [this](int row, int column, const QString &text) { vstNewText(row, column, text); };
+    adapter->onEditing = [this](int row, int column) { return vstEditing(row, column); };
+    adapter->onNewText = [this](int row, int column, const QString &text) { vstNewText(row, column, text); };
     connect(adapter, &TVirtualTreeAdapter::Click, this, &TfrmName::vstClick);
     SetupColumns();
 }
 
-void TfrmName::SetImportWindow(TfrmNameImport *window)
+void TfrmName::setImportWindow(TfrmNameImport *window)
 {
     importWindow = window;
 }
 
-void TfrmName::SetNumberGenerator(TfrmCreateNum *window)
+void TfrmName::setNumberGenerator(TfrmCreateNum *window)
 {
     numberGenerator = window;
 }
 
-void TfrmName::SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner)
+void TfrmName::setNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner)
 {
     numberGeneratorRunner = std::move(runner);
 }
@@ -177,57 +177,57 @@ void TfrmName::LoadNames(bool winnersOnly)
     // one piece, so a million participants are not held a second time on the way.
     std::vector<TGridData> rows;
     char16_t number[24];
-    QueryNameList(winnersOnly, [&](const QStringView *fields) {
+    queryNameList(winnersOnly, [&](const QStringView *fields) {
         rows.emplace_back();
-        rows.back().SetCells({DecimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
+        rows.back().setCells({decimalText(qint64(rows.size()), number), fields[0], fields[1], fields[2]});
     });
-    const QList<VoidRecord> voids = VoidRecords();
+    const QList<VoidRecord> voids = voidRecords();
     if (winnersOnly) {
         // The winners view lists the voided after the winners.
         for (const VoidRecord &record : voids) {
             rows.emplace_back();
-            rows.back().SetCells({DecimalText(qint64(rows.size()), number), record.nameId, record.title, QStringView(),
-                VoidNote(record)});
+            rows.back().setCells({decimalText(qint64(rows.size()), number), record.nameId, record.title, QStringView(),
+                voidNote(record)});
         }
     } else if (!voids.isEmpty()) {
         // The full list notes the voided on their rows.
         QHash<qint64, QString> voidNotes;
         for (const VoidRecord &record : voids)
-            voidNotes.insert(record.nameId.toLongLong(), VoidNote(record));
+            voidNotes.insert(record.nameId.toLongLong(), voidNote(record));
         for (TGridData &row : rows) {
-            const auto note = voidNotes.constFind(row.CellView(kColumnId).toLongLong());
+            const auto note = voidNotes.constFind(row.cellView(kColumnId).toLongLong());
             if (note != voidNotes.cend())
                 row.SetCell(kColumnVoid, note.value());
         }
     }
     adapter->BeginUpdate();
-    adapter->SetRows(std::move(rows));
+    adapter->setRows(std::move(rows));
     adapter->EndUpdate();
     // Without a void the lists and their exports look as they always did.
     vst->setColumnHidden(kColumnVoid, voids.isEmpty());
-    gbName->setTitle(GroupCaption(adapter->RowCount()));
-    NoteLoadedList(!winnersOnly);
+    gbName->setTitle(groupCaption(adapter->RowCount()));
+    noteLoadedList(!winnersOnly);
 }
 
-void TfrmName::NoteLoadedList(bool allNames)
+void TfrmName::noteLoadedList(bool allNames)
 {
     loadedAllNames = allNames;
     loadedGridChanges = adapter->Model()->ChangeCount();
-    loadedStamp = allNames ? StoredDataStamp() : DatabaseConnection::DataStamp();
+    loadedStamp = allNames ? storedDataStamp() : DatabaseConnection::DataStamp();
 }
 
-bool TfrmName::GridHoldsStoredList() const
+bool TfrmName::gridHoldsStoredList() const
 {
-    return loadedAllNames && !adapter->IsEditing() && adapter->Model()->ChangeCount() == loadedGridChanges
-        && StoredDataStamp() == loadedStamp;
+    return loadedAllNames && !adapter->isEditing() && adapter->Model()->ChangeCount() == loadedGridChanges
+        && storedDataStamp() == loadedStamp;
 }
 
-void TfrmName::ClearWinnersInGrid()
+void TfrmName::clearWinnersInGrid()
 {
     // What a reload would show: the same rows in the same order, none with a prize or a void.
     adapter->BeginUpdate();
     for (int row = 0; row < adapter->RowCount(); ++row) {
-        if (adapter->NodeAt(row)->StoredCells() > kColumnPrize) {
+        if (adapter->NodeAt(row)->storedCells() > kColumnPrize) {
             adapter->SetCell(kColumnPrize, row, QString());
             adapter->SetCell(kColumnVoid, row, QString());
         }
@@ -237,14 +237,14 @@ void TfrmName::ClearWinnersInGrid()
     if (vst->selectionModel())
         vst->selectionModel()->clear();
     vst->setColumnHidden(kColumnVoid, true);
-    gbName->setTitle(GroupCaption(adapter->RowCount()));
-    NoteLoadedList(true);
+    gbName->setTitle(groupCaption(adapter->RowCount()));
+    noteLoadedList(true);
 }
 
 void TfrmName::vstClick()
 {
-    if (adapter->FocusedRow() >= 0 && adapter->FocusedColumn() != kColumnNumber)
-        adapter->EditFocusedCell();
+    if (adapter->focusedRow() >= 0 && adapter->focusedColumn() != kColumnNumber)
+        adapter->editFocusedCell();
 }
 
 bool TfrmName::vstEditing(int, int column) const
@@ -258,10 +258,10 @@ void TfrmName::vstNewText(int row, int, const QString &text)
     if (!edited)
         return;
     const QString id = edited->Cell(kColumnId);
-    RunUserAction([&] {
+    runUserAction([&] {
         // A blank title would be a participant nobody could be called up by. The grid keeps
         // the stored title; an added row stays unsaved for another try.
-        if (TrimLowCodesView(text).isEmpty()) {
+        if (trimLowCodesView(text).isEmpty()) {
             Dialogs::ShowError(QStringLiteral("抽奖显示内容不能为空！"));
             return;
         }
@@ -271,11 +271,11 @@ void TfrmName::vstNewText(int row, int, const QString &text)
         }
         // A failed write has been reported by the store; the reload shows what is stored.
         if (id.isEmpty()) {
-            InsertName(SqlQuote(text));
+            InsertName(sqlQuote(text));
             LoadNames(false);
             adapter->SelectLastRow();
         } else {
-            UpdateNameTitle(id, SqlQuote(text));
+            UpdateNameTitle(id, sqlQuote(text));
             LoadNames(false);
         }
     });
@@ -289,7 +289,7 @@ void TfrmName::btnSearchClick()
     lastKeyword = keyword;
     const int found = adapter->FindRow(kColumnTitle, keyword, true);
     if (found < 0) {
-        Dialogs::ShowPlainMessage(NotFoundText(keyword));
+        Dialogs::ShowPlainMessage(notFoundText(keyword));
         return;
     }
     adapter->SelectRow(found, true);
@@ -302,28 +302,28 @@ void TfrmName::actFindNextClick()
         btnSearchClick();
         return;
     }
-    const int from = adapter->FocusedRow() >= 0 ? adapter->FocusedRow() : adapter->RowCount();
-    const int found = adapter->FindRowBefore(kColumnTitle, lastKeyword, true, from);
+    const int from = adapter->focusedRow() >= 0 ? adapter->focusedRow() : adapter->RowCount();
+    const int found = adapter->findRowBefore(kColumnTitle, lastKeyword, true, from);
     if (found < 0) {
-        Dialogs::ShowPlainMessage(NotFoundText(lastKeyword));
+        Dialogs::ShowPlainMessage(notFoundText(lastKeyword));
         return;
     }
-    adapter->SelectOnly(found);
+    adapter->selectOnly(found);
 }
 
-QString TfrmName::NotFoundText(const QString &keyword)
+QString TfrmName::notFoundText(const QString &keyword)
 {
     return QStringLiteral("没有找到“%1”。").arg(keyword);
 }
 
 void TfrmName::btnAllNameClick()
 {
-    RunUserAction([this] { LoadNames(false); });
+    runUserAction([this] { LoadNames(false); });
 }
 
 void TfrmName::btnLuckyClick()
 {
-    RunUserAction([this] { LoadNames(true); });
+    runUserAction([this] { LoadNames(true); });
 }
 
 void TfrmName::btnAddClick()
@@ -332,7 +332,7 @@ void TfrmName::btnAddClick()
     adapter->SelectLastRow();
     // The operator types the new title at once.
     vst->setFocus();
-    adapter->EditCell(adapter->RowCount() - 1, kColumnTitle);
+    adapter->editCell(adapter->RowCount() - 1, kColumnTitle);
     if (QWidget *editor = vst->viewport()->findChild<QLineEdit *>())
         editor->setFocus();
 }
@@ -341,17 +341,17 @@ void TfrmName::btnDeleteClick()
 {
     const QList<int> selected = adapter->SelectedRows();
     if (selected.size() > 1) {
-        DeleteSelectedRows(selected);
+        deleteSelectedRows(selected);
         return;
     }
-    const TGridData *focused = adapter->FocusedData();
+    const TGridData *focused = adapter->focusedData();
     if (!focused)
         return;
     const QString id = focused->Cell(kColumnId);
     const QString title = focused->Cell(kColumnTitle);
     if (!Dialogs::AskConfirm(QStringLiteral("删除后不能恢复，是否确定删除：") + title + QStringLiteral(" ？")))
         return;
-    RunUserAction([&] {
+    runUserAction([&] {
         // A row added with "新增" and never stored has no id: there is nothing to delete in
         // the store, and the reload drops the row from the grid.
         if (!id.isEmpty())
@@ -360,7 +360,7 @@ void TfrmName::btnDeleteClick()
     });
 }
 
-void TfrmName::DeleteSelectedRows(const QList<int> &rows)
+void TfrmName::deleteSelectedRows(const QList<int> &rows)
 {
     if (!Dialogs::AskConfirm(
             QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
@@ -372,34 +372,34 @@ void TfrmName::DeleteSelectedRows(const QList<int> &rows)
         if (!id.isEmpty())
             cells << id;
     }
-    RunUserAction([&] {
+    runUserAction([&] {
         QList<qint64> ids;
         for (const QString &cell : std::as_const(cells))
-            ids << IdFromText(cell);
-        DeleteNames(ids);
+            ids << idFromText(cell);
+        deleteNames(ids);
         LoadNames(false);
     });
 }
 
-void TfrmName::ShowAddedSince(qint64 lastIdBefore)
+void TfrmName::showAddedSince(qint64 lastIdBefore)
 {
     LoadNames(false);
     // Rows are in id order: the first added is the first with a higher id.
     for (int row = adapter->RowCount() - 1; row >= 0; --row) {
         const qint64 id = adapter->GetCell(kColumnId, row).toLongLong();
         if (id <= lastIdBefore) {
-            adapter->SelectOnly(row + 1);
+            adapter->selectOnly(row + 1);
             return;
         }
     }
-    adapter->SelectOnly(0);
+    adapter->selectOnly(0);
 }
 
 void TfrmName::btnCleanClick()
 {
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？")))
         return;
-    RunUserAction([this] {
+    runUserAction([this] {
         DeleteAllNames();
         LoadNames(false);
     });
@@ -409,13 +409,13 @@ void TfrmName::btnCleanAllLuckyClick()
 {
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
         return;
-    RunUserAction([this] {
+    runUserAction([this] {
         // With a million participants and a handful of winners, the grid is brought up to
         // date in place rather than reloaded whole, when it holds the stored list unchanged:
         // the result is the same.
-        const bool inPlace = GridHoldsStoredList();
+        const bool inPlace = gridHoldsStoredList();
         if (ClearAllWinners() && inPlace)
-            ClearWinnersInGrid();
+            clearWinnersInGrid();
         else
             LoadNames(false);
     });
@@ -423,7 +423,7 @@ void TfrmName::btnCleanAllLuckyClick()
 
 void TfrmName::actVoidClick()
 {
-    const TGridData *focused = adapter->FocusedData();
+    const TGridData *focused = adapter->focusedData();
     if (!focused || focused->Cell(kColumnId).isEmpty())
         return;
     const QString id = focused->Cell(kColumnId);
@@ -432,8 +432,8 @@ void TfrmName::actVoidClick()
             + QStringLiteral(
                 " 将失去所中的奖项，并且不再参加以后的抽奖，空出的名额会在下次抽奖时重新抽取。是否作废？")))
         return;
-    RunUserAction([&] {
-        if (VoidWinners({id}) == 0)
+    runUserAction([&] {
+        if (voidWinners({id}) == 0)
             Dialogs::ShowError(QStringLiteral("该参选人现在没有中奖，无需作废。"));
         LoadNames(true);
     });
@@ -456,7 +456,7 @@ void TfrmName::btnImportClick()
 
 void TfrmName::btnExportAllClick()
 {
-    RunUserAction([this] {
+    runUserAction([this] {
         LoadNames(false);
         ExportGridToText(vst, QStringLiteral("全部名单") + CurrentDateTime().toString(kTimestampFormat));
     });
@@ -466,7 +466,7 @@ void TfrmName::btnExportLuckyClick()
 {
     LoadNames(true);
     ExportGridToText(
-        vst, QStringLiteral("中奖名单") + CurrentDateTime().toString(kTimestampFormat), {DrawRecordSheet()});
+        vst, QStringLiteral("中奖名单") + CurrentDateTime().toString(kTimestampFormat), {drawRecordSheet()});
 }
 
 void TfrmName::ExportWinners()
@@ -477,12 +477,12 @@ void TfrmName::ExportWinners()
 
 void TfrmName::FormShow()
 {
-    RunUserAction([this] { LoadNames(false); });
+    runUserAction([this] { LoadNames(false); });
 }
 
 void TfrmName::showEvent(QShowEvent *event)
 {
-    CentreOnFirstShow(this, mainWindow, &placed);
+    centreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
     // Only a showing of the hidden window reloads; the system's own re-showings do not.
     if (!event->spontaneous())
@@ -492,6 +492,6 @@ void TfrmName::showEvent(QShowEvent *event)
 void TfrmName::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "全部名单".
-    if (!PressDefaultButtonOnEnter(event, btnAllName))
+    if (!pressDefaultButtonOnEnter(event, btnAllName))
         QWidget::keyPressEvent(event);
 }

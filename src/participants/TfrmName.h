@@ -27,19 +27,19 @@ public:
     explicit TfrmName(QWidget *mainWindow = nullptr);
     ~TfrmName() override;
 
-    void SetImportWindow(TfrmNameImport *window);
-    void SetNumberGenerator(TfrmCreateNum *window);
+    void setImportWindow(TfrmNameImport *window);
+    void setNumberGenerator(TfrmCreateNum *window);
     // How the number generator is shown; production runs it modally (exec). Tests replace it
     // to drive the generator without a nested event loop.
-    void SetNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner);
+    void setNumberGeneratorRunner(std::function<void(TfrmCreateNum &)> runner);
 
     // Fills the grid with every participant, or only the winners. Raises ActionError when the
     // query fails; the grid then keeps its rows and caption.
     void LoadNames(bool winnersOnly);
     // After a bulk import or a number generation: every participant, with the first row
     // whose id is above lastIdBefore (the first one added) selected and scrolled to.
-    void ShowAddedSince(qint64 lastIdBefore);
-    static QString NotFoundText(const QString &keyword);
+    void showAddedSince(qint64 lastIdBefore);
+    static QString notFoundText(const QString &keyword);
 
     // Loads the winners and asks for a file to export them to.
     void btnExportLuckyClick();
@@ -95,14 +95,14 @@ private:
     void btnExportAllClick();
     void actVoidClick();
     void actFindNextClick();
-    void DeleteSelectedRows(const QList<int> &rows);
+    void deleteSelectedRows(const QList<int> &rows);
     // The grid's rows as last loaded, and what the store held then.
-    void NoteLoadedList(bool allNames);
+    void noteLoadedList(bool allNames);
     // Whether the grid shows every participant exactly as stored: loaded whole, untouched
     // since (no row added, sorted or edited) and nothing written to the store since.
-    bool GridHoldsStoredList() const;
+    bool gridHoldsStoredList() const;
     // After every winner was cleared: the prizes and voids leave the grid's rows.
-    void ClearWinnersInGrid();
+    void clearWinnersInGrid();
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmNameImport> importWindow;

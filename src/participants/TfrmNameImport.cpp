@@ -117,7 +117,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmNameImport"), QStringLiteral("导入名单"));
+    setUpSetupWindow(this, QStringLiteral("frmNameImport"), QStringLiteral("导入名单"));
 
     // Left: the note, the line counter and the memo.
     gbEditNames = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
@@ -222,21 +222,21 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
 
 TfrmNameImport::~TfrmNameImport() = default;
 
-void TfrmNameImport::SetNameList(TfrmName *list)
+void TfrmNameImport::setNameList(TfrmName *list)
 {
     nameList = list;
 }
 
 void TfrmNameImport::showEvent(QShowEvent *event)
 {
-    CentreOnFirstShow(this, mainWindow, &placed);
+    centreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
 }
 
 void TfrmNameImport::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took (the memo takes its own) is the default button's.
-    if (!PressDefaultButtonOnEnter(event, btnImport))
+    if (!pressDefaultButtonOnEnter(event, btnImport))
         QWidget::keyPressEvent(event);
 }
 
@@ -352,44 +352,44 @@ void TfrmNameImport::importLines()
 
     // Lines of the text, not of the screen: a long name that the memo wraps is one participant.
     const QStringList lines = splitImportLines(mmName->document()->toRawText());
-    const qint64 lastIdBefore = LastNameId(); // to show the rows this run adds
+    const qint64 lastIdBefore = lastNameId(); // to show the rows this run adds
     QStringList failureReports;
     {
         BulkNameWriter writer;
-        writer.ExpectTitles(lines.size());
+        writer.expectTitles(lines.size());
         try {
             for (const QString &line : lines) {
-                const QString title = TrimLowCodes(line);
+                const QString title = trimLowCodes(line);
                 if (title.isEmpty())
-                    writer.CountSkipped();
+                    writer.countSkipped();
                 else if (writer.Exists(title)) // rows stored earlier in this import included
-                    writer.CountRepeat();
+                    writer.countRepeat();
                 else
                     writer.Insert(title);
-                if (writer.ChunkDue()) {
+                if (writer.chunkDue()) {
                     // The counters show only what is on disk, and no transaction stays open while
                     // other windows' messages run.
-                    writer.EndChunk();
+                    writer.endChunk();
                     showCounts(writer.Committed());
                     QCoreApplication::processEvents();
                     if (stopRequested)
                         break;
                 }
             }
-            writer.EndChunk();
+            writer.endChunk();
         } catch (const ActionError &error) {
             // The open chunk is rolled back; what was committed stays, is shown and is counted.
             showCounts(writer.Committed());
-            throw ActionError(writer.InterruptedReport(error.message(), lines.size()));
+            throw ActionError(writer.interruptedReport(error.message(), lines.size()));
         }
         showCounts(writer.Committed());
         failureReports = writer.FailureReports();
         if (stopRequested)
-            failureReports << writer.StoppedReport(lines.size());
+            failureReports << writer.stoppedReport(lines.size());
     }
     // One message per kind of failure, however many lines failed that way.
     for (const QString &report : failureReports)
         Dialogs::ShowPlainMessage(report);
     if (nameList)
-        nameList->ShowAddedSince(lastIdBefore);
+        nameList->showAddedSince(lastIdBefore);
 }

@@ -24,7 +24,7 @@ public:
     ~TfrmNameImport() override;
 
     // The list reloaded after every import.
-    void SetNameList(TfrmName *list);
+    void setNameList(TfrmName *list);
 
     // The controls, named as their objectName.
     QGroupBox *gbEditNames;

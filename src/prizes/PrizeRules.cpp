@@ -10,7 +10,7 @@ namespace {
 const QString kWrongSetting = QStringLiteral("设置有误");
 
 // Trimming drops the characters up to code 32 only; U+3000 and the like stay.
-bool IsBlankText(const QString &text)
+bool isBlankText(const QString &text)
 {
     for (const QChar c : text)
         if (c.unicode() > 32)
@@ -19,7 +19,7 @@ bool IsBlankText(const QString &text)
 }
 } // namespace
 
-DrawPlan DrawPlanFor(int allNum, int perNum)
+DrawPlan drawPlanFor(int allNum, int perNum)
 {
     if (perNum == 0)
         return {QStringLiteral("每次抽取名额不能为0！"), kWrongSetting};
@@ -37,18 +37,18 @@ DrawPlan DrawPlanFor(int allNum, int perNum)
     return {QString(), text};
 }
 
-int ParsePrizeNumber(const QString &text)
+int parsePrizeNumber(const QString &text)
 {
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw ActionError(NotAnIntegerMessage(text));
+        throw ActionError(notAnIntegerMessage(text));
     return number;
 }
 
-QString PrizeSaveProblem(const QString &title, const QString &allNumText, const QString &perNumText)
+QString prizeSaveProblem(const QString &title, const QString &allNumText, const QString &perNumText)
 {
-    if (IsBlankText(title))
+    if (isBlankText(title))
         return QStringLiteral("奖项名称不能为空！");
     bool allOk = false;
     bool perOk = false;
@@ -66,12 +66,12 @@ QString PrizeSaveProblem(const QString &title, const QString &allNumText, const 
     return QString();
 }
 
-QString PrizeSortValueForItem(int item)
+QString prizeSortValueForItem(int item)
 {
     return item == 0 ? QStringLiteral("desc") : QStringLiteral("asc");
 }
 
-int PrizeSortItemForValue(const QString &storedValue)
+int prizeSortItemForValue(const QString &storedValue)
 {
-    return AsciiLower(storedValue) == QLatin1String("desc") ? 0 : 1;
+    return asciiLower(storedValue) == QLatin1String("desc") ? 0 : 1;
 }

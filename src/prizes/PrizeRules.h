@@ -12,15 +12,15 @@ struct DrawPlan
 };
 
 // The two numbers of the editor's fields: the winners in all and the winners per round.
-DrawPlan DrawPlanFor(int allNum, int perNum);
+DrawPlan drawPlanFor(int allNum, int perNum);
 
 // A number field's text as a 32-bit integer ("007" is 7). Raises ActionError
-// NotAnIntegerMessage(text) for anything else, the empty text included.
-int ParsePrizeNumber(const QString &text);
+// notAnIntegerMessage(text) for anything else, the empty text included.
+int parsePrizeNumber(const QString &text);
 
 // What keeps the editor's fields from being stored, or empty when they may be.
-QString PrizeSaveProblem(const QString &title, const QString &allNumText, const QString &perNumText);
+QString prizeSaveProblem(const QString &title, const QString &allNumText, const QString &perNumText);
 
 // The drawing order: item 0 of the list is "desc" (from the last prize), item 1 is "asc".
-QString PrizeSortValueForItem(int item);
-int PrizeSortItemForValue(const QString &storedValue);
+QString prizeSortValueForItem(int item);
+int prizeSortItemForValue(const QString &storedValue);

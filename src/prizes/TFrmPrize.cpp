@@ -25,7 +25,7 @@
 namespace {
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int icon, QSize size)
 {
-    auto *button = new QPushButton(ButtonIcon(icon), caption, parent);
+    auto *button = new QPushButton(buttonIcon(icon), caption, parent);
     button->setObjectName(name);
     button->setFixedSize(size);
     button->setAutoDefault(true); // Enter on a focused button presses that button
@@ -39,7 +39,7 @@ TFrmPrize::TFrmPrize(QWidget *mainWindowToCentreOn)
             | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("FrmPrize"), QStringLiteral("设置奖项"));
+    setUpSetupWindow(this, QStringLiteral("FrmPrize"), QStringLiteral("设置奖项"));
 
     cbbPrizeSort = new QComboBox(this);
     cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
@@ -151,7 +151,7 @@ void TFrmPrize::FormCreate()
     adapter = new TVirtualTreeAdapter(vst, true);
     // The rows always stay in draw order: a header click must not sort them.
     adapter->AllowSort = false;
-    connect(adapter, &TVirtualTreeAdapter::DblClick, this, &TFrmPrize::vstDblClick);
+    connect(adapter, &TVirtualTreeAdapter::dblClick, this, &TFrmPrize::vstDblClick);
 
     adapter->ClearColumns();
     adapter->BeginUpdate();
@@ -166,32 +166,32 @@ void TFrmPrize::FormCreate()
     adapter->AddColumn(QStringLiteral("排序"), 45, false);
     adapter->EndUpdate();
 
-    const DrawOptions options = ReadDrawOptions(kPrizeListDrawDefaults);
-    cbbPrizeSort->setCurrentIndex(PrizeSortItemForValue(options.prizeSort));
+    const DrawOptions options = readDrawOptions(kPrizeListDrawDefaults);
+    cbbPrizeSort->setCurrentIndex(prizeSortItemForValue(options.prizeSort));
     chkNotAllowRepeat->setChecked(options.notAllowRepeat);
     chkHidePrizeNameAndPic->setChecked(options.hidePrizeNameAndPic);
 
-    RunUserAction([this] { FillPrizeGrid(); });
+    runUserAction([this] { FillPrizeGrid(); });
     tmrAutoHide->start(); // the notice label is blanked once, 3 s after start-up
 }
 
-void TFrmPrize::SetEditor(TfrmPrizeEdit *prizeEditor)
+void TFrmPrize::setEditor(TfrmPrizeEdit *prizeEditor)
 {
     if (editor)
         disconnect(editor, nullptr, this, nullptr);
     editor = prizeEditor;
     if (editor)
-        connect(editor, &TfrmPrizeEdit::PrizeSaved, this, &TFrmPrize::editorPrizeSaved);
+        connect(editor, &TfrmPrizeEdit::prizeSaved, this, &TFrmPrize::editorPrizeSaved);
 }
 
-void TFrmPrize::SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
+void TFrmPrize::setEditorRunner(std::function<void(TfrmPrizeEdit &)> runner)
 {
     editorRunner = std::move(runner);
 }
 
 void TFrmPrize::FillPrizeGrid()
 {
-    ResultTable result = QueryPrizeList();
+    ResultTable result = queryPrizeList();
     adapter->Clear();
     adapter->BeginUpdate();
     adapter->AddRows(result.Count());
@@ -211,7 +211,7 @@ void TFrmPrize::FillPrizeGrid()
     adapter->EndUpdate();
 }
 
-void TFrmPrize::ShowNotice(const QString &text, bool startCountdown)
+void TFrmPrize::showNotice(const QString &text, bool startCountdown)
 {
     lblMsg->setText(text);
     // A countdown already running is not restarted: it blanks whatever notice is up when it ends.
@@ -227,9 +227,9 @@ void TFrmPrize::tmrAutoHideTimer()
 
 void TFrmPrize::btnRefreshClick()
 {
-    RunUserAction([this] {
+    runUserAction([this] {
         FillPrizeGrid();
-        ShowNotice(QStringLiteral("刷新成功！"), true);
+        showNotice(QStringLiteral("刷新成功！"), true);
     });
 }
 
@@ -237,12 +237,12 @@ void TFrmPrize::btnCleanLuckyClick()
 {
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
         return;
-    RunUserAction([this] {
+    runUserAction([this] {
         if (ClearAllWinners()) {
             FillPrizeGrid();
-            ShowNotice(QStringLiteral("清空成功！"), true);
+            showNotice(QStringLiteral("清空成功！"), true);
         } else {
-            ShowNotice(QStringLiteral("清空失败！"), true);
+            showNotice(QStringLiteral("清空失败！"), true);
         }
     });
 }
@@ -251,9 +251,9 @@ void TFrmPrize::btnCleanAllClick()
 {
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
         return;
-    RunUserAction([this] {
+    runUserAction([this] {
         bool cleared = false;
-        if (KeepBackupBefore(QStringLiteral("清空全部奖项"))) {
+        if (keepBackupBefore(QStringLiteral("清空全部奖项"))) {
             // Prizes and winners go together or not at all: no winner is left pointing at a
             // prize that is gone.
             SqlTransaction transaction;
@@ -264,16 +264,16 @@ void TFrmPrize::btnCleanAllClick()
         }
         if (cleared) {
             FillPrizeGrid();
-            ShowNotice(QStringLiteral("清空成功！"), true);
+            showNotice(QStringLiteral("清空成功！"), true);
         } else {
-            ShowNotice(QStringLiteral("清空失败！"), true);
+            showNotice(QStringLiteral("清空失败！"), true);
         }
     });
 }
 
 void TFrmPrize::btnDeleteClick()
 {
-    const TGridData *row = adapter->FocusedData();
+    const TGridData *row = adapter->focusedData();
     if (!row)
         return;
     const QString id = row->Cell(PrizeColumn::Id);
@@ -281,13 +281,13 @@ void TFrmPrize::btnDeleteClick()
     if (!Dialogs::AskConfirm(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + title
             + QStringLiteral(" ？")))
         return;
-    RunUserAction([&] {
+    runUserAction([&] {
         // The delete notices start no countdown of their own.
-        if (DeletePrizeAndWinners(IdFromText(id))) {
+        if (deletePrizeAndWinners(idFromText(id))) {
             FillPrizeGrid();
-            ShowNotice(QStringLiteral("删除成功！"), false);
+            showNotice(QStringLiteral("删除成功！"), false);
         } else {
-            ShowNotice(QStringLiteral("删除失败！"), false);
+            showNotice(QStringLiteral("删除失败！"), false);
         }
     });
 }
@@ -296,17 +296,17 @@ void TFrmPrize::btnAddClick()
 {
     if (!editor)
         return;
-    editor->SetSaveCaption(QStringLiteral("增加"));
+    editor->setSaveCaption(QStringLiteral("增加"));
     editorRunner(*editor);
 }
 
 void TFrmPrize::btnEditClick()
 {
-    const TGridData *row = adapter->FocusedData();
+    const TGridData *row = adapter->focusedData();
     if (!row || !editor)
         return;
     editor->LoadPrizeRow(*row);
-    editor->SetSaveCaption(QStringLiteral("修改"));
+    editor->setSaveCaption(QStringLiteral("修改"));
     editorRunner(*editor);
 }
 
@@ -315,18 +315,18 @@ void TFrmPrize::vstDblClick()
     btnEditClick();
 }
 
-void TFrmPrize::MoveFocusedPrize(bool up)
+void TFrmPrize::moveFocusedPrize(bool up)
 {
-    const TGridData *row = adapter->FocusedData();
+    const TGridData *row = adapter->focusedData();
     if (!row)
         return;
-    const int rowNumber = adapter->FocusedRow();
+    const int rowNumber = adapter->focusedRow();
     const QString id = row->Cell(PrizeColumn::Id);
-    RunUserAction([&] {
+    runUserAction([&] {
         if (up)
-            MovePrizeUp(IdFromText(id));
+            movePrizeUp(idFromText(id));
         else
-            MovePrizeDown(IdFromText(id));
+            movePrizeDown(idFromText(id));
         FillPrizeGrid();
         // The selection follows the position, whether or not the order changed.
         const int target = up ? rowNumber - 1 : rowNumber + 1;
@@ -337,51 +337,51 @@ void TFrmPrize::MoveFocusedPrize(bool up)
 
 void TFrmPrize::btnMoveUpClick()
 {
-    MoveFocusedPrize(true);
+    moveFocusedPrize(true);
 }
 
 void TFrmPrize::btnMoveDownClick()
 {
-    MoveFocusedPrize(false);
+    moveFocusedPrize(false);
 }
 
 void TFrmPrize::cbbPrizeSortChange(int index)
 {
-    WritePrizeSort(PrizeSortValueForItem(index));
+    writePrizeSort(prizeSortValueForItem(index));
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
 {
-    WriteNotAllowRepeat(chkNotAllowRepeat->isChecked());
+    writeNotAllowRepeat(chkNotAllowRepeat->isChecked());
 }
 
 void TFrmPrize::chkHidePrizeNameAndPicClick()
 {
-    WriteHidePrizeNameAndPic(chkHidePrizeNameAndPic->isChecked());
+    writeHidePrizeNameAndPic(chkHidePrizeNameAndPic->isChecked());
 }
 
 void TFrmPrize::editorPrizeSaved(qint64 prizeId)
 {
-    RunUserAction([&] {
+    runUserAction([&] {
         FillPrizeGrid();
         // The operator sees the saved prize at once.
         const int row = adapter->FindRow(PrizeColumn::Id, QString::number(prizeId), false);
         if (row >= 0)
             adapter->SelectRow(row, true);
         vst->setFocus();
-        ShowNotice(QStringLiteral("保存成功！"), true);
+        showNotice(QStringLiteral("保存成功！"), true);
     });
 }
 
 void TFrmPrize::showEvent(QShowEvent *event)
 {
-    CentreOnFirstShow(this, mainWindow, &placed);
+    centreOnFirstShow(this, mainWindow, &placed);
     QWidget::showEvent(event);
 }
 
 void TFrmPrize::keyPressEvent(QKeyEvent *event)
 {
     // Enter that no control took is the default button's: "刷新".
-    if (!PressDefaultButtonOnEnter(event, btnRefresh))
+    if (!pressDefaultButtonOnEnter(event, btnRefresh))
         QWidget::keyPressEvent(event);
 }

@@ -19,7 +19,7 @@ class TVirtualTreeAdapter;
 // blocking; closing only hides it. The list loads once at creation and then only after this
 // window's own actions (and after a save in the editor).
 //
-// The editor is created once at start-up too and handed over with SetEditor; the list opens
+// The editor is created once at start-up too and handed over with setEditor; the list opens
 // it modally for "增加" and "修改" and reloads itself when the editor reports a saved prize.
 class TFrmPrize : public QWidget
 {
@@ -29,10 +29,10 @@ public:
     explicit TFrmPrize(QWidget *mainWindow = nullptr);
     ~TFrmPrize() override;
 
-    void SetEditor(TfrmPrizeEdit *editor);
+    void setEditor(TfrmPrizeEdit *editor);
     // How the editor is shown; production runs it modally (exec). Tests replace it to drive
     // the editor without a nested event loop.
-    void SetEditorRunner(std::function<void(TfrmPrizeEdit &)> runner);
+    void setEditorRunner(std::function<void(TfrmPrizeEdit &)> runner);
 
     // Reloads the grid from the store (raises ActionError when the query fails: the rows stay).
     void FillPrizeGrid();
@@ -75,8 +75,8 @@ private:
     void tmrAutoHideTimer();
     void editorPrizeSaved(qint64 prizeId);
 
-    void ShowNotice(const QString &text, bool startCountdown);
-    void MoveFocusedPrize(bool up);
+    void showNotice(const QString &text, bool startCountdown);
+    void moveFocusedPrize(bool up);
 
     TVirtualTreeAdapter *adapter = nullptr;
     QPointer<TfrmPrizeEdit> editor;

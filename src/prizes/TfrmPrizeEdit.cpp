@@ -28,12 +28,12 @@ namespace {
 const QString kAddCaption = QStringLiteral("增加");
 const QString kEditCaption = QStringLiteral("修改");
 
-QString PictureFolder()
+QString pictureFolder()
 {
-    return PrizePicturePath();
+    return prizePicturePath();
 }
 
-QLabel *RedLabel(QWidget *parent, const QString &name, const QString &text)
+QLabel *redLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -53,7 +53,7 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
         mainWindowToCentreOn, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , mainWindow(mainWindowToCentreOn)
 {
-    SetUpSetupWindow(this, QStringLiteral("frmPrizeEdit"), QStringLiteral("编辑奖项"));
+    setUpSetupWindow(this, QStringLiteral("frmPrizeEdit"), QStringLiteral("编辑奖项"));
     setFixedSize(575, 360);
 
     imgPrize = new QLabel(this);
@@ -116,7 +116,7 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
     auto *planCaption = new QLabel(QStringLiteral("抽奖说明:"), this);
     planCaption->setGeometry(13, 272, 60, 22);
     planCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPrizeTimes = RedLabel(this, QStringLiteral("lblPrizeTimes"), QStringLiteral("暂无说明"));
+    lblPrizeTimes = redLabel(this, QStringLiteral("lblPrizeTimes"), QStringLiteral("暂无说明"));
     lblPrizeTimes->setGeometry(73, 271, 490, 32); // room for a second line should a text need it
     lblPrizeTimes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrizeTimes->setWordWrap(true);
@@ -126,17 +126,17 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(0, 304, 575, 2);
 
-    lblMsg = RedLabel(this, QStringLiteral("lblMsg"), QString());
+    lblMsg = redLabel(this, QStringLiteral("lblMsg"), QString());
     lblMsg->setGeometry(13, 322, 360, 22);
     lblID = new QLabel(QStringLiteral("0"), this);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->setVisible(false);
 
-    btnSave = new QPushButton(ButtonIcon(ButtonIconAt::Save), kAddCaption, this);
+    btnSave = new QPushButton(buttonIcon(ButtonIconAt::Save), kAddCaption, this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setGeometry(396, 320, 80, 25);
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(ButtonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(buttonIcon(ButtonIconAt::Delete), QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(482, 320, 80, 25);
     btnCancel->setAutoDefault(false);
@@ -155,10 +155,10 @@ TfrmPrizeEdit::TfrmPrizeEdit(QWidget *mainWindowToCentreOn)
 
 void TfrmPrizeEdit::FormCreate()
 {
-    FillPictureList();
+    fillPictureList();
 }
 
-void TfrmPrizeEdit::SetSaveCaption(const QString &caption)
+void TfrmPrizeEdit::setSaveCaption(const QString &caption)
 {
     btnSave->setText(caption);
 }
@@ -174,28 +174,28 @@ void TfrmPrizeEdit::LoadPrizeRow(const TGridData &row)
     loadedPictureName = pictureName;
     SelectComboItem(cbbPicName, pictureName);
     // The preview follows the stored name even when the list no longer offers it.
-    RunUserAction([&] { ShowPicture(pictureName); });
+    runUserAction([&] { showPicture(pictureName); });
 }
 
-void TfrmPrizeEdit::FillPictureList()
+void TfrmPrizeEdit::fillPictureList()
 {
-    ListFolderFiles(PictureFolder(), cbbPicName);
+    ListFolderFiles(pictureFolder(), cbbPicName);
     cbbPicName->addItem(kNoPictureItem);
     cbbPicName->setCurrentIndex(-1);
 }
 
-void TfrmPrizeEdit::ShowPicture(const QString &pictureName)
+void TfrmPrizeEdit::showPicture(const QString &pictureName)
 {
-    const QString path = PictureFolder() + pictureName;
+    const QString path = pictureFolder() + pictureName;
     // A name that is no file (gone, or a folder of that name) shows no picture.
     if (pictureName.isEmpty() || !QFileInfo(path).isFile()) {
         imgPrize->clear();
         return;
     }
-    imgPrize->setPixmap(LoadPictureFileOrRaise(path)); // raises for an unknown extension: the preview stays
+    imgPrize->setPixmap(loadPictureFileOrRaise(path)); // raises for an unknown extension: the preview stays
 }
 
-QString TfrmPrizeEdit::PictureNameToStore() const
+QString TfrmPrizeEdit::pictureNameToStore() const
 {
     if (cbbPicName->currentIndex() < 0) {
         // A prize whose picture the list does not offer (a file added or renamed since the
@@ -208,10 +208,10 @@ QString TfrmPrizeEdit::PictureNameToStore() const
 
 void TfrmPrizeEdit::edtAllNumChange()
 {
-    RunUserAction([this] {
-        const int allNum = ParsePrizeNumber(edtAllNum->text());
-        const int perNum = ParsePrizeNumber(edtPerNum->text());
-        const DrawPlan plan = DrawPlanFor(allNum, perNum);
+    runUserAction([this] {
+        const int allNum = parsePrizeNumber(edtAllNum->text());
+        const int perNum = parsePrizeNumber(edtPerNum->text());
+        const DrawPlan plan = drawPlanFor(allNum, perNum);
         lblMsg->setText(plan.message);
         lblPrizeTimes->setText(plan.planText);
     });
@@ -219,7 +219,7 @@ void TfrmPrizeEdit::edtAllNumChange()
 
 bool TfrmPrizeEdit::edtAllNumKeyPress(const QKeyEvent *event) const
 {
-    return IsNonDigitKey(event);
+    return isNonDigitKey(event);
 }
 
 bool TfrmPrizeEdit::eventFilter(QObject *watched, QEvent *event)
@@ -231,40 +231,40 @@ bool TfrmPrizeEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPrizeEdit::cbbPicNameChange(int index)
 {
-    RunUserAction([&] { ShowPicture(index < 0 ? QString() : cbbPicName->itemText(index)); });
+    runUserAction([&] { showPicture(index < 0 ? QString() : cbbPicName->itemText(index)); });
 }
 
 void TfrmPrizeEdit::btnOpenPicFolderClick()
 {
-    ShellOpen(PictureFolder());
+    ShellOpen(pictureFolder());
 }
 
 void TfrmPrizeEdit::btnRefreshPicListClick()
 {
-    FillPictureList();
+    fillPictureList();
 }
 
 void TfrmPrizeEdit::btnSaveClick()
 {
     qint64 savedId = 0;
-    RunUserAction([&] {
-        const QString problem = PrizeSaveProblem(edtTitle->text(), edtAllNum->text(), edtPerNum->text());
+    runUserAction([&] {
+        const QString problem = prizeSaveProblem(edtTitle->text(), edtAllNum->text(), edtPerNum->text());
         if (!problem.isEmpty()) {
             lblMsg->setText(problem);
             return;
         }
         PrizeFields prize;
         prize.title = edtTitle->text();
-        prize.allNum = ParsePrizeNumber(edtAllNum->text());
-        prize.perNum = ParsePrizeNumber(edtPerNum->text());
+        prize.allNum = parsePrizeNumber(edtAllNum->text());
+        prize.perNum = parsePrizeNumber(edtPerNum->text());
         prize.prizeTitle = edtPrizeTitle->text();
-        prize.picName = PictureNameToStore();
+        prize.picName = pictureNameToStore();
         if (btnSave->text() == kEditCaption) {
-            const qint64 id = IdFromText(lblID->text());
-            if (UpdatePrize(id, prize))
+            const qint64 id = idFromText(lblID->text());
+            if (updatePrize(id, prize))
                 savedId = id;
         } else {
-            savedId = InsertPrize(prize);
+            savedId = insertPrize(prize);
         }
         if (savedId == 0)
             lblMsg->setText(QStringLiteral("保存失败！"));
@@ -272,7 +272,7 @@ void TfrmPrizeEdit::btnSaveClick()
     if (savedId == 0)
         return;
     accept();
-    emit PrizeSaved(savedId);
+    emit prizeSaved(savedId);
 }
 
 void TfrmPrizeEdit::btnCancelClick()
@@ -298,7 +298,7 @@ void TfrmPrizeEdit::FormClose()
 
 void TfrmPrizeEdit::showEvent(QShowEvent *event)
 {
-    CentreOnWindow(this, mainWindow);
+    centreOnWindow(this, mainWindow);
     edtTitle->setFocus();
     QDialog::showEvent(event);
 }

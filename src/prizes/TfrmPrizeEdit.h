@@ -14,7 +14,7 @@ class TGridData;
 // text explaining how the draw splits the prize into rounds. One instance lives for the whole
 // run; the prize list names the mode by the caption of btnSave ("增加" adds, "修改" edits the
 // prize whose id is in lblID) and shows it modally. Every closing resets the fields.
-// After a successful save it closes and emits PrizeSaved with the prize's id.
+// After a successful save it closes and emits prizeSaved with the prize's id.
 class TfrmPrizeEdit : public QDialog
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     // Edit mode: fills the fields from a prize grid row (cells 1, 2, 3, 4, 6 and 7).
     void LoadPrizeRow(const TGridData &row);
     // "增加" or "修改": the mode of the next opening.
-    void SetSaveCaption(const QString &caption);
+    void setSaveCaption(const QString &caption);
 
     // The controls, named as their objectName.
     QLineEdit *edtTitle;
@@ -47,7 +47,7 @@ public:
     QPushButton *btnCancel;
 
 signals:
-    void PrizeSaved(qint64 prizeId);
+    void prizeSaved(qint64 prizeId);
 
 public slots:
     void done(int result) override; // every closing passes here: FormClose
@@ -67,11 +67,11 @@ private:
     void btnSaveClick();
     void btnCancelClick();
 
-    void FillPictureList();
-    void ShowPicture(const QString &pictureName); // clears the preview when there is no such file
+    void fillPictureList();
+    void showPicture(const QString &pictureName); // clears the preview when there is no such file
     // The picture to store: the picked item, "" for "不显示奖品图片"; with no item selected,
     // "" in add mode and the loaded prize's own picture in edit mode.
-    QString PictureNameToStore() const;
+    QString pictureNameToStore() const;
 
     QPointer<QWidget> mainWindow;
     QString loadedPictureName; // the picture of the row LoadPrizeRow last loaded

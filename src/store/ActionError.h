@@ -19,7 +19,7 @@ private:
 };
 
 // The text of the error raised when a text that should hold an integer does not.
-inline QString NotAnIntegerMessage(const QString &text)
+inline QString notAnIntegerMessage(const QString &text)
 {
     return QStringLiteral("''%1'' is not a valid integer value").arg(text);
 }

@@ -24,19 +24,19 @@ QString withTrailingSeparator(QString folder)
 }
 } // namespace
 
-QString AppFolder()
+QString appFolder()
 {
     if (!overriddenFolder().isEmpty())
         return overriddenFolder();
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
-void SetAppFolder(const QString &folder)
+void setAppFolder(const QString &folder)
 {
     overriddenFolder() = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
 }
 
-void SetDataFolder(const QString &folder)
+void setDataFolder(const QString &folder)
 {
     chosenDataFolder() = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
 }
@@ -45,14 +45,14 @@ QString DataFolder()
 {
     if (!chosenDataFolder().isEmpty())
         return chosenDataFolder();
-    return AppFolder() + QStringLiteral("Data/");
+    return appFolder() + QStringLiteral("Data/");
 }
 
 QString GetAppFile(const QString &relativePath)
 {
     QString relative = relativePath;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString path = AppFolder() + relativePath;
+    QString path = appFolder() + relativePath;
     // Paths under "Data" follow the data folder wherever it is.
     if (!chosenDataFolder().isEmpty()) {
         while (relative.startsWith(QLatin1Char('/')))
@@ -73,17 +73,17 @@ QString GetAppFile(const QString &relativePath)
     return path;
 }
 
-QString PrizePicturePath(const QString &fileName)
+QString prizePicturePath(const QString &fileName)
 {
     return GetAppFile(kPrizePictureFolder + fileName);
 }
 
-QString BackgroundPicturePath(const QString &fileName)
+QString backgroundPicturePath(const QString &fileName)
 {
     return GetAppFile(kBackgroundPictureFolder + fileName);
 }
 
-QString MusicPath(const QString &relativePath)
+QString musicPath(const QString &relativePath)
 {
     return GetAppFile(kMusicFolder + relativePath);
 }

@@ -3,13 +3,13 @@
 
 // The application folder: the folder of the running program, ending with '/'.
 // Every data file is found relative to it. Tests point it at a temporary folder.
-QString AppFolder();
-void SetAppFolder(const QString &folder);
+QString appFolder();
+void setAppFolder(const QString &folder);
 
 // The data folder, when it is not the folder "Data" beside the program (a folder chosen on the
 // command line, or the user's own). Every relative path under "Data" then resolves inside it.
 // An empty folder goes back to "Data" beside the program.
-void SetDataFolder(const QString &folder);
+void setDataFolder(const QString &folder);
 QString DataFolder(); // with a trailing '/'
 
 // The application folder followed by a relative path such as "Data\\Data.dll"; a path under
@@ -22,7 +22,7 @@ QString GetAppFile(const QString &relativePath);
 inline const QString kPrizePictureFolder = QStringLiteral("Data\\奖品图片\\");
 inline const QString kBackgroundPictureFolder = QStringLiteral("Data\\背景图片\\");
 inline const QString kMusicFolder = QStringLiteral("Data\\抽奖音乐\\");
-QString PrizePicturePath(const QString &fileName = QString());
-QString BackgroundPicturePath(const QString &fileName = QString());
+QString prizePicturePath(const QString &fileName = QString());
+QString backgroundPicturePath(const QString &fileName = QString());
 // relativePath inside the music folder, e.g. "Start\\ExeRun.mp3".
-QString MusicPath(const QString &relativePath = QString());
+QString musicPath(const QString &relativePath = QString());

@@ -12,9 +12,9 @@
 namespace {
 // The lines of NameExists and InsertName, with the title bound instead of spliced in: the
 // whole title reaches the engine, whatever characters it holds.
-const QString kExistsSql = SqlText(
+const QString kExistsSql = sqlText(
     {QStringLiteral(" select Title"), QStringLiteral(" from tb_Name"), QStringLiteral(" where Lower(Title) = ?1")});
-const QString kInsertSql = SqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(?1)")});
+const QString kInsertSql = sqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(?1)")});
 
 // Every stored title folded as the lookup folds it, and the highest id (a bound on the rows).
 const char kFoldedTitlesSql[] = "select lower(Title) from tb_Name";
@@ -50,15 +50,15 @@ qint64 singleInteger(sqlite3 *db, const char *sql, bool *ok)
 // The statement as InsertName would have sent it, for the operator's report.
 QString insertTextFor(const QString &title)
 {
-    return SqlText({QStringLiteral(" insert into tb_Name(Title) "),
-        QStringLiteral(" values(") + SqlQuote(title) + QLatin1Char(')')});
+    return sqlText({QStringLiteral(" insert into tb_Name(Title) "),
+        QStringLiteral(" values(") + sqlQuote(title) + QLatin1Char(')')});
 }
 
 sqlite3_stmt *prepare(sqlite3 *db, const QString &path, const QString &sql)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
-        const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL"), sql);
+        const QString message = composeSqliteError(db, QStringLiteral("Error executing SQL"), sql);
         sqlite3_finalize(stmt);
         if (sqlite3_errcode(db) == SQLITE_NOTADB || sqlite3_errcode(db) == SQLITE_CORRUPT)
             DatabaseConnection::Discard(path);
@@ -114,9 +114,9 @@ void BulkNameWriter::beginChunkIfNeeded()
 {
     if (inChunk && !sqlite3_get_autocommit(db))
         return;
-    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK)
+    if (DatabaseConnection::execWithBusyRetry(db, "begin immediate") != SQLITE_OK)
         throw ActionError(
-            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
+            composeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")));
     if (!inChunk) {
         inChunk = true;
         rowsInChunk = 0;
@@ -129,7 +129,7 @@ void BulkNameWriter::beginChunkIfNeeded()
     }
 }
 
-void BulkNameWriter::ExpectTitles(qint64 count)
+void BulkNameWriter::expectTitles(qint64 count)
 {
     if (hashesValid || inChunk || count <= 0)
         return;
@@ -188,7 +188,7 @@ void BulkNameWriter::keepHash(const QString &folded)
 bool BulkNameWriter::Exists(const QString &title)
 {
     beginChunkIfNeeded();
-    const QString folded = AsciiLower(title);
+    const QString folded = asciiLower(title);
     quint64 hash = 0;
     if (hashesValid && foldedHash(folded, &hash) && !storedHashes.contains(hash))
         return false;
@@ -199,7 +199,7 @@ bool BulkNameWriter::Exists(const QString &title)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw ActionError(ComposeSqliteError(db, QStringLiteral("Could not retrieve data"), kExistsSql));
+    throw ActionError(composeSqliteError(db, QStringLiteral("Could not retrieve data"), kExistsSql));
 }
 
 bool BulkNameWriter::Insert(const QString &title)
@@ -210,12 +210,12 @@ bool BulkNameWriter::Insert(const QString &title)
         ++chunk.saved;
         chunkTitles << title;
         if (hashesValid)
-            keepHash(AsciiLower(title));
+            keepHash(asciiLower(title));
         return true;
     }
     const QString key = failureKey(db);
     const QString message =
-        ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
+        composeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
     sqlite3_reset(insertStatement);
     ++chunk.failed;
     recordFailure(key, message);
@@ -231,10 +231,10 @@ void BulkNameWriter::restoreRolledBackRows()
     chunk.saved = 0;
     if (rows.isEmpty())
         return;
-    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK) {
+    if (DatabaseConnection::execWithBusyRetry(db, "begin immediate") != SQLITE_OK) {
         chunk.failed += rows.size();
         recordFailure(failureKey(db),
-            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")),
+            composeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")),
             rows.size());
         return;
     }
@@ -245,7 +245,7 @@ void BulkNameWriter::restoreRolledBackRows()
             continue;
         }
         const QString message =
-            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(rows[i]));
+            composeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(rows[i]));
         const QString key = failureKey(db);
         sqlite3_reset(insertStatement);
         if (!sqlite3_get_autocommit(db)) {
@@ -263,23 +263,23 @@ void BulkNameWriter::restoreRolledBackRows()
     }
 }
 
-bool BulkNameWriter::ChunkDue() const
+bool BulkNameWriter::chunkDue() const
 {
     return inChunk && (rowsInChunk >= kChunkRows || chunkTime.elapsed() >= chunkMs);
 }
 
-bool BulkNameWriter::EndChunk()
+bool BulkNameWriter::endChunk()
 {
     bool stored = true;
     if (inChunk && !sqlite3_get_autocommit(db)) {
         QElapsedTimer commitTime;
         commitTime.start();
-        const int rc = DatabaseConnection::ExecWithBusyRetry(db, "commit");
+        const int rc = DatabaseConnection::execWithBusyRetry(db, "commit");
         chunkMs = std::clamp<qint64>(4 * commitTime.elapsed(), kChunkMs, kMaxChunkMs);
         if (rc != SQLITE_OK) {
             const QString key = QStringLiteral("commit ") + failureKey(db);
             const QString message =
-                ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
+                composeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
             if (!sqlite3_get_autocommit(db))
                 sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
             if (chunk.saved > 0)
@@ -335,7 +335,7 @@ QStringList BulkNameWriter::FailureReports() const
     return reports;
 }
 
-QString BulkNameWriter::InterruptedReport(const QString &error, qint64 linesOfRun) const
+QString BulkNameWriter::interruptedReport(const QString &error, qint64 linesOfRun) const
 {
     const qint64 handled = committed.saved + committed.repeats + committed.skipped;
     return QStringLiteral("保存没有全部完成：已保存 %1 行，共 %2 行未能保存。\r\r%3")
@@ -344,7 +344,7 @@ QString BulkNameWriter::InterruptedReport(const QString &error, qint64 linesOfRu
         .arg(error);
 }
 
-QString BulkNameWriter::StoppedReport(qint64 linesOfRun) const
+QString BulkNameWriter::stoppedReport(qint64 linesOfRun) const
 {
     const qint64 handled = committed.saved + committed.repeats + committed.skipped + committed.failed;
     return QStringLiteral("已停止：已保存 %1 行，其余 %2 行没有保存。")

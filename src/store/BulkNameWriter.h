@@ -22,10 +22,10 @@ struct sqlite3_stmt;
 //
 //   BulkNameWriter writer;
 //   for (const QString &title : titles) {
-//       if (writer.Exists(title)) writer.CountRepeat(); else writer.Insert(title);
-//       if (writer.ChunkDue()) { writer.EndChunk(); show(writer.Committed()); processEvents(); }
+//       if (writer.Exists(title)) writer.countRepeat(); else writer.Insert(title);
+//       if (writer.chunkDue()) { writer.endChunk(); show(writer.Committed()); processEvents(); }
 //   }
-//   writer.EndChunk();
+//   writer.endChunk();
 //
 // A line that could not be stored counts as failed, so the four counts always add up to
 // the lines handled. Failures are gathered by kind (the engine's error), so a thousand rows
@@ -68,27 +68,27 @@ public:
     // title whose hash is not among them is answered without a lookup, one whose hash is
     // (stored, or a rare collision) is still looked up. The hashes are given up at the start
     // of the first chunk after anything else changed the database.
-    void ExpectTitles(qint64 count);
+    void expectTitles(qint64 count);
     // True when a participant with this title exists, ignoring ASCII letter case; rows of
     // the open chunk included. Raises ActionError when the lookup fails.
     bool Exists(const QString &title);
     // Stores a participant with this title exactly (no trimming). False when it failed.
     bool Insert(const QString &title);
-    void CountRepeat()
+    void countRepeat()
     {
         ++chunk.repeats;
         ++rowsInChunk;
     }
-    void CountSkipped()
+    void countSkipped()
     {
         ++chunk.skipped;
         ++rowsInChunk;
     }
 
-    bool ChunkDue() const;
+    bool chunkDue() const;
     // Commits the open chunk and adds its counts to Committed(); false when the commit failed
     // (its rows are rolled back and counted as failed; the failure is gathered).
-    bool EndChunk();
+    bool endChunk();
 
     const Tally &Committed() const { return committed; }
     // One text per failure kind, to show the operator: the first failure's message, and
@@ -96,9 +96,9 @@ public:
     QStringList FailureReports() const;
     // The report of a run that an error ended after linesOfRun lines were handed over (only
     // committed lines count as handled): the error and how many lines were not stored.
-    QString InterruptedReport(const QString &error, qint64 linesOfRun) const;
+    QString interruptedReport(const QString &error, qint64 linesOfRun) const;
     // The report of a run the operator stopped after linesOfRun lines were handed over.
-    QString StoppedReport(qint64 linesOfRun) const;
+    QString stoppedReport(qint64 linesOfRun) const;
 
 private:
     void beginChunkIfNeeded();
@@ -123,7 +123,7 @@ private:
     QStringList chunkTitles; // the rows stored in the open chunk, to write again after a rollback
     std::vector<Failure> failures;
     std::vector<QString> failureKeys;
-    // The folded titles stored, as hashes (see ExpectTitles); empty and unused when not valid.
+    // The folded titles stored, as hashes (see expectTitles); empty and unused when not valid.
     QSet<quint64> storedHashes;
     bool hashesValid = false;
     qint64 changesSeen = 0; // this connection's total changes when the database was last ours

@@ -13,7 +13,7 @@ QDateTime CurrentDateTime()
     return fixedTime().isValid() ? fixedTime() : QDateTime::currentDateTime();
 }
 
-void SetFixedDateTime(const QDateTime &fixed)
+void setFixedDateTime(const QDateTime &fixed)
 {
     fixedTime() = fixed;
 }

@@ -76,17 +76,17 @@ constexpr int kFixedColorCount = 20;
 
 } // namespace
 
-bool IsSystemColor(TColor color)
+bool isSystemColor(TColor color)
 {
     return (quint32(color) & 0xFFFFFF00u) == 0xFF000000u;
 }
 
-int SystemColorNumber(TColor color)
+int systemColorNumber(TColor color)
 {
     return int(quint32(color) & 0xFFu);
 }
 
-QString ColorToString(TColor color)
+QString colorToString(TColor color)
 {
     for (const NamedColor &entry : namedColors()) {
         if (entry.value == quint32(color))
@@ -95,7 +95,7 @@ QString ColorToString(TColor color)
     return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-bool StringToColor(const QString &text, TColor *color)
+bool stringToColor(const QString &text, TColor *color)
 {
     const QString name = text.trimmed();
     for (const NamedColor &entry : namedColors()) {
@@ -105,16 +105,16 @@ bool StringToColor(const QString &text, TColor *color)
         }
     }
     qint32 number = 0;
-    if (!ParseSettingsInteger(name, &number))
+    if (!parseSettingsInteger(name, &number))
         return false;
     *color = TColor(number);
     return true;
 }
 
-TColor ColorFromString(const QString &text, TColor fallback)
+TColor colorFromString(const QString &text, TColor fallback)
 {
     TColor color = fallback;
-    return StringToColor(text, &color) ? color : fallback;
+    return stringToColor(text, &color) ? color : fallback;
 }
 
 QStringList ColorNames()
@@ -125,7 +125,7 @@ QStringList ColorNames()
     return names;
 }
 
-QStringList FixedColorNames()
+QStringList fixedColorNames()
 {
     return ColorNames().mid(0, kFixedColorCount);
 }

@@ -13,17 +13,17 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clYellow = 0x00FFFF;
 
-bool IsSystemColor(TColor color); // 0xFF0000NN
-int SystemColorNumber(TColor color); // NN of a system colour
+bool isSystemColor(TColor color); // 0xFF0000NN
+int systemColorNumber(TColor color); // NN of a system colour
 
 // The name of a colour when the table has one, else "$" followed by eight hex digits.
-QString ColorToString(TColor color);
+QString colorToString(TColor color);
 // By name first (any letter case), else as an integer (decimal, "$" or "0x" hexadecimal).
-bool StringToColor(const QString &text, TColor *color);
-// StringToColor with a fallback for text that names no colour.
-TColor ColorFromString(const QString &text, TColor fallback);
+bool stringToColor(const QString &text, TColor *color);
+// stringToColor with a fallback for text that names no colour.
+TColor colorFromString(const QString &text, TColor fallback);
 
 // Every colour name in table order: the 20 fixed colours, the system colours, clNone, clDefault.
 QStringList ColorNames();
 // The 20 fixed colour names only.
-QStringList FixedColorNames();
+QStringList fixedColorNames();

@@ -55,7 +55,7 @@ bool copyTree(const QString &source, const QString &target, QString *reason)
 }
 } // namespace
 
-DataFolderChoice ChooseDataFolder(const DataFolderPlaces &places)
+DataFolderChoice chooseDataFolder(const DataFolderPlaces &places)
 {
     DataFolderChoice choice;
     const QString beside = absoluteClean(places.programFolder + QStringLiteral("/Data"));
@@ -72,7 +72,7 @@ DataFolderChoice ChooseDataFolder(const DataFolderPlaces &places)
     return choice;
 }
 
-bool LayDownDataFolder(const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase,
+bool layDownDataFolder(const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase,
                        QString *error)
 {
     const QFileInfo targetInfo(target);
@@ -122,10 +122,10 @@ bool LayDownDataFolder(const QString &target, const QString &templateFolder, con
     return true;
 }
 
-bool ResolveDataFolder(const DataFolderPlaces &places, bool layDown, const DatabaseMaker &makeDatabase,
+bool resolveDataFolder(const DataFolderPlaces &places, bool layDown, const DatabaseMaker &makeDatabase,
                        DataFolderChoice *choice, QString *error)
 {
-    *choice = ChooseDataFolder(places);
+    *choice = chooseDataFolder(places);
     const QFileInfo info(choice->path);
     if (info.exists() && !info.isDir()) {
         *error = failure(choice->path, QStringLiteral("这个位置已有一个同名的文件。"));
@@ -135,7 +135,7 @@ bool ResolveDataFolder(const DataFolderPlaces &places, bool layDown, const Datab
         return true;
     if (info.isDir() && !isEmptyFolder(choice->path))
         return true;
-    if (!LayDownDataFolder(choice->path, places.templateFolder, makeDatabase, error)) {
+    if (!layDownDataFolder(choice->path, places.templateFolder, makeDatabase, error)) {
         // Another copy of the program may have laid it down at the same moment: use that one.
         const QFileInfo now(choice->path);
         return now.isDir() && QFileInfo(choice->path + QStringLiteral("/Data.dll")).isFile();
@@ -144,7 +144,7 @@ bool ResolveDataFolder(const DataFolderPlaces &places, bool layDown, const Datab
     return true;
 }
 
-QString DataFolderKindText(DataFolderKind kind)
+QString dataFolderKindText(DataFolderKind kind)
 {
     switch (kind) {
     case DataFolderKind::Chosen: return QStringLiteral("命令行指定的数据文件夹");

@@ -10,13 +10,13 @@
 
 DataFolderLock::DataFolderLock(const QString &dataFolder)
     : folder(dataFolder)
-    , lock(QDir(dataFolder).filePath(LockFileName()))
+    , lock(QDir(dataFolder).filePath(lockFileName()))
 {
     // A ceremony runs for hours: a lock never grows stale by age, only when its program is gone.
     lock.setStaleLockTime(0);
 }
 
-QString DataFolderLock::LockFileName()
+QString DataFolderLock::lockFileName()
 {
     return QStringLiteral(".luckydraw.lock");
 }
@@ -48,7 +48,7 @@ bool DataFolderLock::holderIsGone() const
 #endif
 }
 
-QString DataFolderLock::HeldMessage() const
+QString DataFolderLock::heldMessage() const
 {
     qint64 pid = 0;
     QString host;

@@ -25,9 +25,9 @@ public:
     Outcome TryAcquire();
     // What the program says when another copy holds the folder: the folder and that copy's
     // process id, in Chinese.
-    QString HeldMessage() const;
+    QString heldMessage() const;
 
-    static QString LockFileName(); // inside the data folder
+    static QString lockFileName(); // inside the data folder
 
 private:
     bool holderIsGone() const;

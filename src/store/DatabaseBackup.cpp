@@ -36,7 +36,7 @@ sqlite3 *openKeyed(const QString &path, int flags, QString *error)
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, DatabaseConnection::BusyTimeoutMs());
+    sqlite3_busy_timeout(db, DatabaseConnection::busyTimeoutMs());
     const QByteArray key = DatabaseConnection::DatabaseKey();
     if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -59,9 +59,9 @@ int copyPages(sqlite3 *to, sqlite3 *from, QString *error)
     int busyRetries = 0;
     do {
         rc = sqlite3_backup_step(backup, kPagesPerStep);
-        if (IsBusyCode(rc) || rc == SQLITE_LOCKED) {
+        if (isBusyCode(rc) || rc == SQLITE_LOCKED) {
             // The busy timeout does not apply to the backup's own steps: wait here.
-            if (++busyRetries * 50 > DatabaseConnection::BusyTimeoutMs())
+            if (++busyRetries * 50 > DatabaseConnection::busyTimeoutMs())
                 break;
             sqlite3_sleep(50);
             rc = SQLITE_OK;
@@ -109,12 +109,12 @@ void trim()
 
 } // namespace
 
-void SetProgressHandler(std::function<void()> handler)
+void setProgressHandler(std::function<void()> handler)
 {
     progressHandler() = std::move(handler);
 }
 
-QString FileNamePart(const QString &action)
+QString fileNamePart(const QString &action)
 {
     QString part = action;
     for (QChar &c : part) {
@@ -129,7 +129,7 @@ QString Make(const QString &action)
     const QString folder = backupFolderPath();
     if (!QDir().mkpath(folder))
         throw ActionError(QStringLiteral("无法建立备份文件夹：%1").arg(QDir::toNativeSeparators(folder)));
-    const QString name = CurrentDateTime().toString(kStampFormat) + QLatin1Char('_') + FileNamePart(action) + kSuffix;
+    const QString name = CurrentDateTime().toString(kStampFormat) + QLatin1Char('_') + fileNamePart(action) + kSuffix;
     const QString target = QDir(folder).filePath(name);
     // Written under a temporary name and renamed when whole: a backup in the list is complete.
     const QString partial = target + QStringLiteral(".part");
@@ -167,7 +167,7 @@ QList<Backup> List()
     return backups;
 }
 
-Counts CountsOf(const QString &backupPath)
+Counts countsOf(const QString &backupPath)
 {
     Counts counts;
     QString error;

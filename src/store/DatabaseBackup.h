@@ -24,7 +24,7 @@ struct Backup
 };
 
 // Runs now and then during a long copy, so the caller can let the window repaint.
-void SetProgressHandler(std::function<void()> handler);
+void setProgressHandler(std::function<void()> handler);
 
 // Copies the database into a new backup named with the time and the action, then trims
 // the folder to what is kept. Gives the new file's path; raises ActionError, with a Chinese
@@ -41,7 +41,7 @@ struct Counts
     qint64 participants = -1;
     qint64 winners = -1;
 };
-Counts CountsOf(const QString &backupPath);
+Counts countsOf(const QString &backupPath);
 
 // Puts the backup's content in place of the database's, through the program's connection.
 // Raises ActionError when the backup cannot be read; the database is then unchanged.
@@ -49,6 +49,6 @@ void Restore(const QString &backupPath);
 
 // The part of a file name that stands for an action: characters a file name cannot hold
 // become "_".
-QString FileNamePart(const QString &action);
+QString fileNamePart(const QString &action);
 
 } // namespace DatabaseBackup

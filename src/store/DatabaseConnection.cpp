@@ -72,7 +72,7 @@ sqlite3 *Acquire(const QString &path)
     }
     const QByteArray key = DatabaseKey();
     if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
-        const QString message = ComposeSqliteError(db, QStringLiteral("Cannot encrypt database"), QString());
+        const QString message = composeSqliteError(db, QStringLiteral("Cannot encrypt database"), QString());
         sqlite3_close(db);
         throw ActionError(message);
     }
@@ -91,23 +91,23 @@ DataStamp Stamp(const QString &path)
     }
 }
 
-int BusyTimeoutMs()
+int busyTimeoutMs()
 {
     return busyTimeout();
 }
 
-void SetBusyTimeoutMs(int milliseconds)
+void setBusyTimeoutMs(int milliseconds)
 {
     busyTimeout() = milliseconds;
     for (auto &entry : openConnections())
         sqlite3_busy_timeout(entry.second.db, milliseconds);
 }
 
-int ExecWithBusyRetry(sqlite3 *db, const char *sql)
+int execWithBusyRetry(sqlite3 *db, const char *sql)
 {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     // A commit that stays busy keeps its transaction open, so it can simply be tried again.
-    if (IsBusyCode(rc))
+    if (isBusyCode(rc))
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     return rc;
 }
@@ -122,7 +122,7 @@ void Discard(const QString &path)
     connections.erase(found);
 }
 
-void CloseAll()
+void closeAll()
 {
     auto &connections = openConnections();
     for (auto &entry : connections)
@@ -132,7 +132,7 @@ void CloseAll()
 
 } // namespace DatabaseConnection
 
-QString SqliteCodeDescription(int code)
+QString sqliteCodeDescription(int code)
 {
     static const char *const descriptions[] = {
         "Successful result",
@@ -172,32 +172,32 @@ QString SqliteCodeDescription(int code)
     return QStringLiteral("Unknown SQLite Error Code \"%1\"").arg(code);
 }
 
-bool IsBusyCode(int code)
+bool isBusyCode(int code)
 {
     return (code & 0xff) == SQLITE_BUSY;
 }
 
-QString BusyExplanation()
+QString busyExplanation()
 {
     return QStringLiteral("数据库文件正被其他程序使用（例如备份、杀毒或同步软件，或另一个正在运行的抽奖程序），"
                           "等待 %1 秒后仍未释放，本次操作没有完成。请关闭占用它的程序后重试。")
-        .arg(DatabaseConnection::BusyTimeoutMs() / 1000.0, 0, 'g', 3);
+        .arg(DatabaseConnection::busyTimeoutMs() / 1000.0, 0, 'g', 3);
 }
 
-bool IsBusyExplanation(const QString &message)
+bool isBusyExplanation(const QString &message)
 {
     // The explanation up to its first figure, which depends on the wait.
-    const QString explanation = BusyExplanation();
+    const QString explanation = busyExplanation();
     return message.startsWith(explanation.left(explanation.indexOf(QStringLiteral("等待"))));
 }
 
-QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
+QString composeSqliteError(sqlite3 *db, const QString &lead, const QString &sql)
 {
     const int code = sqlite3_errcode(db);
     if (code == SQLITE_OK)
         return lead;
-    return (IsBusyCode(code) ? BusyExplanation() + QStringLiteral("\r\r") : QString()) + lead
+    return (isBusyCode(code) ? busyExplanation() + QStringLiteral("\r\r") : QString()) + lead
         + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
-              .arg(QString::number(code), SqliteCodeDescription(code), sql,
+              .arg(QString::number(code), sqliteCodeDescription(code), sql,
                   QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))));
 }

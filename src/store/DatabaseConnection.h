@@ -34,7 +34,7 @@ DataStamp Stamp(const QString &path);
 // Closes and forgets the connection of one file (it is opened again on next use).
 void Discard(const QString &path);
 // Closes every connection, e.g. before a test removes its folder.
-void CloseAll();
+void closeAll();
 
 // The database key: the LUCKYDRAW_DB_KEY environment variable when set, else the
 // program's default. Never logged or shown.
@@ -44,26 +44,26 @@ QByteArray DatabaseKey();
 // tool, a virus scanner, a sync client reading it) before it fails as busy. Every connection
 // the program opens waits this long; tests shorten it.
 constexpr int kDefaultBusyTimeoutMs = 5000;
-int BusyTimeoutMs();
-void SetBusyTimeoutMs(int milliseconds); // also applies to the connections already open
+int busyTimeoutMs();
+void setBusyTimeoutMs(int milliseconds); // also applies to the connections already open
 
 // Runs a statement without results on the connection (begin, commit, rollback); a busy
 // file is waited for, and a statement still busy after the wait is tried once more.
 // Gives the engine's result code.
-int ExecWithBusyRetry(sqlite3 *db, const char *sql);
+int execWithBusyRetry(sqlite3 *db, const char *sql);
 
 } // namespace DatabaseConnection
 
 // Whether an engine result code means another connection held the file too long (busy).
-bool IsBusyCode(int code);
+bool isBusyCode(int code);
 // The program's words for that, put before the engine's own error text.
-QString BusyExplanation();
+QString busyExplanation();
 // Whether a message begins with that explanation.
-bool IsBusyExplanation(const QString &message);
+bool isBusyExplanation(const QString &message);
 
 namespace DatabaseConnection { } // namespace DatabaseConnection
 
 // The engine's description of an error code, and the error text composed from a lead text,
 // the connection's current error and the statement.
-QString SqliteCodeDescription(int code);
-QString ComposeSqliteError(sqlite3 *db, const QString &lead, const QString &sql);
+QString sqliteCodeDescription(int code);
+QString composeSqliteError(sqlite3 *db, const QString &lead, const QString &sql);

@@ -25,19 +25,19 @@ const char *const kAddedObjects[] = {
 };
 } // namespace
 
-void UpgradeDatabase()
+void upgradeDatabase()
 {
     SqlTransaction transaction;
     for (const char *statement : kAddedObjects) {
-        if (!ExecuteBound(QString::fromLatin1(statement)))
+        if (!executeBound(QString::fromLatin1(statement)))
             return; // already shown; the transaction rolls back
     }
     transaction.Commit();
 }
 
-QStringList MissingProgramObjects()
+QStringList missingProgramObjects()
 {
-    ResultTable present = QueryBound(SqlText({QStringLiteral(" select name "), QStringLiteral(" from sqlite_master "),
+    ResultTable present = queryBound(sqlText({QStringLiteral(" select name "), QStringLiteral(" from sqlite_master "),
         QStringLiteral(" where type in ('table', 'view') ")}));
     QStringList names;
     for (; !present.AtEnd(); present.Next())

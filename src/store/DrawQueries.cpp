@@ -10,13 +10,13 @@ QString PrizeSortDirection(const QString &storedText)
                                                                                          : QStringLiteral("asc");
 }
 
-QStringList NextDrawQueryLines(const QString &prizeSort)
+QStringList nextDrawQueryLines(const QString &prizeSort)
 {
     return {QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
         QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + PrizeSortDirection(prizeSort)};
 }
 
-QStringList CandidateQueryLines(bool notAllowRepeat)
+QStringList candidateQueryLines(bool notAllowRepeat)
 {
     // A voided participant stays out of every later draw, repeats allowed or not.
     QStringList lines{QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
@@ -26,21 +26,21 @@ QStringList CandidateQueryLines(bool notAllowRepeat)
     return lines;
 }
 
-QStringList RecordWinnerLines(const QString &prizeId, const QString &title)
+QStringList recordWinnerLines(const QString &prizeId, const QString &title)
 {
     // The second condition says the same as the first for every row it keeps; it is there so
     // the engine finds the rows through the lower(Title) index instead of scanning the table.
     return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
-        QStringLiteral(" where Title =") + SqlQuote(title),
-        QStringLiteral(" and lower(Title) = ") + SqlQuote(AsciiLower(title)) + QLatin1Char(' '),
+        QStringLiteral(" where Title =") + sqlQuote(title),
+        QStringLiteral(" and lower(Title) = ") + sqlQuote(asciiLower(title)) + QLatin1Char(' '),
         // Someone voided who shares the title of the one drawn does not get the prize again.
         QStringLiteral(" and id not in (select NameID from tb_Void) ")};
 }
 
-QVector<UndrawnPrize> UndrawnPrizes(const QString &prizeSort)
+QVector<UndrawnPrize> undrawnPrizes(const QString &prizeSort)
 {
     QVector<UndrawnPrize> undrawn;
-    for (ResultTable prizes = QueryTable(SqlText(NextDrawQueryLines(prizeSort)), kDatabaseFile); !prizes.AtEnd();
+    for (ResultTable prizes = QueryTable(sqlText(nextDrawQueryLines(prizeSort)), kDatabaseFile); !prizes.AtEnd();
          prizes.Next()) {
         undrawn.append({prizes.FieldText(QStringLiteral("id")), prizes.FieldText(QStringLiteral("Title")),
             prizes.FieldText(QStringLiteral("AllNum")), prizes.FieldText(QStringLiteral("HadNum")),
@@ -50,20 +50,20 @@ QVector<UndrawnPrize> UndrawnPrizes(const QString &prizeSort)
     return undrawn;
 }
 
-QStringList CandidateTitles(bool notAllowRepeat, const std::function<void()> &progress)
+QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &progress)
 {
-    return QueryTextColumn(SqlText(CandidateQueryLines(notAllowRepeat)), progress);
+    return queryTextColumn(sqlText(candidateQueryLines(notAllowRepeat)), progress);
 }
 
-bool RecordWinnerTitle(const QString &prizeId, const QString &title)
+bool recordWinnerTitle(const QString &prizeId, const QString &title)
 {
-    return ExecuteSql(SqlText(RecordWinnerLines(prizeId, title)), kDatabaseFile);
+    return ExecuteSql(sqlText(recordWinnerLines(prizeId, title)), kDatabaseFile);
 }
 
-QVector<PrizeWinners> ResultsBoardPrizes(const std::function<void()> &progress)
+QVector<PrizeWinners> resultsBoardPrizes(const std::function<void()> &progress)
 {
     ResultTable prizes =
-        QueryTable(SqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
+        QueryTable(sqlText({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
                        QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
             kDatabaseFile);
     QVector<PrizeWinners> board;
@@ -73,8 +73,8 @@ QVector<PrizeWinners> ResultsBoardPrizes(const std::function<void()> &progress)
         prize.Title = prizes.FieldText(QStringLiteral("Title"));
         prize.AllNum = prizes.FieldText(QStringLiteral("AllNum"));
         prize.PrizeTitle = prizes.FieldText(QStringLiteral("PrizeTitle"));
-        const QString id = RequireInteger(prizes.FieldText(QStringLiteral("id")));
-        prize.Winners = QueryTextColumn(SqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
+        const QString id = requireInteger(prizes.FieldText(QStringLiteral("id")));
+        prize.Winners = queryTextColumn(sqlText({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
                                             QStringLiteral(" where PrizeID =") + id}),
             progress);
         board.append(prize);
@@ -82,10 +82,10 @@ QVector<PrizeWinners> ResultsBoardPrizes(const std::function<void()> &progress)
     return board;
 }
 
-QVector<VoidedLine> VoidedBoardLines()
+QVector<VoidedLine> voidedBoardLines()
 {
     QVector<VoidedLine> voided;
-    for (const VoidRecord &record : VoidRecords())
+    for (const VoidRecord &record : voidRecords())
         voided.append({record.title, record.prizeTitle, record.voidTime});
     return voided;
 }

@@ -12,11 +12,11 @@
 QString PrizeSortDirection(const QString &storedText);
 
 // The undrawn prizes in drawing order; the planner takes the first one it can plan.
-QStringList NextDrawQueryLines(const QString &prizeSort);
+QStringList nextDrawQueryLines(const QString &prizeSort);
 // The titles of everyone who may win this round.
-QStringList CandidateQueryLines(bool notAllowRepeat);
+QStringList candidateQueryLines(bool notAllowRepeat);
 // Gives the prize to every participant with exactly this title. prizeId must be an integer.
-QStringList RecordWinnerLines(const QString &prizeId, const QString &title);
+QStringList recordWinnerLines(const QString &prizeId, const QString &title);
 
 // A prize with places left, its numbers as stored (checked by the planner).
 struct UndrawnPrize
@@ -30,15 +30,15 @@ struct UndrawnPrize
     QString picName;
 };
 // The prizes with places left, in the drawing order prizeSort names.
-QVector<UndrawnPrize> UndrawnPrizes(const QString &prizeSort);
+QVector<UndrawnPrize> undrawnPrizes(const QString &prizeSort);
 
 // The titles of everyone who may win a round, in table order. progress runs every few tens
 // of milliseconds of a long read.
-QStringList CandidateTitles(bool notAllowRepeat, const std::function<void()> &progress);
+QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &progress);
 
 // Gives the prize to the participants with this title; false when the statement failed
 // (already reported).
-bool RecordWinnerTitle(const QString &prizeId, const QString &title);
+bool recordWinnerTitle(const QString &prizeId, const QString &title);
 
 // One prize on the results board with its winners in the order stored.
 struct PrizeWinners
@@ -50,7 +50,7 @@ struct PrizeWinners
 };
 // Every prize in ascending Sort with its winners (none for a prize not drawn yet). progress
 // runs between prizes and during long reads.
-QVector<PrizeWinners> ResultsBoardPrizes(const std::function<void()> &progress);
+QVector<PrizeWinners> resultsBoardPrizes(const std::function<void()> &progress);
 
 // A voided winner as the board lists it.
 struct VoidedLine
@@ -60,4 +60,4 @@ struct VoidedLine
     QString VoidTime;
 };
 // Every voided participant, in the order voided.
-QVector<VoidedLine> VoidedBoardLines();
+QVector<VoidedLine> voidedBoardLines();

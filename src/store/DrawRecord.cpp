@@ -159,7 +159,7 @@ struct Mark
 Mark readMark()
 {
     ResultTable mark =
-        QueryBound(SqlText({QStringLiteral(" select Seq, LineHash "), QStringLiteral(" from tb_RecordMark ")}));
+        queryBound(sqlText({QStringLiteral(" select Seq, LineHash "), QStringLiteral(" from tb_RecordMark ")}));
     if (mark.AtEnd())
         return {};
     return {mark.FieldInteger(0), mark.FieldText(1).toLatin1()};
@@ -167,7 +167,7 @@ Mark readMark()
 
 bool writeMark(qint64 seq, const QByteArray &hash)
 {
-    return ExecuteBound(SqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
+    return executeBound(sqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
                             QStringLiteral(" values(1, ?, ?) ")}),
         {seq, QString::fromLatin1(hash)});
 }
@@ -193,7 +193,7 @@ bool closeInterrupted(Tail *tail, const Mark &mark, QString *error)
 {
     if (tail->seq <= mark.seq || tail->event == EventKind::Interrupted)
         return true;
-    QJsonObject event{{kEventField, EventKindText(EventKind::Interrupted)}, {QStringLiteral("after"), mark.seq}};
+    QJsonObject event{{kEventField, eventKindText(EventKind::Interrupted)}, {QStringLiteral("after"), mark.seq}};
     return appendAfter(tail, event, error);
 }
 
@@ -204,12 +204,12 @@ bool inTransaction()
 
 } // namespace
 
-void SetFailureHandler(std::function<void(const QString &)> handler)
+void setFailureHandler(std::function<void(const QString &)> handler)
 {
     failureHandler() = std::move(handler);
 }
 
-bool RunRecorded(const std::function<bool(QJsonObject *event)> &change)
+bool runRecorded(const std::function<bool(QJsonObject *event)> &change)
 {
     std::optional<SqlTransaction> own;
     if (!inTransaction())
@@ -232,33 +232,33 @@ bool RunRecorded(const std::function<bool(QJsonObject *event)> &change)
     return true;
 }
 
-bool RunRestore(const std::function<void()> &replace, const QString &backupName)
+bool runRestore(const std::function<void()> &replace, const QString &backupName)
 {
     const Mark before = readMark();
     replace();
     // A backup made by an earlier version lacks the tables added since, the mark's among them.
-    UpgradeDatabase();
-    return RunRecorded([&](QJsonObject *event) {
+    upgradeDatabase();
+    return runRecorded([&](QJsonObject *event) {
         const bool markBack = before.seq > 0
             ? writeMark(before.seq, before.hash)
-            : ExecuteBound(SqlText({QStringLiteral(" delete from tb_RecordMark ")}));
+            : executeBound(sqlText({QStringLiteral(" delete from tb_RecordMark ")}));
         if (!markBack)
             return false;
         QJsonArray winners;
-        for (ResultTable stored = QueryBound(
-                 SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+        for (ResultTable stored = queryBound(
+                 sqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
                      QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}));
              !stored.AtEnd(); stored.Next()) {
             winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
                 {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
         }
-        *event = {{kEventField, EventKindText(EventKind::Restore)}, {QStringLiteral("backup"), backupName},
+        *event = {{kEventField, eventKindText(EventKind::Restore)}, {QStringLiteral("backup"), backupName},
             {QStringLiteral("winners"), winners}};
         return true;
     });
 }
 
-void Reconcile()
+void reconcile()
 {
     QString error;
     std::optional<Tail> tail = readTail(&error);
@@ -367,7 +367,7 @@ QByteArray CandidateDigest(QStringList titles)
     return hash.result().toHex();
 }
 
-QJsonObject StopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
+QJsonObject stopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
     const QByteArray &candidateDigest, const QList<StoppedTitle> &winners)
 {
     QJsonArray list;
@@ -377,31 +377,31 @@ QJsonObject StopEvent(const QString &prizeId, const QString &prizeTitle, int rou
             ids.append(id.toLongLong());
         list.append(QJsonObject{{QStringLiteral("title"), winner.title}, {QStringLiteral("ids"), ids}});
     }
-    return {{kEventField, EventKindText(EventKind::Stop)}, {QStringLiteral("prizeId"), prizeId.toLongLong()},
+    return {{kEventField, eventKindText(EventKind::Stop)}, {QStringLiteral("prizeId"), prizeId.toLongLong()},
         {QStringLiteral("prizeTitle"), prizeTitle}, {QStringLiteral("round"), round},
         {QStringLiteral("candidates"), candidateCount},
         {QStringLiteral("candidatesSha256"), QString::fromLatin1(candidateDigest)}, {QStringLiteral("winners"), list}};
 }
 
-QJsonObject VoidEvent(const QList<VoidedWinner> &voided)
+QJsonObject voidEvent(const QList<VoidedWinner> &voided)
 {
     QJsonArray list;
     for (const VoidedWinner &winner : voided)
         list.append(QJsonObject{{QStringLiteral("id"), winner.nameId.toLongLong()},
             {QStringLiteral("title"), winner.title}, {QStringLiteral("prizeId"), winner.prizeId.toLongLong()},
             {QStringLiteral("prizeTitle"), winner.prizeTitle}});
-    return {{kEventField, EventKindText(EventKind::Void)}, {QStringLiteral("winners"), list}};
+    return {{kEventField, eventKindText(EventKind::Void)}, {QStringLiteral("winners"), list}};
 }
 
-QJsonObject ClearingEvent(EventKind kind, std::optional<qint64> id)
+QJsonObject clearingEvent(EventKind kind, std::optional<qint64> id)
 {
-    QJsonObject event{{kEventField, EventKindText(kind)}};
+    QJsonObject event{{kEventField, eventKindText(kind)}};
     if (id)
         event.insert(QStringLiteral("id"), *id);
     return event;
 }
 
-QString EventKindText(EventKind kind)
+QString eventKindText(EventKind kind)
 {
     for (const KindName &name : kKindNames) {
         if (name.kind == kind)
@@ -410,7 +410,7 @@ QString EventKindText(EventKind kind)
     return QString();
 }
 
-EventKind EventKindFromText(const QString &text)
+EventKind eventKindFromText(const QString &text)
 {
     for (const KindName &name : kKindNames) {
         if (text == QLatin1String(name.text))
@@ -421,12 +421,12 @@ EventKind EventKindFromText(const QString &text)
 
 EventKind KindOf(const QJsonObject &event)
 {
-    return EventKindFromText(event.value(kEventField).toString());
+    return eventKindFromText(event.value(kEventField).toString());
 }
 
-QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle)
+QJsonObject renameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle)
 {
-    return {{kEventField, EventKindText(EventKind::Rename)}, {QStringLiteral("id"), nameId},
+    return {{kEventField, eventKindText(EventKind::Rename)}, {QStringLiteral("id"), nameId},
         {QStringLiteral("from"), oldTitle}, {QStringLiteral("to"), newTitle}};
 }
 
@@ -596,7 +596,7 @@ CheckOutcome Check(const QString &expectedHead)
     QMap<qint64, qint64> stored;
     QMap<qint64, QString> storedTitles;
     for (ResultTable winners =
-             QueryBound(SqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
+             queryBound(sqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
                  QStringLiteral(" where PrizeID is not null and PrizeID <> '' ")}));
          !winners.AtEnd(); winners.Next()) {
         stored.insert(winners.FieldInteger(0), winners.FieldText(2).toLongLong());
@@ -668,7 +668,7 @@ bool Verify(QStringList *report)
     return outcome.result == CheckResult::Holds;
 }
 
-int RunVerifyCommand(const QString &expectedHead)
+int runVerifyCommand(const QString &expectedHead)
 {
     auto print = [](FILE *stream, const QString &text) {
         std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
@@ -676,21 +676,21 @@ int RunVerifyCommand(const QString &expectedHead)
     const QString path = DatabasePath();
     // The same words as a window start: no engine message in English.
     if (!QFileInfo(path).isFile()) {
-        print(stderr, MissingDatabaseMessage(QDir::toNativeSeparators(path)));
+        print(stderr, missingDatabaseMessage(QDir::toNativeSeparators(path)));
         return int(CheckResult::Unreadable);
     }
     QString unreadable;
-    if (!DatabaseReadable(&unreadable)) {
-        print(stderr, UnreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable));
-        CloseDatabases();
+    if (!databaseReadable(&unreadable)) {
+        print(stderr, unreadableDatabaseMessage(QDir::toNativeSeparators(path), unreadable));
+        closeDatabases();
         return int(CheckResult::Unreadable);
     }
     CheckOutcome outcome;
     try {
-        const QStringList missing = MissingProgramObjects();
+        const QStringList missing = missingProgramObjects();
         if (!missing.isEmpty()) {
-            print(stderr, NotProgramDatabaseMessage(QDir::toNativeSeparators(path), missing));
-            CloseDatabases();
+            print(stderr, notProgramDatabaseMessage(QDir::toNativeSeparators(path), missing));
+            closeDatabases();
             return int(CheckResult::Unreadable);
         }
         outcome = Check(expectedHead);
@@ -698,7 +698,7 @@ int RunVerifyCommand(const QString &expectedHead)
         outcome.result = CheckResult::Unreadable;
         outcome.report << error.message();
     }
-    CloseDatabases();
+    closeDatabases();
     print(stdout, QStringLiteral("检查抽奖记录：") + QDir::toNativeSeparators(recordPath()));
     for (const QString &line : std::as_const(outcome.report))
         print(stdout, line);

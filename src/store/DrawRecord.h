@@ -26,30 +26,30 @@ inline const QString kDrawRecordFile = QStringLiteral("Data\\DrawRecord.log");
 namespace DrawRecord {
 
 // Where a failure to write the record is told, once per run; the change still commits.
-void SetFailureHandler(std::function<void(const QString &)> handler);
+void setFailureHandler(std::function<void(const QString &)> handler);
 
 // Runs `change` (statements that fill in the event describing them) in a transaction, or
 // inside the caller's, then writes the event's line and commits as described above. False,
 // with nothing written, when change gives false; ActionError from the statements or the
 // commit passes through.
-bool RunRecorded(const std::function<bool(QJsonObject *event)> &change);
+bool runRecorded(const std::function<bool(QJsonObject *event)> &change);
 
 // Replaces the database's content through `replace` (a backup put back) and records it.
 // The replaced database holds the mark of an older line; the mark of the last line committed
 // before is put back with a "restore" line that lists the winners the database now holds,
 // from which the check goes on. An error from `replace` passes through with nothing
 // recorded. False when the line's statements failed (already shown).
-bool RunRestore(const std::function<void()> &replace, const QString &backupName);
+bool runRestore(const std::function<void()> &replace, const QString &backupName);
 
 // At start-up: drops a line cut short by a crash and marks lines the database never
 // committed (see above). Raises ActionError when the database cannot be read.
-void Reconcile();
+void reconcile();
 
 // The hex SHA-256 over titles in sorted order (UTF-16 code units), each as its UTF-8 bytes
 // preceded by their count as 4 bytes, high byte first, so no two lists give the same input.
 QByteArray CandidateDigest(QStringList titles);
 
-// What a line records, spelled in the line's "event" field by EventKindText.
+// What a line records, spelled in the line's "event" field by eventKindText.
 enum class EventKind {
     Stop, // "stop": a round's winners
     Void, // "void": winners who lost their prize
@@ -64,8 +64,8 @@ enum class EventKind {
     PrizeWinnersCleared, // "prize-winners-cleared", with the prize's id
     Unknown, // any other text: written by no version of the program
 };
-QString EventKindText(EventKind kind);
-EventKind EventKindFromText(const QString &text);
+QString eventKindText(EventKind kind);
+EventKind eventKindFromText(const QString &text);
 // The kind of a line's event object.
 EventKind KindOf(const QJsonObject &event);
 
@@ -75,7 +75,7 @@ struct StoppedTitle
     QString title;
     QStringList nameIds; // everyone with that title, all of whom got the prize
 };
-QJsonObject StopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
+QJsonObject stopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
     const QByteArray &candidateDigest, const QList<StoppedTitle> &winners);
 struct VoidedWinner
 {
@@ -84,11 +84,11 @@ struct VoidedWinner
     QString prizeId;
     QString prizeTitle;
 };
-QJsonObject VoidEvent(const QList<VoidedWinner> &voided);
+QJsonObject voidEvent(const QList<VoidedWinner> &voided);
 // A participant who holds or held a prize renamed through the program.
-QJsonObject RenameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle);
+QJsonObject renameEvent(qint64 nameId, const QString &oldTitle, const QString &newTitle);
 // One of the clearing kinds (WinnersCleared .. PrizeWinnersCleared); the last three name an id.
-QJsonObject ClearingEvent(EventKind kind, std::optional<qint64> id = std::nullopt);
+QJsonObject clearingEvent(EventKind kind, std::optional<qint64> id = std::nullopt);
 
 // The record's head: the first 16 hex digits of the SHA-256 of the last line the database
 // confirmed, the code the hall can photograph. Empty while nothing has been recorded.
@@ -119,6 +119,6 @@ bool Verify(QStringList *report);
 
 // The command "luckydraw --verify-record [--head <hex>]" beside the data folder: prints
 // the report, the head and the verdict; gives the exit code (CheckResult).
-int RunVerifyCommand(const QString &expectedHead = QString());
+int runVerifyCommand(const QString &expectedHead = QString());
 
 } // namespace DrawRecord

@@ -163,7 +163,7 @@ std::optional<QString> readValue(const QString &section, const QString &key, con
 
 } // namespace
 
-bool ParseSettingsInteger(const QString &text, qint32 *value)
+bool parseSettingsInteger(const QString &text, qint32 *value)
 {
     QString digits = text.trimmed();
     bool negative = false;
@@ -218,7 +218,7 @@ namespace {
 std::optional<int> parseIntegerValue(const std::optional<QString> &value)
 {
     qint32 number = 0;
-    if (!value || !ParseSettingsInteger(*value, &number))
+    if (!value || !parseSettingsInteger(*value, &number))
         return std::nullopt;
     return number;
 }

@@ -22,4 +22,4 @@ bool IniWriteBool(const QString &section, const QString &key, bool value, const 
 // The integer forms a settings value may take: decimal within the 32-bit range, or up to
 // 32 bits of hexadecimal after "0x" or "$" ("$FFFFFFFF" is -1); an optional sign first,
 // blanks around. Anything else is not an integer.
-bool ParseSettingsInteger(const QString &text, qint32 *value);
+bool parseSettingsInteger(const QString &text, qint32 *value);

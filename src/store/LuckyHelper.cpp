@@ -10,12 +10,12 @@
 #include <sqlite3.h>
 
 namespace {
-// A title reaches the statement only as SqlQuote writes it: quoted, every inner quote
+// A title reaches the statement only as sqlQuote writes it: quoted, every inner quote
 // doubled, NUL characters joined in as char(0), so no text can end the literal early.
-const QString &RequireQuotedLiteral(const QString &literal)
+const QString &requireQuotedLiteral(const QString &literal)
 {
     QString text;
-    if (!SqlUnquote(literal, &text) || SqlQuote(text) != literal)
+    if (!sqlUnquote(literal, &text) || sqlQuote(text) != literal)
         throw ActionError(QStringLiteral("Not a quoted SQL text: %1").arg(literal));
     return literal;
 }
@@ -30,23 +30,23 @@ std::function<bool(const QString &)> &beforeClearing()
 bool RunRecordedStatement(
     const QString &action, const QJsonObject &event, const QStringList &lines, const QStringList &alsoLines = {})
 {
-    if (!KeepBackupBefore(action))
+    if (!keepBackupBefore(action))
         return false;
-    return DrawRecord::RunRecorded([&](QJsonObject *recorded) {
+    return DrawRecord::runRecorded([&](QJsonObject *recorded) {
         *recorded = event;
-        return ExecuteBound(SqlText(lines)) && (alsoLines.isEmpty() || ExecuteBound(SqlText(alsoLines)));
+        return executeBound(sqlText(lines)) && (alsoLines.isEmpty() || executeBound(sqlText(alsoLines)));
     });
 }
 
 const QString kVoidTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 } // namespace
 
-void SetBeforeClearingHandler(std::function<bool(const QString &action)> handler)
+void setBeforeClearingHandler(std::function<bool(const QString &action)> handler)
 {
     beforeClearing() = std::move(handler);
 }
 
-bool KeepBackupBefore(const QString &action)
+bool keepBackupBefore(const QString &action)
 {
     if (!beforeClearing())
         return true;
@@ -59,34 +59,34 @@ bool KeepBackupBefore(const QString &action)
 
 bool DeletePrize(const QString &prizeId)
 {
-    return DeletePrize(IdFromText(prizeId));
+    return DeletePrize(idFromText(prizeId));
 }
 
 bool DeletePrize(qint64 prizeId)
 {
     const QString id = QString::number(prizeId);
     return RunRecordedStatement(QStringLiteral("删除奖项"),
-        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeDeleted, prizeId),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::PrizeDeleted, prizeId),
         {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
-    return ClearPrizeWinners(IdFromText(prizeId));
+    return ClearPrizeWinners(idFromText(prizeId));
 }
 
 bool ClearPrizeWinners(qint64 prizeId)
 {
     const QString id = QString::number(prizeId);
     return RunRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
-        DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, prizeId),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, prizeId),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID =") + id});
 }
 
 bool DeleteAllPrizes()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::ClearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
+    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::clearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
@@ -95,7 +95,7 @@ bool ClearAllWinners()
     // million rows for a handful of winners took seconds. Every value that is not null is at
     // least minus infinity (numbers, then texts and blobs above them): the engine serves that
     // range from the PrizeID index, where "is not null" alone would read the whole table.
-    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::ClearingEvent(DrawRecord::EventKind::WinnersCleared),
+    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::clearingEvent(DrawRecord::EventKind::WinnersCleared),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID is not null "), QStringLiteral(" and PrizeID >= -9e999 ")},
         {QStringLiteral(" delete from tb_Void ")});
@@ -108,66 +108,66 @@ bool NameExists(const QString &title)
 
 bool InsertName(const QString &quotedTitle)
 {
-    return ExecuteBound(SqlText({QStringLiteral(" insert into tb_Name(Title) "),
-        QStringLiteral(" values(") + RequireQuotedLiteral(quotedTitle) + QLatin1Char(')')}));
+    return executeBound(sqlText({QStringLiteral(" insert into tb_Name(Title) "),
+        QStringLiteral(" values(") + requireQuotedLiteral(quotedTitle) + QLatin1Char(')')}));
 }
 
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
-    return UpdateNameTitle(IdFromText(nameId), quotedTitle);
+    return UpdateNameTitle(idFromText(nameId), quotedTitle);
 }
 
 bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle)
 {
     const QString id = QString::number(nameId);
     const QStringList update{QStringLiteral(" update tb_Name set "),
-        QStringLiteral(" Title =") + RequireQuotedLiteral(quotedTitle), QStringLiteral(" where id =") + id};
+        QStringLiteral(" Title =") + requireQuotedLiteral(quotedTitle), QStringLiteral(" where id =") + id};
     // Someone who holds or held a prize is named in the draw record: the rename goes there
     // too, so the record still vouches for the name the board and the exports show.
-    ResultTable named = QueryBound(
-        SqlText({QStringLiteral(" select Title, "), QStringLiteral(" (PrizeID is not null and PrizeID <> '') "),
+    ResultTable named = queryBound(
+        sqlText({QStringLiteral(" select Title, "), QStringLiteral(" (PrizeID is not null and PrizeID <> '') "),
             QStringLiteral(" or exists(select 1 from tb_Void where NameID = tb_Name.id) "),
             QStringLiteral(" from tb_Name "), QStringLiteral(" where id = ? ")}),
         {nameId});
     if (named.AtEnd() || named.FieldInteger(1) == 0)
-        return ExecuteBound(SqlText(update));
+        return executeBound(sqlText(update));
     QString title;
-    SqlUnquote(quotedTitle, &title);
+    sqlUnquote(quotedTitle, &title);
     const QString oldTitle = named.FieldText(0);
     if (title == oldTitle)
-        return ExecuteBound(SqlText(update));
+        return executeBound(sqlText(update));
     // A rename clears nothing: no backup before it.
-    return DrawRecord::RunRecorded([&](QJsonObject *event) {
-        *event = DrawRecord::RenameEvent(nameId, oldTitle, title);
-        return ExecuteBound(SqlText(update));
+    return DrawRecord::runRecorded([&](QJsonObject *event) {
+        *event = DrawRecord::renameEvent(nameId, oldTitle, title);
+        return executeBound(sqlText(update));
     });
 }
 
 bool DeleteName(const QString &nameId)
 {
-    return DeleteName(IdFromText(nameId));
+    return DeleteName(idFromText(nameId));
 }
 
 bool DeleteName(qint64 nameId)
 {
     const QString id = QString::number(nameId);
     return RunRecordedStatement(QStringLiteral("删除参选人"),
-        DrawRecord::ClearingEvent(DrawRecord::EventKind::NameDeleted, nameId),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::NameDeleted, nameId),
         {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
         {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
 }
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::ClearingEvent(DrawRecord::EventKind::NamesCleared),
+    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::clearingEvent(DrawRecord::EventKind::NamesCleared),
         {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
 }
 
-bool DeleteNames(const QList<qint64> &nameIds)
+bool deleteNames(const QList<qint64> &nameIds)
 {
     if (nameIds.isEmpty())
         return true;
-    if (!KeepBackupBefore(QStringLiteral("删除参选人")))
+    if (!keepBackupBefore(QStringLiteral("删除参选人")))
         return false;
     SqlTransaction transaction;
     for (const qint64 id : nameIds) {
@@ -178,43 +178,43 @@ bool DeleteNames(const QList<qint64> &nameIds)
     return true;
 }
 
-qint64 LastNameId()
+qint64 lastNameId()
 {
-    return QueryBound(SqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")})).FieldInteger(0);
+    return queryBound(sqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")})).FieldInteger(0);
 }
 
-QStringList WinnerIds(const QString &prizeId, const QString &title)
+QStringList winnerIds(const QString &prizeId, const QString &title)
 {
     // Found through the lower(Title) index, as the recording of the winner is.
-    return QueryTextColumn(SqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
+    return queryTextColumn(sqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
                                QStringLiteral(" where Title = ? "), QStringLiteral(" and lower(Title) = ? "),
                                QStringLiteral(" and PrizeID = ? ")}),
-        {}, {title, AsciiLower(title), IdFromText(prizeId)});
+        {}, {title, asciiLower(title), idFromText(prizeId)});
 }
 
-QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId)
+QHash<QString, QStringList> winnerIdsByTitle(const QString &prizeId)
 {
     QHash<QString, QStringList> ids;
-    for (ResultTable winners = QueryBound(
-             SqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
+    for (ResultTable winners = queryBound(
+             sqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
                  QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
-             {IdFromText(prizeId)});
+             {idFromText(prizeId)});
          !winners.AtEnd(); winners.Next())
         ids[winners.FieldText(1)].append(winners.FieldText(0));
     return ids;
 }
 
-int VoidWinners(const QStringList &nameIds)
+int voidWinners(const QStringList &nameIds)
 {
-    if (!KeepBackupBefore(QStringLiteral("作废中奖者")))
+    if (!keepBackupBefore(QStringLiteral("作废中奖者")))
         return 0;
     QList<DrawRecord::VoidedWinner> voided;
-    const bool committed = DrawRecord::RunRecorded([&](QJsonObject *event) {
+    const bool committed = DrawRecord::runRecorded([&](QJsonObject *event) {
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);
         for (const QString &nameId : nameIds) {
-            const QString id = RequireInteger(nameId);
-            ResultTable winner = QueryBound(
-                SqlText({QStringLiteral(" select n.id, n.Title, n.PrizeID, p.Title as PrizeTitle "),
+            const QString id = requireInteger(nameId);
+            ResultTable winner = queryBound(
+                sqlText({QStringLiteral(" select n.id, n.Title, n.PrizeID, p.Title as PrizeTitle "),
                     QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id "),
                     QStringLiteral(" where n.id = ? "),
                     QStringLiteral(" and n.PrizeID is not null and n.PrizeID <> '' ")}),
@@ -222,13 +222,13 @@ int VoidWinners(const QStringList &nameIds)
             if (winner.AtEnd())
                 continue; // not a winner (any more): nothing to take back
             const DrawRecord::VoidedWinner taken{
-                id, winner.FieldText(1), RequireInteger(winner.FieldText(2)), winner.FieldText(3)};
+                id, winner.FieldText(1), requireInteger(winner.FieldText(2)), winner.FieldText(3)};
             const bool stored =
-                ExecuteBound(
-                    SqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
+                executeBound(
+                    sqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
                         QStringLiteral(" values(?, ?, ?, ?, ?) ")}),
                     {id.toLongLong(), taken.prizeId.toLongLong(), taken.title, taken.prizeTitle, now})
-                && ExecuteBound(SqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+                && executeBound(sqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
                                     QStringLiteral(" where id = ? ")}),
                     {id.toLongLong()});
             if (!stored) {
@@ -237,7 +237,7 @@ int VoidWinners(const QStringList &nameIds)
             }
             voided.append(taken);
         }
-        *event = DrawRecord::VoidEvent(voided);
+        *event = DrawRecord::voidEvent(voided);
         return !voided.isEmpty();
     });
     if (!committed)
@@ -246,7 +246,7 @@ int VoidWinners(const QStringList &nameIds)
         QStringList ids;
         for (const DrawRecord::VoidedWinner &winner : std::as_const(voided))
             ids << winner.nameId;
-        emit WinnerNotices::Instance().WinnersVoided(ids);
+        emit WinnerNotices::Instance().winnersVoided(ids);
     }
     return int(voided.size());
 }
@@ -257,12 +257,12 @@ WinnerNotices &WinnerNotices::Instance()
     return notices;
 }
 
-QList<VoidRecord> VoidRecords()
+QList<VoidRecord> voidRecords()
 {
     // The last void of each participant, in the order voided.
     QList<VoidRecord> records;
     for (ResultTable voids =
-             QueryBound(SqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
+             queryBound(sqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
                  QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
                  QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
                  QStringLiteral(" order by v.id asc ")}));
@@ -271,7 +271,7 @@ QList<VoidRecord> VoidRecords()
     return records;
 }
 
-QString VoidNote(const VoidRecord &record)
+QString voidNote(const VoidRecord &record)
 {
     return QStringLiteral("已作废：") + record.prizeTitle + QStringLiteral("（") + record.voidTime
         + QStringLiteral("）");

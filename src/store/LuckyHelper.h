@@ -16,10 +16,10 @@
 // What runs before every change that deletes or clears (the program keeps a backup there);
 // the change is called off, as if it had failed, when it gives false. action names the
 // change as the operator knows it ("清空全部名单"). Without a handler, changes run at once.
-void SetBeforeClearingHandler(std::function<bool(const QString &action)> handler);
+void setBeforeClearingHandler(std::function<bool(const QString &action)> handler);
 // Runs that handler for a change made of several of the operations below in one
 // transaction: call it before the transaction begins (inside one, the operations skip it).
-bool KeepBackupBefore(const QString &action);
+bool keepBackupBefore(const QString &action);
 
 bool DeletePrize(const QString &prizeId);
 bool DeletePrize(qint64 prizeId);
@@ -31,7 +31,7 @@ bool ClearAllWinners();
 
 // True when a participant with this title exists, ignoring ASCII letter case.
 bool NameExists(const QString &title);
-// quotedTitle is an SQL literal, e.g. SqlQuote(title).
+// quotedTitle is an SQL literal, e.g. sqlQuote(title).
 bool InsertName(const QString &quotedTitle);
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
 bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle);
@@ -40,20 +40,20 @@ bool DeleteName(const QString &nameId);
 bool DeleteName(qint64 nameId);
 bool DeleteAllNames();
 // Deletes several participants in one transaction after one backup; all or none.
-bool DeleteNames(const QList<qint64> &nameIds);
+bool deleteNames(const QList<qint64> &nameIds);
 // The highest participant id so far (0 with none): rows added later have higher ids.
-qint64 LastNameId();
+qint64 lastNameId();
 
 // The ids of the participants with exactly this title who hold the prize.
-QStringList WinnerIds(const QString &prizeId, const QString &title);
-// WinnerIds of every title that holds the prize, in one query.
-QHash<QString, QStringList> WinnerIdsByTitle(const QString &prizeId);
+QStringList winnerIds(const QString &prizeId, const QString &title);
+// winnerIds of every title that holds the prize, in one query.
+QHash<QString, QStringList> winnerIdsByTitle(const QString &prizeId);
 
 // Takes the prize back from these winners (a called winner who is not in the hall): each
 // keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
 // later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
 // Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
-int VoidWinners(const QStringList &nameIds);
+int voidWinners(const QStringList &nameIds);
 
 // Tells whoever shows winners of a change to them made from any window, such as a void from
 // the participant list, which the ceremony screen must follow at once.
@@ -64,8 +64,8 @@ public:
     static WinnerNotices &Instance();
 
 signals:
-    // After VoidWinners committed: the ids that lost their prize.
-    void WinnersVoided(const QStringList &nameIds);
+    // After voidWinners committed: the ids that lost their prize.
+    void winnersVoided(const QStringList &nameIds);
 };
 
 // A participant's void as the lists show it.
@@ -77,6 +77,6 @@ struct VoidRecord
     QString voidTime; // "yyyy-MM-dd hh:mm:ss"
 };
 // Every voided participant (its last void), in the order voided.
-QList<VoidRecord> VoidRecords();
+QList<VoidRecord> voidRecords();
 // "已作废：一等奖（2024-05-01 20:15:03）"
-QString VoidNote(const VoidRecord &record);
+QString voidNote(const VoidRecord &record);

@@ -2,7 +2,7 @@
 
 #include "SqliteHelper.h"
 
-QString NameListSql(bool winnersOnly)
+QString nameListSql(bool winnersOnly)
 {
     QStringList lines{QStringLiteral(" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle "),
         QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id ")};
@@ -10,11 +10,11 @@ QString NameListSql(bool winnersOnly)
         lines << QStringLiteral(" where n.PrizeID is not null ") << QStringLiteral(" order by p.id asc ");
     else
         lines << QStringLiteral(" order by n.id asc ");
-    return SqlText(lines);
+    return sqlText(lines);
 }
 
-void QueryNameList(bool winnersOnly, const std::function<void(const QStringView *fields)> &onRow)
+void queryNameList(bool winnersOnly, const std::function<void(const QStringView *fields)> &onRow)
 {
-    QueryRowTexts(NameListSql(winnersOnly),
+    queryRowTexts(nameListSql(winnersOnly),
         {QStringLiteral("id"), QStringLiteral("NameTitle"), QStringLiteral("PrizeTitle")}, onRow);
 }

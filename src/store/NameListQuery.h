@@ -6,8 +6,8 @@
 
 // The query behind the participant list: every participant in order of entry, or only the
 // winners in order of their prize's id, each with the title of the prize won (empty when none).
-QString NameListSql(bool winnersOnly);
+QString nameListSql(bool winnersOnly);
 
 // Steps that query: onRow gets the participant's id, title and prize title, valid only
-// during the call (see QueryRowTexts). Failures are raised as ActionError.
-void QueryNameList(bool winnersOnly, const std::function<void(const QStringView *fields)> &onRow);
+// during the call (see queryRowTexts). Failures are raised as ActionError.
+void queryNameList(bool winnersOnly, const std::function<void(const QStringView *fields)> &onRow);

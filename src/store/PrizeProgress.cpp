@@ -3,9 +3,9 @@
 #include "ResultTable.h"
 #include "SqliteHelper.h"
 
-QVector<PrizeProgress> ReadPrizeProgress()
+QVector<PrizeProgress> readPrizeProgress()
 {
-    ResultTable prizes = QueryBound(SqlText({QStringLiteral(" select id, Title, AllNum, HadNum "),
+    ResultTable prizes = queryBound(sqlText({QStringLiteral(" select id, Title, AllNum, HadNum "),
         QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}));
     QVector<PrizeProgress> progress;
     for (; !prizes.AtEnd(); prizes.Next()) {

@@ -13,4 +13,4 @@ struct PrizeProgress
 };
 
 // Every prize in the order of the prize list. Raises ActionError when the database cannot be read.
-QVector<PrizeProgress> ReadPrizeProgress();
+QVector<PrizeProgress> readPrizeProgress();

@@ -10,22 +10,22 @@ const QString kPrizeTable = QStringLiteral("tb_Prize");
 const QString kSortField = QStringLiteral("Sort");
 
 // The stored Sort of one prize, as text for the move operations; empty when it is gone.
-QString StoredSort(qint64 prizeId)
+QString storedSort(qint64 prizeId)
 {
-    ResultTable result = QueryBound(
-        SqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "), QStringLiteral(" where id = ? ")}),
+    ResultTable result = queryBound(
+        sqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "), QStringLiteral(" where id = ? ")}),
         {prizeId});
     return result.AtEnd() ? QString() : result.FieldText(kSortField);
 }
 
 // The moves of the store trade places with the row whose Sort is one less or one more, so
 // they need the values 1..n without gaps: close them first, in the same transaction.
-bool MovePrize(qint64 prizeId, bool up)
+bool movePrize(qint64 prizeId, bool up)
 {
     SqlTransaction transaction;
-    if (!RenumberPrizeSort())
+    if (!renumberPrizeSort())
         return false;
-    const QString sortValue = StoredSort(prizeId);
+    const QString sortValue = storedSort(prizeId);
     if (sortValue.isEmpty())
         return true; // deleted meanwhile: nothing to move
     const QString id = QString::number(prizeId);
@@ -38,74 +38,74 @@ bool MovePrize(qint64 prizeId, bool up)
 }
 } // namespace
 
-QString PrizeListSql()
+QString prizeListSql()
 {
-    return SqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+    return sqlText({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
         QStringLiteral(" order by sort asc ")});
 }
 
-ResultTable QueryPrizeList()
+ResultTable queryPrizeList()
 {
-    return QueryBound(PrizeListSql());
+    return queryBound(prizeListSql());
 }
 
-qint64 InsertPrize(const PrizeFields &prize)
+qint64 insertPrize(const PrizeFields &prize)
 {
     SqlTransaction transaction;
-    const bool stored = ExecuteBound(
-        SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
+    const bool stored = executeBound(
+        sqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
             QStringLiteral(" values(?, ?, ?, ?, ?, "),
             QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
         {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName});
     if (!stored)
         return 0;
     // Ids only grow (autoincrement), so the largest is the row just stored.
-    const qint64 newId = QueryBound(QStringLiteral("select max(id) from tb_Prize")).FieldInteger(0);
+    const qint64 newId = queryBound(QStringLiteral("select max(id) from tb_Prize")).FieldInteger(0);
     transaction.Commit();
     return newId;
 }
 
-bool UpdatePrize(qint64 prizeId, const PrizeFields &prize)
+bool updatePrize(qint64 prizeId, const PrizeFields &prize)
 {
-    return ExecuteBound(SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Title = ?, "),
+    return executeBound(sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Title = ?, "),
                             QStringLiteral("        AllNum = ?, "), QStringLiteral("        PerNum = ?, "),
                             QStringLiteral("        PrizeTitle = ?, "), QStringLiteral("        PicName = ? "),
                             QStringLiteral(" where  id = ? ")}),
         {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName, prizeId});
 }
 
-bool DeletePrizeAndWinners(qint64 prizeId)
+bool deletePrizeAndWinners(qint64 prizeId)
 {
-    if (!KeepBackupBefore(QStringLiteral("删除奖项")))
+    if (!keepBackupBefore(QStringLiteral("删除奖项")))
         return false;
     SqlTransaction transaction;
-    if (!DeletePrize(prizeId) || !ClearPrizeWinners(prizeId) || !RenumberPrizeSort())
+    if (!DeletePrize(prizeId) || !ClearPrizeWinners(prizeId) || !renumberPrizeSort())
         return false;
     transaction.Commit();
     return true;
 }
 
-bool MovePrizeUp(qint64 prizeId)
+bool movePrizeUp(qint64 prizeId)
 {
-    return MovePrize(prizeId, true);
+    return movePrize(prizeId, true);
 }
 
-bool MovePrizeDown(qint64 prizeId)
+bool movePrizeDown(qint64 prizeId)
 {
-    return MovePrize(prizeId, false);
+    return movePrize(prizeId, false);
 }
 
-bool RenumberPrizeSort()
+bool renumberPrizeSort()
 {
-    ResultTable rows = QueryBound(
-        SqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
+    ResultTable rows = queryBound(
+        sqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
             QStringLiteral(" order by Sort asc, id asc ")}));
     qint64 position = 1;
     for (; !rows.AtEnd(); rows.Next(), ++position) {
         if (rows.FieldText(kSortField) == QString::number(position))
             continue;
-        const bool stored = ExecuteBound(
-            SqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort = ? "),
+        const bool stored = executeBound(
+            sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort = ? "),
                 QStringLiteral(" where  id = ? ")}),
             {position, rows.FieldInteger(0)});
         if (!stored)

@@ -17,23 +17,23 @@ struct PrizeFields
 };
 
 // The prize list's query: every prize with its drawn count, in draw order.
-QString PrizeListSql();
+QString prizeListSql();
 // That query's rows: id, Title, AllNum, PerNum, HadNum, PrizeTitle, PicName, Sort.
-ResultTable QueryPrizeList();
+ResultTable queryPrizeList();
 
 // Stores a new prize after the last one (Sort = the largest + 1). The new id, or 0 on failure.
-qint64 InsertPrize(const PrizeFields &prize);
+qint64 insertPrize(const PrizeFields &prize);
 // Rewrites the five fields of the prize with this id.
-bool UpdatePrize(qint64 prizeId, const PrizeFields &prize);
+bool updatePrize(qint64 prizeId, const PrizeFields &prize);
 
 // Deletes the prize, frees its winners and closes the gap it leaves in the draw order.
-bool DeletePrizeAndWinners(qint64 prizeId);
+bool deletePrizeAndWinners(qint64 prizeId);
 
 // Swaps the prize with its neighbour in the draw order; nothing for the first (up) or the
 // last (down). Works whatever gaps or repeats the stored Sort values hold.
-bool MovePrizeUp(qint64 prizeId);
-bool MovePrizeDown(qint64 prizeId);
+bool movePrizeUp(qint64 prizeId);
+bool movePrizeDown(qint64 prizeId);
 
 // Numbers the prizes 1, 2, 3 ... in their present order (Sort, then id). Rows already in
 // place are left alone. Runs inside the caller's transaction when there is one.
-bool RenumberPrizeSort();
+bool renumberPrizeSort();

@@ -9,13 +9,13 @@ std::mt19937_64 seededFromEntropy()
 }
 } // namespace
 
-std::mt19937_64 &RandomGenerator()
+std::mt19937_64 &randomGenerator()
 {
     static std::mt19937_64 generator = seededFromEntropy();
     return generator;
 }
 
-void SeedRandomGenerator(quint64 seed)
+void seedRandomGenerator(quint64 seed)
 {
-    RandomGenerator().seed(seed);
+    randomGenerator().seed(seed);
 }

@@ -46,7 +46,7 @@ int ResultTable::ColumnIndex(const QString &columnName) const
     return -1;
 }
 
-ResultTable::Kind ResultTable::KindOfDeclaredType(const QString &declaredType)
+ResultTable::Kind ResultTable::kindOfDeclaredType(const QString &declaredType)
 {
     const QString type = declaredType.toUpper();
     if (type == QLatin1String("INTEGER") || type == QLatin1String("BOOLEAN"))
@@ -114,7 +114,7 @@ qint64 ResultTable::FieldInteger(int columnIndex) const
         bool ok = false;
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw ActionError(NotAnIntegerMessage(text));
+            throw ActionError(notAnIntegerMessage(text));
         return number;
     }
     }

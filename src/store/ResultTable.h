@@ -27,7 +27,7 @@ public:
 
     int ColumnCount() const { return int(columnNames.size()); }
     const QStringList &ColumnNames() const { return columnNames; }
-    Kind ColumnKind(int columnIndex) const { return kinds.at(size_t(columnIndex)); }
+    Kind columnKind(int columnIndex) const { return kinds.at(size_t(columnIndex)); }
     int ColumnIndex(const QString &columnName) const; // -1 when absent
 
     // Filled by the query runner.
@@ -35,7 +35,7 @@ public:
     void appendRow(std::vector<QVariant> &&row) { rows.push_back(std::move(row)); }
 
     // Maps a declared column type ("INTEGER", "varchar(20)", ...) to a value kind.
-    static Kind KindOfDeclaredType(const QString &declaredType);
+    static Kind kindOfDeclaredType(const QString &declaredType);
 
 private:
     QString textOf(int columnIndex) const;

@@ -77,7 +77,7 @@ void writeTitle(const TitleKeys &keys, const TitleSettings &title)
 int toInteger(const QString &text, const QString &defaultText)
 {
     qint32 value = 0;
-    if (ParseSettingsInteger(text, &value) || ParseSettingsInteger(defaultText, &value))
+    if (parseSettingsInteger(text, &value) || parseSettingsInteger(defaultText, &value))
         return value;
     return 0;
 }
@@ -101,7 +101,7 @@ TitleLook toTitleLook(const TitleSettings &stored, const TitleSettings &defaults
     look.text = stored.text;
     look.font = stored.font;
     look.fontSize = toFontSize(stored.fontSize, defaults.fontSize);
-    look.fontColor = ParseColorSetting(stored.fontColor);
+    look.fontColor = parseColorSetting(stored.fontColor);
     look.top = toMargin(stored.top, defaults.top);
     look.bottom = toMargin(stored.bottom, defaults.bottom);
     look.left = toMargin(stored.left, defaults.left);
@@ -134,7 +134,7 @@ const DisplaySettings kCeremonyDisplayDefaults{
 const DrawOptions kCeremonyDrawDefaults{QStringLiteral("asc"), true, true};
 const DrawOptions kPrizeListDrawDefaults{QStringLiteral("desc"), true, true};
 
-DisplaySettings ReadDisplaySettings(const DisplaySettings &defaults)
+DisplaySettings readDisplaySettings(const DisplaySettings &defaults)
 {
     DisplaySettings settings;
     settings.backgroundPic = readText(SettingKey::BackgroundPic, defaults.backgroundPic);
@@ -146,7 +146,7 @@ DisplaySettings ReadDisplaySettings(const DisplaySettings &defaults)
     return settings;
 }
 
-void WriteDisplaySettings(const DisplaySettings &values)
+void writeDisplaySettings(const DisplaySettings &values)
 {
     writeText(SettingKey::BackgroundPic, values.backgroundPic);
     writeTitle(mainTitleKeys(), values.mainTitle);
@@ -158,18 +158,18 @@ void WriteDisplaySettings(const DisplaySettings &values)
 
 QString ColorSetting::errorMessage() const
 {
-    return NotAnIntegerMessage(text);
+    return notAnIntegerMessage(text);
 }
 
-ColorSetting ParseColorSetting(const QString &text)
+ColorSetting parseColorSetting(const QString &text)
 {
     ColorSetting setting;
     setting.text = text;
-    setting.valid = StringToColor(text, &setting.color);
+    setting.valid = stringToColor(text, &setting.color);
     return setting;
 }
 
-DisplayLook ToDisplayLook(const DisplaySettings &stored, const DisplaySettings &defaults)
+DisplayLook toDisplayLook(const DisplaySettings &stored, const DisplaySettings &defaults)
 {
     DisplayLook look;
     look.backgroundPic = stored.backgroundPic;
@@ -177,36 +177,36 @@ DisplayLook ToDisplayLook(const DisplaySettings &stored, const DisplaySettings &
     look.subTitle = toTitleLook(stored.subTitle, defaults.subTitle);
     look.luckyFont = stored.luckyFont;
     look.luckyFontSize = toFontSize(stored.luckyFontSize, defaults.luckyFontSize);
-    look.luckyFontColor = ParseColorSetting(stored.luckyFontColor);
+    look.luckyFontColor = parseColorSetting(stored.luckyFontColor);
     return look;
 }
 
-DisplayLook ReadCeremonyDisplayLook()
+DisplayLook readCeremonyDisplayLook()
 {
-    return ToDisplayLook(ReadDisplaySettings(kCeremonyDisplayDefaults), kCeremonyDisplayDefaults);
+    return toDisplayLook(readDisplaySettings(kCeremonyDisplayDefaults), kCeremonyDisplayDefaults);
 }
 
-bool ReadMaskWinnerInfo()
+bool readMaskWinnerInfo()
 {
     return IniReadBool(kMainSection, SettingKey::MaskWinnerInfo, kMaskWinnerInfoDefault, kConfigFile);
 }
 
-void WriteMaskWinnerInfo(bool value)
+void writeMaskWinnerInfo(bool value)
 {
     IniWriteBool(kMainSection, SettingKey::MaskWinnerInfo, value, kConfigFile);
 }
 
-QString ReadCeremonyScreen()
+QString readCeremonyScreen()
 {
     return IniReadString(kMainSection, SettingKey::CeremonyScreen, QString(), kConfigFile);
 }
 
-void WriteCeremonyScreen(const QString &screenName)
+void writeCeremonyScreen(const QString &screenName)
 {
     IniWriteString(kMainSection, SettingKey::CeremonyScreen, screenName, kConfigFile);
 }
 
-DrawOptions ReadDrawOptions(const DrawOptions &defaults)
+DrawOptions readDrawOptions(const DrawOptions &defaults)
 {
     DrawOptions options;
     options.prizeSort = readText(SettingKey::PrizeSort, defaults.prizeSort);
@@ -217,17 +217,17 @@ DrawOptions ReadDrawOptions(const DrawOptions &defaults)
     return options;
 }
 
-void WritePrizeSort(const QString &value)
+void writePrizeSort(const QString &value)
 {
     writeText(SettingKey::PrizeSort, value);
 }
 
-void WriteNotAllowRepeat(bool value)
+void writeNotAllowRepeat(bool value)
 {
     IniWriteBool(kMainSection, SettingKey::NotAllowRepeat, value, kConfigFile);
 }
 
-void WriteHidePrizeNameAndPic(bool value)
+void writeHidePrizeNameAndPic(bool value)
 {
     IniWriteBool(kMainSection, SettingKey::HidePrizeNameAndPic, value, kConfigFile);
 }

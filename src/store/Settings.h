@@ -71,10 +71,10 @@ struct DisplaySettings
 extern const DisplaySettings kCeremonyDisplayDefaults;
 
 // Each key read as text; a missing key takes its value from defaults.
-DisplaySettings ReadDisplaySettings(const DisplaySettings &defaults);
+DisplaySettings readDisplaySettings(const DisplaySettings &defaults);
 // All twenty keys, changed or not, in the window's order (the sub-title's bottom margin
 // under SubTitleBottomAsWritten). The results of the writes are not looked at.
-void WriteDisplaySettings(const DisplaySettings &values);
+void writeDisplaySettings(const DisplaySettings &values);
 
 // A colour setting: its text, and the colour it names when it is a colour name or a number.
 struct ColorSetting
@@ -86,7 +86,7 @@ struct ColorSetting
     // The conversion error of a text that is neither a name nor a number.
     QString errorMessage() const;
 };
-ColorSetting ParseColorSetting(const QString &text);
+ColorSetting parseColorSetting(const QString &text);
 
 // The display settings with their numbers and colours converted, as the ceremony screen
 // takes them. A size or margin that is not an integer counts as the reader's default; sizes
@@ -113,9 +113,9 @@ struct DisplayLook
     int luckyFontSize = 0;
     ColorSetting luckyFontColor;
 };
-DisplayLook ToDisplayLook(const DisplaySettings &stored, const DisplaySettings &defaults);
-// ReadDisplaySettings with the ceremony screen's defaults, converted.
-DisplayLook ReadCeremonyDisplayLook();
+DisplayLook toDisplayLook(const DisplaySettings &stored, const DisplaySettings &defaults);
+// readDisplaySettings with the ceremony screen's defaults, converted.
+DisplayLook readCeremonyDisplayLook();
 
 // ---- privacy on the audience screen -----------------------------------------------------
 
@@ -125,13 +125,13 @@ DisplayLook ReadCeremonyDisplayLook();
 // twenty display keys are written as they always were; read by the ceremony screen in
 // ApplyDisplaySettings.
 constexpr bool kMaskWinnerInfoDefault = false;
-bool ReadMaskWinnerInfo();
-void WriteMaskWinnerInfo(bool value);
+bool readMaskWinnerInfo();
+void writeMaskWinnerInfo(bool value);
 
 // "放映屏幕": the name of the screen the ceremony shows on, chosen from the ceremony's menu.
 // Empty or absent: chosen automatically (the projector when there is one).
-QString ReadCeremonyScreen();
-void WriteCeremonyScreen(const QString &screenName);
+QString readCeremonyScreen();
+void writeCeremonyScreen(const QString &screenName);
 
 // ---- the draw options -------------------------------------------------------------------
 
@@ -149,7 +149,7 @@ struct DrawOptions
 extern const DrawOptions kCeremonyDrawDefaults;
 extern const DrawOptions kPrizeListDrawDefaults;
 
-DrawOptions ReadDrawOptions(const DrawOptions &defaults);
-void WritePrizeSort(const QString &value);
-void WriteNotAllowRepeat(bool value);
-void WriteHidePrizeNameAndPic(bool value);
+DrawOptions readDrawOptions(const DrawOptions &defaults);
+void writePrizeSort(const QString &value);
+void writeNotAllowRepeat(bool value);
+void writeHidePrizeNameAndPic(bool value);

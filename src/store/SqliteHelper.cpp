@@ -33,7 +33,7 @@ bool leavesConnectionUnusable(int code)
 
 [[noreturn]] void raise(const QString &path, sqlite3 *db, const QString &lead, const QString &sql)
 {
-    const QString message = ComposeSqliteError(db, lead, sql);
+    const QString message = composeSqliteError(db, lead, sql);
     if (leavesConnectionUnusable(sqlite3_errcode(db)))
         DatabaseConnection::Discard(path);
     throw ActionError(message);
@@ -70,15 +70,15 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        if (IsBusyCode(rc)) // only after the connection's busy wait ran out
-            throw ActionError(BusyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement"));
+        if (isBusyCode(rc)) // only after the connection's busy wait ran out
+            throw ActionError(busyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement"));
         raise(path, db, QStringLiteral("Could not retrieve data"), sql);
     }
 
     void execute()
     {
         if (sqlite3_step(stmt) != SQLITE_DONE) {
-            const QString message = ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), sql);
+            const QString message = composeSqliteError(db, QStringLiteral("Error executing SQL statement"), sql);
             const bool unusable = leavesConnectionUnusable(sqlite3_errcode(db));
             sqlite3_reset(stmt);
             if (unusable)
@@ -157,7 +157,7 @@ void describeColumns(sqlite3_stmt *stmt, QStringList *names, std::vector<ResultT
         const void *declared = sqlite3_column_decltype16(stmt, c);
         if (declared) {
             kinds->push_back(
-                ResultTable::KindOfDeclaredType(QString::fromUtf16(static_cast<const char16_t *>(declared))));
+                ResultTable::kindOfDeclaredType(QString::fromUtf16(static_cast<const char16_t *>(declared))));
             continue;
         }
         switch (sqlite3_column_type(stmt, c)) {
@@ -224,7 +224,7 @@ bool executeOn(const QString &path, const QString &sql, const SqlValues &values)
 
 } // namespace
 
-QString SqlText(const QStringList &lines)
+QString sqlText(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
@@ -238,7 +238,7 @@ namespace {
 const QString kNulJoint = QStringLiteral("||char(0)||");
 } // namespace
 
-QString SqlQuote(const QString &text)
+QString sqlQuote(const QString &text)
 {
     QString quoted;
     quoted.reserve(text.size() + 2);
@@ -255,7 +255,7 @@ QString SqlQuote(const QString &text)
     return quoted;
 }
 
-bool SqlUnquote(const QString &quoted, QString *text)
+bool sqlUnquote(const QString &quoted, QString *text)
 {
     QString plain;
     qsizetype i = 0;
@@ -288,7 +288,7 @@ bool SqlUnquote(const QString &quoted, QString *text)
     return true;
 }
 
-QString AsciiLower(const QString &text)
+QString asciiLower(const QString &text)
 {
     QString folded = text;
     for (QChar &c : folded) {
@@ -298,21 +298,21 @@ QString AsciiLower(const QString &text)
     return folded;
 }
 
-QString RequireInteger(const QString &text)
+QString requireInteger(const QString &text)
 {
-    return QString::number(IdFromText(text));
+    return QString::number(idFromText(text));
 }
 
-qint64 IdFromText(const QString &text)
+qint64 idFromText(const QString &text)
 {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)
-        throw ActionError(NotAnIntegerMessage(text));
+        throw ActionError(notAnIntegerMessage(text));
     return number;
 }
 
-void SetSqlMessageHandler(std::function<void(const QString &)> handler)
+void setSqlMessageHandler(std::function<void(const QString &)> handler)
 {
     sqlMessageHandler() = std::move(handler);
 }
@@ -332,19 +332,19 @@ bool ExecuteSql(const QString &sql, const QString &databaseFile)
     return executeOn(GetAppFile(databaseFile), sql, {});
 }
 
-ResultTable QueryBound(const QString &sql, const SqlValues &values)
+ResultTable queryBound(const QString &sql, const SqlValues &values)
 {
     return runQuery(DatabasePath(), sql, values);
 }
 
-bool ExecuteBound(const QString &sql, const SqlValues &values)
+bool executeBound(const QString &sql, const SqlValues &values)
 {
     return executeOn(DatabasePath(), sql, values);
 }
 
 
 // A whole number in decimal, as QString::number writes it, into a buffer of the caller's.
-QStringView DecimalText(qint64 number, char16_t (&buffer)[24])
+QStringView decimalText(qint64 number, char16_t (&buffer)[24])
 {
     char16_t *end = buffer + 24;
     char16_t *first = end;
@@ -358,7 +358,7 @@ QStringView DecimalText(qint64 number, char16_t (&buffer)[24])
     return QStringView(first, end - first);
 }
 
-void QueryRowTexts(const QString &sql, const QStringList &columns,
+void queryRowTexts(const QString &sql, const QStringList &columns,
     const std::function<void(const QStringView *fields)> &onRow)
 {
     const QString path = DatabasePath();
@@ -398,7 +398,7 @@ void QueryRowTexts(const QString &sql, const QStringList &columns,
                 continue;
             }
             switch (kind) {
-            case ResultTable::Kind::Integer: fields[f] = DecimalText(sqlite3_column_int64(stmt, c), digits[f]); break;
+            case ResultTable::Kind::Integer: fields[f] = decimalText(sqlite3_column_int64(stmt, c), digits[f]); break;
             case ResultTable::Kind::Real:
                 held[f] = QString::number(sqlite3_column_double(stmt, c), 'g', QLocale::FloatingPointShortest);
                 fields[f] = held[f];
@@ -420,7 +420,7 @@ void QueryRowTexts(const QString &sql, const QStringList &columns,
     }
 }
 
-QStringList QueryTextColumn(const QString &sql, const std::function<void()> &onProgress, const SqlValues &bound)
+QStringList queryTextColumn(const QString &sql, const std::function<void()> &onProgress, const SqlValues &bound)
 {
     const QString path = DatabasePath();
     sqlite3 *db = DatabaseConnection::Acquire(path);
@@ -445,10 +445,10 @@ bool FieldValueExists(const QString &table, const QString &field, const QString 
 {
     QStringList lines{QStringLiteral(" select ") + field, QStringLiteral(" from ") + table};
     if (ignoreCase)
-        lines << QStringLiteral(" where Lower(") + field + QStringLiteral(") = ") + SqlQuote(AsciiLower(value));
+        lines << QStringLiteral(" where Lower(") + field + QStringLiteral(") = ") + sqlQuote(asciiLower(value));
     else
-        lines << QStringLiteral(" where ") + field + QStringLiteral(" = ") + SqlQuote(value);
-    return QueryBound(SqlText(lines)).Count() > 0;
+        lines << QStringLiteral(" where ") + field + QStringLiteral(" = ") + sqlQuote(value);
+    return queryBound(sqlText(lines)).Count() > 0;
 }
 
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile)
@@ -456,7 +456,7 @@ int MaxFieldValue(const QString &table, const QString &field, const QString &dat
     const ResultTable result =
         QueryTable(QStringLiteral("select max(") + field + QStringLiteral(")  from ") + table, databaseFile);
     if (result.Count() > 0) {
-        const auto kind = result.ColumnKind(0);
+        const auto kind = result.columnKind(0);
         if (kind == ResultTable::Kind::Text || kind == ResultTable::Kind::Blob)
             throw ActionError(QStringLiteral("Not an integer or numeric field"));
     }
@@ -473,7 +473,7 @@ bool runBothOrNeither(const QString &first, const QString &second)
     if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(DatabasePath(), db, QStringLiteral("Error executing SQL statement"),
             QStringLiteral("savepoint move_sort"));
-    const bool moved = ExecuteBound(first) && ExecuteBound(second);
+    const bool moved = executeBound(first) && executeBound(second);
     if (!moved)
         sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
@@ -485,19 +485,19 @@ namespace {
 // Trades places with the row whose value is one less ("-") or one more ("+").
 bool moveSort(const QString &table, const QString &field, const QString &id, const QString &v, QChar direction)
 {
-    const QString rowId = RequireInteger(id);
+    const QString rowId = requireInteger(id);
     const QString neighbour = v + direction + QLatin1Char('1');
     return runBothOrNeither(
-        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
+        sqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
             QStringLiteral(" where  ") + field + QLatin1Char('=') + neighbour}),
-        SqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + neighbour,
+        sqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + neighbour,
             QStringLiteral(" where id =") + rowId}));
 }
 } // namespace
 
 bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
-    const QString v = RequireInteger(sortValue);
+    const QString v = requireInteger(sortValue);
     if (v.toLongLong() <= 1)
         return true;
     return moveSort(table, field, id, v, QLatin1Char('-'));
@@ -505,18 +505,18 @@ bool MoveSortUp(const QString &table, const QString &field, const QString &id, c
 
 bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
-    const QString v = RequireInteger(sortValue);
+    const QString v = requireInteger(sortValue);
     if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
         return true;
     return moveSort(table, field, id, v, QLatin1Char('+'));
 }
 
-bool DatabaseWritable(QString *reason)
+bool databaseWritable(QString *reason)
 {
     sqlite3 *db = DatabaseConnection::Acquire(DatabasePath());
     // Rewriting the schema's user version changes the first page, which opens the rollback
     // journal beside the file: both the file and its folder must take writes.
-    const int version = int(QueryBound(QStringLiteral("pragma user_version")).FieldInteger(0));
+    const int version = int(queryBound(QStringLiteral("pragma user_version")).FieldInteger(0));
     const QByteArray trial = "begin immediate; pragma user_version = " + QByteArray::number(version) + "; rollback;";
     if (sqlite3_exec(db, trial.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
@@ -527,10 +527,10 @@ bool DatabaseWritable(QString *reason)
     return false;
 }
 
-bool DatabaseReadable(QString *reason)
+bool databaseReadable(QString *reason)
 {
     try {
-        QueryBound(QStringLiteral("select count(*) from sqlite_master"));
+        queryBound(QStringLiteral("select count(*) from sqlite_master"));
         return true;
     } catch (const ActionError &error) {
         if (reason)
@@ -539,7 +539,7 @@ bool DatabaseReadable(QString *reason)
     }
 }
 
-QString UnreadableDatabaseMessage(const QString &path, const QString &reason)
+QString unreadableDatabaseMessage(const QString &path, const QString &reason)
 {
     return QStringLiteral("无法读取数据库文件：%1\n\n它可能已损坏、不是本程序的数据库，或者是用另一个密钥"
                           "（环境变量 LUCKYDRAW_DB_KEY）创建的。请放回完好的 Data.dll，或设置创建它时的密钥后重新启动。"
@@ -547,14 +547,14 @@ QString UnreadableDatabaseMessage(const QString &path, const QString &reason)
         .arg(path, reason);
 }
 
-QString MissingDatabaseMessage(const QString &path)
+QString missingDatabaseMessage(const QString &path)
 {
     return QStringLiteral("找不到数据库文件：%1\n\n程序不会自动新建空的数据库。请把原来的 Data.dll 放回该位置，"
                           "或用随程序提供的工具新建一个：\nluckydraw-makedb --sample \"%1\"")
         .arg(path);
 }
 
-QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing)
+QString notProgramDatabaseMessage(const QString &path, const QStringList &missing)
 {
     return QStringLiteral("数据库文件不是本程序的数据库：%1\n\n其中缺少本程序的数据表（%2），它可能是空文件、"
                           "没有写完的文件或其他程序的数据库。程序没有改动这个文件。请放回完好的 Data.dll，"
@@ -562,21 +562,21 @@ QString NotProgramDatabaseMessage(const QString &path, const QStringList &missin
         .arg(path, missing.join(QStringLiteral("、")));
 }
 
-DatabaseConnection::DataStamp StoredDataStamp()
+DatabaseConnection::DataStamp storedDataStamp()
 {
     return DatabaseConnection::Stamp(DatabasePath());
 }
 
-void CloseDatabases()
+void closeDatabases()
 {
-    DatabaseConnection::CloseAll();
+    DatabaseConnection::closeAll();
 }
 
 SqlTransaction::SqlTransaction()
     : path(DatabasePath())
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
-    if (DatabaseConnection::ExecWithBusyRetry(db, "begin immediate") != SQLITE_OK)
+    if (DatabaseConnection::execWithBusyRetry(db, "begin immediate") != SQLITE_OK)
         raise(path, db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate"));
     open = true;
 }
@@ -597,9 +597,9 @@ SqlTransaction::~SqlTransaction()
 void SqlTransaction::Commit()
 {
     sqlite3 *db = DatabaseConnection::Acquire(path);
-    if (DatabaseConnection::ExecWithBusyRetry(db, "commit") != SQLITE_OK) {
+    if (DatabaseConnection::execWithBusyRetry(db, "commit") != SQLITE_OK) {
         const QString message =
-            ComposeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
+            composeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("commit"));
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
         open = false;

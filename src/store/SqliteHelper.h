@@ -17,19 +17,19 @@ inline const QString kDatabaseFile = QStringLiteral("Data\\Data.dll");
 QString DatabasePath();
 
 // A statement text: every line followed by CR LF, the last one too.
-QString SqlText(const QStringList &lines);
+QString sqlText(const QStringList &lines);
 // A text as an SQL literal: in single quotes, every inner single quote doubled; a NUL
 // character, which no literal can hold, is joined in as char(0): 'a'||char(0)||'b'.
-QString SqlQuote(const QString &text);
-// The text an SqlQuote result stands for; false when `quoted` is not of that form.
-bool SqlUnquote(const QString &quoted, QString *text);
+QString sqlQuote(const QString &text);
+// The text an sqlQuote result stands for; false when `quoted` is not of that form.
+bool sqlUnquote(const QString &quoted, QString *text);
 // Folds ASCII A-Z to a-z and leaves every other character as it is (the engine's lower()).
-QString AsciiLower(const QString &text);
+QString asciiLower(const QString &text);
 // The text as an integer id in canonical digits; raises ActionError
-// NotAnIntegerMessage(text) when it is not an integer.
-QString RequireInteger(const QString &text);
-// The text as an id; raises ActionError NotAnIntegerMessage(text) when it is not an integer.
-qint64 IdFromText(const QString &text);
+// notAnIntegerMessage(text) when it is not an integer.
+QString requireInteger(const QString &text);
+// The text as an id; raises ActionError notAnIntegerMessage(text) when it is not an integer.
+qint64 idFromText(const QString &text);
 
 // Runs one query and returns every row. Failures are raised as ActionError.
 ResultTable QueryTable(const QString &sql, const QString &databaseFile);
@@ -43,29 +43,29 @@ bool ExecuteSql(const QString &sql, const QString &databaseFile);
 // themselves, so no value can change what a statement does.
 using SqlValues = QList<QVariant>;
 // QueryTable and ExecuteSql on the program's database, with bound values.
-ResultTable QueryBound(const QString &sql, const SqlValues &values = {});
-bool ExecuteBound(const QString &sql, const SqlValues &values = {});
+ResultTable queryBound(const QString &sql, const SqlValues &values = {});
+bool executeBound(const QString &sql, const SqlValues &values = {});
 
 // Where ExecuteSql shows a failed statement's message. The window layer installs a plain
 // message box; without a handler the message is dropped.
-void SetSqlMessageHandler(std::function<void(const QString &)> handler);
+void setSqlMessageHandler(std::function<void(const QString &)> handler);
 
 // A whole number in decimal, as QString::number writes it, in a buffer of the caller's:
 // for loops that would otherwise make a string per row only to copy it.
-QStringView DecimalText(qint64 number, char16_t (&buffer)[24]);
+QStringView decimalText(qint64 number, char16_t (&buffer)[24]);
 
 // One query stepped row by row, for lists too long to be held twice (a ResultTable and what
 // is made of it): onRow gets the fields named in `columns`, in that order, each exactly as
 // ResultTable::FieldText would give it. The texts are valid only during the call. Failures
 // are raised as for QueryTable; so is a name the result lacks, once a row has come.
-void QueryRowTexts(const QString &sql, const QStringList &columns,
+void queryRowTexts(const QString &sql, const QStringList &columns,
     const std::function<void(const QStringView *fields)> &onRow);
 
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the
-// window repaint. values are bound to the statement's placeholders, as for QueryBound.
+// window repaint. values are bound to the statement's placeholders, as for queryBound.
 // Failures are raised as for QueryTable.
-QStringList QueryTextColumn(
+QStringList queryTextColumn(
     const QString &sql, const std::function<void()> &onProgress = {}, const SqlValues &values = {});
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
@@ -78,27 +78,27 @@ bool MoveSortDown(const QString &table, const QString &field, const QString &id,
 // Whether a change to the database file could be written: a trial write, rolled back, that
 // needs the file and its folder (for the journal) to be writable. False with the engine's
 // reason in *reason; a file that cannot be opened raises ActionError.
-bool DatabaseWritable(QString *reason);
+bool databaseWritable(QString *reason);
 
 // The program's message for a database file that is not there: where it was looked for and
 // how to make a new one.
-QString MissingDatabaseMessage(const QString &path);
+QString missingDatabaseMessage(const QString &path);
 
 // Whether the database file opens with the program's key as a database; false with the
 // engine's error in *reason (a damaged file, another program's file, another key).
-bool DatabaseReadable(QString *reason);
+bool databaseReadable(QString *reason);
 // The program's message for a database file it cannot read.
-QString UnreadableDatabaseMessage(const QString &path, const QString &reason);
+QString unreadableDatabaseMessage(const QString &path, const QString &reason);
 
 // The program's message for a database file that opens but lacks the program's tables (an
 // empty file, another program's database): where it is, what is missing, how to make one.
-QString NotProgramDatabaseMessage(const QString &path, const QStringList &missing);
+QString notProgramDatabaseMessage(const QString &path, const QStringList &missing);
 
 // The mark of what the database file holds now (see DatabaseConnection::DataStamp).
-DatabaseConnection::DataStamp StoredDataStamp();
+DatabaseConnection::DataStamp storedDataStamp();
 
 // Closes the kept connections (tests do this before removing a folder).
-void CloseDatabases();
+void closeDatabases();
 
 // Groups the statements run while it lives into one transaction on the file's connection:
 // committed by Commit(), rolled back when it goes out of scope uncommitted.

@@ -1,6 +1,6 @@
 #include "TextTrim.h"
 
-QStringView TrimLowCodesView(QStringView text)
+QStringView trimLowCodesView(QStringView text)
 {
     qsizetype first = 0;
     qsizetype end = text.size();
@@ -11,7 +11,7 @@ QStringView TrimLowCodesView(QStringView text)
     return text.mid(first, end - first);
 }
 
-QString TrimLowCodes(const QString &text)
+QString trimLowCodes(const QString &text)
 {
-    return TrimLowCodesView(text).toString();
+    return trimLowCodesView(text).toString();
 }

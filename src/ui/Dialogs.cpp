@@ -37,7 +37,7 @@ void placeForOperator(QWidget *dialog)
     if (dialog->parentWidget() || QGuiApplication::screens().size() < 2)
         return;
     dialog->adjustSize();
-    CentreOnOperatorScreen(dialog); // a moved dialog keeps its place when shown
+    centreOnOperatorScreen(dialog); // a moved dialog keeps its place when shown
 }
 
 // Texts may carry file names and participants' titles: never read them as markup.
@@ -67,8 +67,8 @@ public:
             == QMessageBox::Yes;
     }
     void showDone(const QString &text) override { showBox(QMessageBox::Information, QStringLiteral("完成"), text); }
-    void showPlainMessage(const QString &text) override { showBox(QMessageBox::NoIcon, ApplicationTitle(), text); }
-    void reportError(const QString &text) override { showBox(QMessageBox::Critical, ApplicationTitle(), text); }
+    void showPlainMessage(const QString &text) override { showBox(QMessageBox::NoIcon, applicationTitle(), text); }
+    void reportError(const QString &text) override { showBox(QMessageBox::Critical, applicationTitle(), text); }
     bool inputText(const QString &caption, const QString &prompt, QString *value) override
     {
         QInputDialog dialog(dialogParent());
@@ -177,12 +177,12 @@ Backend &backend()
 
 } // namespace
 
-void SetBackend(Backend *replacement)
+void setBackend(Backend *replacement)
 {
     currentBackend() = replacement;
 }
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
     const QString title = QGuiApplication::applicationDisplayName();
     return title.isEmpty() ? QStringLiteral("澄岚抽奖软件") : title;

@@ -58,9 +58,9 @@ public:
 };
 
 // Replaces the real dialogs (nullptr restores them). The caller keeps ownership.
-void SetBackend(Backend *backend);
+void setBackend(Backend *backend);
 
 // The caption of plain message boxes: the application's title.
-QString ApplicationTitle();
+QString applicationTitle();
 
 } // namespace Dialogs

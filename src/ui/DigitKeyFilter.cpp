@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-bool IsNonDigitKey(const QKeyEvent *event)
+bool isNonDigitKey(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Backspace:

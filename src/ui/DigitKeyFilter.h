@@ -7,4 +7,4 @@ class QKeyEvent;
 // window's keys and Delete types nothing, so they pass, as do keys that type nothing
 // (arrows, Home, Shift+Insert). Letters, spaces, punctuation and the control characters
 // of Ctrl shortcuts (Ctrl+V would paste any text) are discarded.
-bool IsNonDigitKey(const QKeyEvent *event);
+bool isNonDigitKey(const QKeyEvent *event);

@@ -16,46 +16,46 @@ TGridData &TGridData::operator=(const TGridData &other)
         block.reset();
         return *this;
     }
-    const int cells = other.StoredCells();
-    const size_t units = size_t(TextStart(cells)) + size_t(other.CellEnd(cells - 1));
+    const int cells = other.storedCells();
+    const size_t units = size_t(TextStart(cells)) + size_t(other.cellEnd(cells - 1));
     std::unique_ptr<char16_t[]> copy(new char16_t[units]);
     std::memcpy(copy.get(), other.block.get(), units * sizeof(char16_t));
     block = std::move(copy);
     return *this;
 }
 
-QStringView TGridData::CellView(int index) const
+QStringView TGridData::cellView(int index) const
 {
-    if (index < 0 || index >= StoredCells())
+    if (index < 0 || index >= storedCells())
         return {};
-    const int begin = index == 0 ? 0 : CellEnd(index - 1);
-    const int end = CellEnd(index);
-    return QStringView(block.get() + TextStart(StoredCells()) + begin, end - begin);
+    const int begin = index == 0 ? 0 : cellEnd(index - 1);
+    const int end = cellEnd(index);
+    return QStringView(block.get() + TextStart(storedCells()) + begin, end - begin);
 }
 
 QString TGridData::Cell(int index) const
 {
-    const QStringView text = CellView(index);
+    const QStringView text = cellView(index);
     return text.isEmpty() ? QString() : text.toString();
 }
 
-void TGridData::SetCellText(int index, QStringView value)
+void TGridData::setCellText(int index, QStringView value)
 {
-    if (!IsCellNumber(index))
+    if (!isCellNumber(index))
         return;
-    const int held = StoredCells();
+    const int held = storedCells();
     if (index >= held && value.isEmpty())
         return; // a cell past the held ones is empty already
     QStringView cells[kCellCount];
     const int count = std::max(held, index + 1);
     for (int i = 0; i < held; ++i)
-        cells[i] = CellView(i);
+        cells[i] = cellView(i);
     cells[index] = value;
     // The texts are copied into the new block before the old one goes.
-    SetCells(cells, count);
+    setCells(cells, count);
 }
 
-void TGridData::SetCells(const QStringView *cells, int count)
+void TGridData::setCells(const QStringView *cells, int count)
 {
     count = std::min(count, kCellCount);
     // Empty cells at the end need not be held.

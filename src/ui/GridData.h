@@ -17,7 +17,7 @@ class TGridData
 public:
     static constexpr int kCellCount = 51;
 
-    static bool IsCellNumber(int index) { return index >= 0 && index < kCellCount; }
+    static bool isCellNumber(int index) { return index >= 0 && index < kCellCount; }
 
     TGridData() = default;
     TGridData(const TGridData &other);
@@ -31,23 +31,23 @@ public:
     QString Cell(int index) const;
     // The same without a copy, for comparisons, searches and exports: valid until the row
     // is next written or destroyed.
-    QStringView CellView(int index) const;
+    QStringView cellView(int index) const;
     // Stores a cell; a number outside 0 to 50 is ignored.
-    void SetCell(int index, const QString &value) { SetCellText(index, value); }
-    void SetCellText(int index, QStringView value);
+    void SetCell(int index, const QString &value) { setCellText(index, value); }
+    void setCellText(int index, QStringView value);
     // Replaces the whole row: cell i takes cells[i], every later cell is empty. More than 51
     // texts: the rest are ignored. One allocation, however many cells.
-    void SetCells(std::initializer_list<QStringView> cells) { SetCells(cells.begin(), int(cells.size())); }
-    void SetCells(const QStringView *cells, int count);
-    // Cells 0 to StoredCells() - 1 are held; every later cell is empty.
-    int StoredCells() const { return block ? int(block[0]) : 0; }
+    void setCells(std::initializer_list<QStringView> cells) { setCells(cells.begin(), int(cells.size())); }
+    void setCells(const QStringView *cells, int count);
+    // Cells 0 to storedCells() - 1 are held; every later cell is empty.
+    int storedCells() const { return block ? int(block[0]) : 0; }
 
 private:
     // The block, in UTF-16 code units: [0] the number of cells held, then two units per cell
     // (low and high half of the offset where its text ends), then the texts.
     static constexpr int kHeaderUnitsPerCell = 2;
     static int TextStart(int cells) { return 1 + kHeaderUnitsPerCell * cells; }
-    int CellEnd(int index) const
+    int cellEnd(int index) const
     {
         const char16_t *end = block.get() + 1 + kHeaderUnitsPerCell * index;
         return int(uint(end[0]) | (uint(end[1]) << 16));

@@ -6,7 +6,7 @@
 
 namespace {
 
-inline char16_t FoldAsciiUpper(char16_t c)
+inline char16_t foldAsciiUpper(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
 }
@@ -18,7 +18,7 @@ double ParseNumber(QStringView text)
 }
 
 // The numeric difference rounded half to even, as a sign-preserving int.
-int CompareNumbers(double first, double second)
+int compareNumbers(double first, double second)
 {
     const double rounded = std::nearbyint(first - second); // default rounding: halves to even
     if (rounded >= double(INT_MAX))
@@ -30,7 +30,7 @@ int CompareNumbers(double first, double second)
 
 // The sort direction only needs the sign of the rounded difference: it is zero exactly
 // when the numbers are at most one half apart (a half rounds to the even 0).
-inline int NumberOrder(double first, double second)
+inline int numberOrder(double first, double second)
 {
     const double difference = first - second;
     return difference > 0.5 ? 1 : (difference < -0.5 ? -1 : 0);
@@ -50,33 +50,33 @@ struct SortKey
 
 constexpr int kHeadUnits = 8;
 
-SortKey MakeKey(QStringView text, bool numeric)
+SortKey makeKey(QStringView text, bool numeric)
 {
     SortKey key{{0, 0}, text.constData(), text.size(), numeric ? ParseNumber(text) : 0.0, numeric};
     // Missing units count as 0, below every code unit, so a prefix still goes first; texts
     // whose heads are equal are compared in full.
     for (int i = 0; i < kHeadUnits; ++i) {
-        const quint64 unit = i < text.size() ? FoldAsciiUpper(text[i].unicode()) : 0;
+        const quint64 unit = i < text.size() ? foldAsciiUpper(text[i].unicode()) : 0;
         key.head[i / 4] |= unit << (16 * (3 - i % 4));
     }
     return key;
 }
 
-inline int TextOrder(const SortKey &first, const SortKey &second)
+inline int textOrder(const SortKey &first, const SortKey &second)
 {
     for (int part = 0; part < 2; ++part) {
         if (first.head[part] != second.head[part])
             return first.head[part] < second.head[part] ? -1 : 1;
     }
-    const int full = CompareCellTexts(QStringView(first.text, first.size), QStringView(second.text, second.size));
+    const int full = compareCellTexts(QStringView(first.text, first.size), QStringView(second.text, second.size));
     return full < 0 ? -1 : (full > 0 ? 1 : 0);
 }
 
-inline int KeyOrder(const SortKey &first, const SortKey &second)
+inline int keyOrder(const SortKey &first, const SortKey &second)
 {
     if (first.isNumber && second.isNumber)
-        return NumberOrder(first.number, second.number);
-    return TextOrder(first, second);
+        return numberOrder(first.number, second.number);
+    return textOrder(first, second);
 }
 
 } // namespace
@@ -97,12 +97,12 @@ bool IsNumber(QStringView text)
     return true;
 }
 
-int CompareCellTexts(QStringView first, QStringView second)
+int compareCellTexts(QStringView first, QStringView second)
 {
     const qsizetype common = std::min(first.size(), second.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = FoldAsciiUpper(first[i].unicode());
-        const char16_t b = FoldAsciiUpper(second[i].unicode());
+        const char16_t a = foldAsciiUpper(first[i].unicode());
+        const char16_t b = foldAsciiUpper(second[i].unicode());
         if (a != b)
             return int(a) - int(b);
     }
@@ -112,10 +112,10 @@ int CompareCellTexts(QStringView first, QStringView second)
 
 namespace {
 
-bool FoldedEqualAt(QStringView cell, qsizetype at, QStringView text)
+bool foldedEqualAt(QStringView cell, qsizetype at, QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (FoldAsciiUpper(cell[at + i].unicode()) != FoldAsciiUpper(text[i].unicode()))
+        if (foldAsciiUpper(cell[at + i].unicode()) != foldAsciiUpper(text[i].unicode()))
             return false;
     }
     return true;
@@ -123,14 +123,14 @@ bool FoldedEqualAt(QStringView cell, qsizetype at, QStringView text)
 
 } // namespace
 
-bool CellMatches(QStringView cell, QStringView text, bool partial)
+bool cellMatches(QStringView cell, QStringView text, bool partial)
 {
     if (!partial)
-        return cell.size() == text.size() && FoldedEqualAt(cell, 0, text);
+        return cell.size() == text.size() && foldedEqualAt(cell, 0, text);
     if (text.isEmpty())
         return false;
     for (qsizetype at = 0; at + text.size() <= cell.size(); ++at) {
-        if (FoldedEqualAt(cell, at, text))
+        if (foldedEqualAt(cell, at, text))
             return true;
     }
     return false;
@@ -140,14 +140,14 @@ int CompareNodes(const TGridData &first, const TGridData &second, int column)
 {
     if (column < 0)
         return 0;
-    const QStringView a = first.CellView(column);
-    const QStringView b = second.CellView(column);
+    const QStringView a = first.cellView(column);
+    const QStringView b = second.cellView(column);
     if (IsNumber(a) && IsNumber(b))
-        return CompareNumbers(ParseNumber(a), ParseNumber(b));
-    return CompareCellTexts(a, b);
+        return compareNumbers(ParseNumber(a), ParseNumber(b));
+    return compareCellTexts(a, b);
 }
 
-std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending)
+std::vector<int> sortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending)
 {
     std::vector<int> order(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -157,14 +157,14 @@ std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int 
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QStringView text = rows[i]->CellView(column);
-        keys.push_back(MakeKey(text, IsNumber(text)));
+        const QStringView text = rows[i]->cellView(column);
+        keys.push_back(makeKey(text, IsNumber(text)));
     }
     // Row numbers are sorted rather than the keys themselves: merging moves 4 bytes, not 48.
     const SortKey *key = keys.data();
     if (descending)
-        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return KeyOrder(key[a], key[b]) > 0; });
+        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return keyOrder(key[a], key[b]) > 0; });
     else
-        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return KeyOrder(key[a], key[b]) < 0; });
+        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return keyOrder(key[a], key[b]) < 0; });
     return order;
 }

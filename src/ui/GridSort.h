@@ -14,7 +14,7 @@ bool IsNumber(QStringView text);
 
 // Text order ignoring the case of a-z only: the first differing code unit after folding
 // decides; a prefix goes first. Other characters, Chinese included, compare by code unit.
-int CompareCellTexts(QStringView first, QStringView second);
+int compareCellTexts(QStringView first, QStringView second);
 
 // Negative when the first row goes before the second in ascending order by `column`.
 // Two numbers compare by their difference rounded to the nearest integer, halves to even,
@@ -25,8 +25,8 @@ int CompareNodes(const TGridData &first, const TGridData &second, int column);
 // Whether a cell matches a searched text, ignoring the case of A-Z only: partial, the text
 // occurs in the cell (an empty text never matches); exact, the two are equal (an empty text
 // matches an empty cell).
-bool CellMatches(QStringView cell, QStringView text, bool partial);
+bool cellMatches(QStringView cell, QStringView text, bool partial);
 
 // The rows' order after a stable sort by `column`: element i is the old number of the row
 // that goes to position i. Numbers are parsed once per sort, not once per comparison.
-std::vector<int> SortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending);
+std::vector<int> sortedRowOrder(const std::vector<const TGridData *> &rows, int column, bool descending);

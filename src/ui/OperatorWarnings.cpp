@@ -12,12 +12,12 @@ std::function<void(const QString &)> &sink()
 
 namespace OperatorWarnings {
 
-void SetSink(std::function<void(const QString &)> handler)
+void setSink(std::function<void(const QString &)> handler)
 {
     sink() = std::move(handler);
 }
 
-bool HasSink()
+bool hasSink()
 {
     return bool(sink());
 }

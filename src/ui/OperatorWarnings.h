@@ -8,8 +8,8 @@
 namespace OperatorWarnings {
 
 // The console installs its list while it is open and removes it (nullptr) when it closes.
-void SetSink(std::function<void(const QString &)> sink);
-bool HasSink();
+void setSink(std::function<void(const QString &)> sink);
+bool hasSink();
 void Show(const QString &text);
 
 } // namespace OperatorWarnings

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-bool LoadPictureFile(const QString &path, QPixmap *picture, QString *error)
+bool loadPictureFile(const QString &path, QPixmap *picture, QString *error)
 {
     const QString extension = QFileInfo(path).suffix();
     const QByteArray format = extension.toLower().toLatin1();
@@ -23,11 +23,11 @@ bool LoadPictureFile(const QString &path, QPixmap *picture, QString *error)
     return true;
 }
 
-QPixmap LoadPictureFileOrRaise(const QString &path)
+QPixmap loadPictureFileOrRaise(const QString &path)
 {
     QPixmap picture;
     QString error;
-    if (!LoadPictureFile(path, &picture, &error))
+    if (!loadPictureFile(path, &picture, &error))
         throw ActionError(error);
     return picture;
 }

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-int ChooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen)
+int chooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen)
 {
     if (screens.isEmpty())
         return -1;
@@ -37,7 +37,7 @@ int ChooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen
     return largest >= 0 ? largest : primary;
 }
 
-QList<ScreenInfo> CurrentScreens()
+QList<ScreenInfo> currentScreens()
 {
     QList<ScreenInfo> screens;
     const QScreen *primary = QGuiApplication::primaryScreen();
@@ -49,7 +49,7 @@ QList<ScreenInfo> CurrentScreens()
 QScreen *CeremonyScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    const int chosen = ChooseCeremonyScreen(CurrentScreens(), ReadCeremonyScreen());
+    const int chosen = chooseCeremonyScreen(currentScreens(), readCeremonyScreen());
     return chosen >= 0 && chosen < screens.size() ? screens.at(chosen) : QGuiApplication::primaryScreen();
 }
 
@@ -66,7 +66,7 @@ QScreen *OperatorScreen()
     return primary;
 }
 
-QString ScreenCaption(const ScreenInfo &screen)
+QString screenCaption(const ScreenInfo &screen)
 {
     return QStringLiteral("%1（%2×%3）")
         .arg(screen.name)
@@ -74,7 +74,7 @@ QString ScreenCaption(const ScreenInfo &screen)
         .arg(screen.geometry.height());
 }
 
-void CentreOnOperatorScreen(QWidget *window)
+void centreOnOperatorScreen(QWidget *window)
 {
     const QScreen *screen = OperatorScreen();
     if (!window || !screen)
@@ -84,10 +84,10 @@ void CentreOnOperatorScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
-QString ScreenListText()
+QString screenListText()
 {
-    const QList<ScreenInfo> screens = CurrentScreens();
-    const int ceremony = ChooseCeremonyScreen(screens, ReadCeremonyScreen());
+    const QList<ScreenInfo> screens = currentScreens();
+    const int ceremony = chooseCeremonyScreen(screens, readCeremonyScreen());
     QString text;
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const ScreenInfo &screen = screens.at(i);
@@ -99,7 +99,7 @@ QString ScreenListText()
                     .arg(screen.geometry.y())
                     .arg(screen.primary ? QStringLiteral("  主屏幕") : QString());
     }
-    const QString chosen = ReadCeremonyScreen();
+    const QString chosen = readCeremonyScreen();
     text += QStringLiteral("* 抽奖界面所用的屏幕（%1）\n")
                 .arg(chosen.isEmpty() ? QStringLiteral("自动选择") : QStringLiteral("设置为 ") + chosen);
     return text;

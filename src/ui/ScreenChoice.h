@@ -19,20 +19,20 @@ struct ScreenInfo
 // The index of the ceremony's screen: the one named `chosen` when it is there; otherwise,
 // with two or more screens, the largest that is not the primary (the projector); otherwise
 // the primary (or the first). -1 for an empty list.
-int ChooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen);
+int chooseCeremonyScreen(const QList<ScreenInfo> &screens, const QString &chosen);
 
 // The same for the screens Qt knows and the choice kept in the settings file.
-QList<ScreenInfo> CurrentScreens();
+QList<ScreenInfo> currentScreens();
 QScreen *CeremonyScreen();
 // The operator's screen: the primary one, unless the ceremony is there and another exists.
 QScreen *OperatorScreen();
 
 // A screen as the menu and the console name it: "HDMI-1（1920×1080）".
-QString ScreenCaption(const ScreenInfo &screen);
+QString screenCaption(const ScreenInfo &screen);
 
 // Moves a window so that it is centred on the operator's screen (its available area).
-void CentreOnOperatorScreen(QWidget *window);
+void centreOnOperatorScreen(QWidget *window);
 
 // What "luckydraw --list-screens" prints: each screen with its size, position and whether it
 // is the primary one, the ceremony's marked.
-QString ScreenListText();
+QString screenListText();

@@ -43,14 +43,14 @@ QColor systemColor(int number)
 }
 } // namespace
 
-QColor ToQColor(TColor color, const QColor &defaultColor)
+QColor toQColor(TColor color, const QColor &defaultColor)
 {
     if (color == clNone)
         return QColor(Qt::transparent);
     if (color == clDefault)
         return defaultColor;
-    if (IsSystemColor(color))
-        return systemColor(SystemColorNumber(color));
+    if (isSystemColor(color))
+        return systemColor(systemColorNumber(color));
     const quint32 bgr = quint32(color) & 0xFFFFFFu;
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }

@@ -12,12 +12,12 @@ QIcon iconAt(const char *folder, int position)
 }
 } // namespace
 
-QIcon ButtonIcon(int position)
+QIcon buttonIcon(int position)
 {
     return iconAt("buttons", position);
 }
 
-QIcon MenuIcon(int position)
+QIcon menuIcon(int position)
 {
     return iconAt("menu", position);
 }

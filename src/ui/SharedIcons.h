@@ -3,7 +3,7 @@
 
 // The program's own icons, compiled in: the 20 x 20 button icons that every window takes by
 // position, and the 28 x 28 icons of the ceremony screen's popup menu.
-QIcon ButtonIcon(int position);
+QIcon buttonIcon(int position);
 
 // The positions of the button icons, named by what they show.
 namespace ButtonIconAt {
@@ -21,4 +21,4 @@ constexpr int MoveDown = 10;
 constexpr int Save = 11; // floppy disk
 constexpr int Winners = 12; // star
 } // namespace ButtonIconAt
-QIcon MenuIcon(int position);
+QIcon menuIcon(int position);

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-bool WindowSystemReachable(int argc, char **argv)
+bool windowSystemReachable(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
@@ -25,7 +25,7 @@ bool WindowSystemReachable(int argc, char **argv)
 #endif
 }
 
-QString NoDisplayMessage()
+QString noDisplayMessage()
 {
     return QStringLiteral(
         "澄岚抽奖软件无法启动：找不到图形显示。请在桌面环境中运行本程序（需要设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
@@ -34,7 +34,7 @@ QString NoDisplayMessage()
         "For tests without a display, choose the offscreen platform: QT_QPA_PLATFORM=offscreen.\n");
 }
 
-QString ReadOnlyDatabaseMessage(const QString &path, const QString &reason)
+QString readOnlyDatabaseMessage(const QString &path, const QString &reason)
 {
     return QStringLiteral(
         "数据库文件无法写入：%1\n原因：%2\n\n抽奖界面可以打开，但中奖结果、名单和奖项的修改都无法保存。"
@@ -42,7 +42,7 @@ QString ReadOnlyDatabaseMessage(const QString &path, const QString &reason)
         .arg(path, reason);
 }
 
-void ReportStartupProblem(const QString &message)
+void reportStartupProblem(const QString &message)
 {
     std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
@@ -51,7 +51,7 @@ void ReportStartupProblem(const QString &message)
         Dialogs::ShowError(message);
 }
 
-bool InstallQtChineseTranslations(QCoreApplication &app)
+bool installQtChineseTranslations(QCoreApplication &app)
 {
     // The interface is Chinese whatever the desktop's language, so Qt's own texts are too.
     auto *translator = new QTranslator(&app);

@@ -24,7 +24,7 @@ QByteArray EncodeGbk(const QString &text)
     return encoder.encode(text);
 }
 
-QString GridExportText(const QAbstractItemModel &model, const QList<int> &columns)
+QString gridExportText(const QAbstractItemModel &model, const QList<int> &columns)
 {
     static const QString tab = QStringLiteral("\t");
     static const QString lineEnd = QStringLiteral("\r\n");
@@ -38,7 +38,7 @@ QString GridExportText(const QAbstractItemModel &model, const QList<int> &column
         for (int row = 0; row < rows; ++row) {
             const TGridData *data = grid->Row(row);
             for (int column : columns) {
-                text += data->CellView(column);
+                text += data->cellView(column);
                 text += tab;
             }
             text += lineEnd;
@@ -55,7 +55,7 @@ QString GridExportText(const QAbstractItemModel &model, const QList<int> &column
     return text;
 }
 
-QList<int> ShownColumns(const QTreeView &grid)
+QList<int> shownColumns(const QTreeView &grid)
 {
     QList<int> columns;
     const QAbstractItemModel *model = grid.model();
@@ -68,7 +68,7 @@ QList<int> ShownColumns(const QTreeView &grid)
     return columns;
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorMessage)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *errorMessage)
 {
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk) shows here: through the buffer it can go
@@ -94,7 +94,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     return true;
 }
 
-ExportFormat ExportFormatOfFilter(const QString &filter)
+ExportFormat exportFormatOfFilter(const QString &filter)
 {
     if (filter == kCsvExportFilter)
         return ExportFormat::Csv;
@@ -103,7 +103,7 @@ ExportFormat ExportFormatOfFilter(const QString &filter)
     return ExportFormat::Text;
 }
 
-ExportFormat ExportFormatOf(const QString &path, const QString &filter)
+ExportFormat exportFormatOf(const QString &path, const QString &filter)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"txt")
@@ -112,10 +112,10 @@ ExportFormat ExportFormatOf(const QString &path, const QString &filter)
         return ExportFormat::Csv;
     if (suffix == u"xlsx")
         return ExportFormat::Xlsx;
-    return ExportFormatOfFilter(filter);
+    return exportFormatOfFilter(filter);
 }
 
-QStringList GridHeader(const QAbstractItemModel &model, const QList<int> &columns)
+QStringList gridHeader(const QAbstractItemModel &model, const QList<int> &columns)
 {
     QStringList header;
     for (int column : columns)
@@ -141,12 +141,12 @@ TextRows GridRows(const QAbstractItemModel &model, const QList<int> &columns)
     return rows;
 }
 
-bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
+bool gridExportBytes(const QAbstractItemModel &model, const QList<int> &columns, ExportFormat format, QByteArray *bytes,
     QString *errorMessage, const QList<XlsxSheet> &moreSheets)
 {
     switch (format) {
     case ExportFormat::Text: break;
-    case ExportFormat::Csv: *bytes = csvBytes(GridHeader(model, columns), GridRows(model, columns)); return true;
+    case ExportFormat::Csv: *bytes = csvBytes(gridHeader(model, columns), GridRows(model, columns)); return true;
     case ExportFormat::Xlsx: {
         // Read from the grid row by row: a copy of a million rows' texts would be held twice
         // (the copy and the grid) while the workbook is written.
@@ -159,17 +159,17 @@ bool GridExportBytes(const QAbstractItemModel &model, const QList<int> &columns,
             held.reserve(size_t(columns.size())); // the views below must not move
             for (int column : columns) {
                 if (grid) {
-                    cells.push_back(grid->Row(int(row))->CellView(column));
+                    cells.push_back(grid->Row(int(row))->cellView(column));
                 } else {
                     held.push_back(model.data(model.index(int(row), column), Qt::DisplayRole).toString());
                     cells.push_back(held.back());
                 }
             }
         };
-        return xlsxBytes(GridHeader(model, columns), reader, bytes, errorMessage, moreSheets);
+        return xlsxBytes(gridHeader(model, columns), reader, bytes, errorMessage, moreSheets);
     }
     }
-    *bytes = EncodeGbk(GridExportText(model, columns));
+    *bytes = EncodeGbk(gridExportText(model, columns));
     return true;
 }
 
@@ -187,7 +187,7 @@ void ExportGridToText(QTreeView *grid, const QString &defaultFileName, const QLi
     // The existing file is not deleted first: it is replaced only by a complete new one.
     QByteArray bytes;
     QString error;
-    if (!GridExportBytes(*grid->model(), ShownColumns(*grid), ExportFormatOf(path, filter), &bytes, &error, moreSheets)
-        || !WriteWholeFile(path, bytes, &error))
+    if (!gridExportBytes(*grid->model(), shownColumns(*grid), exportFormatOf(path, filter), &bytes, &error, moreSheets)
+        || !writeWholeFile(path, bytes, &error))
         Dialogs::ReportError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
 }

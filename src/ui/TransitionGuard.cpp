@@ -26,5 +26,5 @@ bool TransitionGuard::Run(const std::function<void()> &steps)
     if (running)
         return false;
     RunningFlag marked(running);
-    return RunUserAction(steps);
+    return runUserAction(steps);
 }

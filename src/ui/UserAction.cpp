@@ -9,14 +9,14 @@
 #include <QString>
 #include <exception>
 
-bool RunUserAction(const std::function<void()> &action)
+bool runUserAction(const std::function<void()> &action)
 {
     try {
         action();
         return true;
     } catch (const ActionError &error) {
         // A file held by another program is the operator's business, never the hall's.
-        if (IsBusyExplanation(error.message()) && OperatorWarnings::HasSink())
+        if (isBusyExplanation(error.message()) && OperatorWarnings::hasSink())
             OperatorWarnings::Show(error.message());
         else
             Dialogs::ReportError(error.message());
@@ -26,10 +26,10 @@ bool RunUserAction(const std::function<void()> &action)
     return false;
 }
 
-void InstallSqlMessageBox()
+void installSqlMessageBox()
 {
-    SetSqlMessageHandler([](const QString &text) {
-        if (IsBusyExplanation(text) && OperatorWarnings::HasSink())
+    setSqlMessageHandler([](const QString &text) {
+        if (isBusyExplanation(text) && OperatorWarnings::hasSink())
             OperatorWarnings::Show(text);
         else
             Dialogs::ShowPlainMessage(text);

@@ -45,7 +45,7 @@ const TGridData *TGridModel::Row(int row) const
     return row >= 0 && row < RowCount() ? &rows[size_t(row)] : nullptr;
 }
 
-void TGridModel::ClearRows()
+void TGridModel::clearRows()
 {
     ++changeCount;
     beginResetModel();
@@ -64,7 +64,7 @@ void TGridModel::AppendRows(int count)
     endInsertRows();
 }
 
-void TGridModel::ReplaceRows(std::vector<TGridData> &&newRows)
+void TGridModel::replaceRows(std::vector<TGridData> &&newRows)
 {
     ++changeCount;
     beginResetModel();
@@ -77,7 +77,7 @@ void TGridModel::ReplaceRows(std::vector<TGridData> &&newRows)
 void TGridModel::SetCell(int column, int row, const QString &value)
 {
     TGridData *data = Row(row);
-    if (!data || !TGridData::IsCellNumber(column))
+    if (!data || !TGridData::isCellNumber(column))
         return;
     ++changeCount;
     data->SetCell(column, value);
@@ -90,14 +90,14 @@ void TGridModel::SetCell(int column, int row, const QString &value)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
 }
 
-void TGridModel::SortRows(int column, bool descending)
+void TGridModel::sortRows(int column, bool descending)
 {
     ++changeCount;
     std::vector<const TGridData *> current;
     current.reserve(rows.size());
     for (const TGridData &row : rows)
         current.push_back(&row);
-    const std::vector<int> order = SortedRowOrder(current, column, descending);
+    const std::vector<int> order = sortedRowOrder(current, column, descending);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<TGridData> sorted;
@@ -136,12 +136,12 @@ void TGridModel::ClearColumns()
     endRemoveColumns();
 }
 
-void TGridModel::HoldChanges()
+void TGridModel::holdChanges()
 {
     ++holdLevel;
 }
 
-void TGridModel::ReleaseChanges()
+void TGridModel::releaseChanges()
 {
     if (holdLevel == 0 || --holdLevel > 0)
         return;
@@ -183,7 +183,7 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Whether a cell really opens an editor is the owner's call (TVirtualTreeAdapter::OnEditing).
+    // Whether a cell really opens an editor is the owner's call (TVirtualTreeAdapter::onEditing).
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
@@ -239,7 +239,7 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (!adapter->MayEdit(index.row(), index.column()))
+        if (!adapter->mayEdit(index.row(), index.column()))
             return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor)
@@ -263,7 +263,7 @@ public:
         // The cell keeps its stored text; a changed text goes to the owner, who stores it.
         const QString text = line->text();
         if (text != index.data(Qt::EditRole).toString())
-            adapter->ReportCommit(QPersistentModelIndex(index), text);
+            adapter->reportCommit(QPersistentModelIndex(index), text);
     }
 
 private:
@@ -342,8 +342,8 @@ void TVirtualTreeAdapter::HookTreeEvents()
     connect(&editTimer, &QTimer::timeout, this, [this] {
         const QModelIndex target = editTarget;
         editTarget = QPersistentModelIndex();
-        if (target.isValid() && target == grid->currentIndex() && !IsEditing())
-            EditCell(target.row(), target.column());
+        if (target.isValid() && target == grid->currentIndex() && !isEditing())
+            editCell(target.row(), target.column());
     });
 }
 
@@ -359,7 +359,7 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
             const QModelIndex index = grid->indexAt(mouse->position().toPoint());
             pressedIndex = index;
             pressedOnFocusedCell = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
-                && index.isValid() && index == grid->currentIndex() && !IsEditing();
+                && index.isValid() && index == grid->currentIndex() && !isEditing();
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -379,7 +379,7 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
             editTimer.stop();
             pressedOnFocusedCell = false;
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                emit DblClick();
+                emit dblClick();
             break;
         default: break;
         }
@@ -401,31 +401,31 @@ bool TVirtualTreeAdapter::eventFilter(QObject *watched, QEvent *event)
         editTimer.stop();
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
-            EditFocusedCell();
+            editFocusedCell();
             return true;
         }
     }
     return false;
 }
 
-bool TVirtualTreeAdapter::MayEdit(int row, int column) const
+bool TVirtualTreeAdapter::mayEdit(int row, int column) const
 {
     if (!NodeAt(row) || column < 0 || column >= ColumnCount())
         return false;
-    return !OnEditing || OnEditing(row, column);
+    return !onEditing || onEditing(row, column);
 }
 
-void TVirtualTreeAdapter::ReportCommit(const QPersistentModelIndex &index, const QString &text)
+void TVirtualTreeAdapter::reportCommit(const QPersistentModelIndex &index, const QString &text)
 {
-    if (!OnNewText)
+    if (!onNewText)
         return; // no owner handler: the typed text is dropped
     // Reported from the event loop, once the grid has closed the editor, so the owner may
     // reload (and so remove) the edited row.
     QMetaObject::invokeMethod(
         this,
         [this, index, text] {
-            if (index.isValid() && OnNewText)
-                OnNewText(index.row(), index.column(), text);
+            if (index.isValid() && onNewText)
+                onNewText(index.row(), index.column(), text);
         },
         Qt::QueuedConnection);
 }
@@ -433,7 +433,7 @@ void TVirtualTreeAdapter::ReportCommit(const QPersistentModelIndex &index, const
 void TVirtualTreeAdapter::Clear()
 {
     editTimer.stop();
-    model->ClearRows();
+    model->clearRows();
 }
 
 void TVirtualTreeAdapter::BeginUpdate()
@@ -442,14 +442,14 @@ void TVirtualTreeAdapter::BeginUpdate()
         if (grid)
             grid->setUpdatesEnabled(false);
     }
-    model->HoldChanges();
+    model->holdChanges();
 }
 
 void TVirtualTreeAdapter::EndUpdate()
 {
     if (updateLevel == 0)
         return;
-    model->ReleaseChanges();
+    model->releaseChanges();
     if (--updateLevel == 0 && grid) {
         grid->setUpdatesEnabled(true);
         grid->viewport()->update();
@@ -462,11 +462,11 @@ void TVirtualTreeAdapter::AddRows(int count)
         model->AppendRows(count);
 }
 
-void TVirtualTreeAdapter::SetRows(std::vector<TGridData> &&rows)
+void TVirtualTreeAdapter::setRows(std::vector<TGridData> &&rows)
 {
     editTimer.stop();
     if (grid)
-        model->ReplaceRows(std::move(rows));
+        model->replaceRows(std::move(rows));
 }
 
 int TVirtualTreeAdapter::RowCount() const
@@ -491,7 +491,7 @@ TGridData *TVirtualTreeAdapter::NodeAt(int row) const
     return model->Row(row);
 }
 
-int TVirtualTreeAdapter::FocusedRow() const
+int TVirtualTreeAdapter::focusedRow() const
 {
     if (!grid)
         return -1;
@@ -499,7 +499,7 @@ int TVirtualTreeAdapter::FocusedRow() const
     return current.isValid() ? current.row() : -1;
 }
 
-int TVirtualTreeAdapter::FocusedColumn() const
+int TVirtualTreeAdapter::focusedColumn() const
 {
     if (!grid)
         return -1;
@@ -507,15 +507,15 @@ int TVirtualTreeAdapter::FocusedColumn() const
     return current.isValid() ? current.column() : -1;
 }
 
-TGridData *TVirtualTreeAdapter::FocusedData() const
+TGridData *TVirtualTreeAdapter::focusedData() const
 {
-    return NodeAt(FocusedRow());
+    return NodeAt(focusedRow());
 }
 
 namespace {
 
 // The column a newly focused row takes: the focused one, else the first shown column.
-int FocusColumnFor(const QTreeView *grid)
+int focusColumnFor(const QTreeView *grid)
 {
     const QModelIndex current = grid->currentIndex();
     if (current.isValid())
@@ -529,12 +529,12 @@ int FocusColumnFor(const QTreeView *grid)
     return 0;
 }
 
-void FocusAndSelect(QTreeView *grid, int row, bool selected)
+void focusAndSelect(QTreeView *grid, int row, bool selected)
 {
     QAbstractItemModel *model = grid->model();
     if (model->columnCount() == 0)
         return;
-    const QModelIndex index = model->index(row, FocusColumnFor(grid));
+    const QModelIndex index = model->index(row, focusColumnFor(grid));
     QItemSelectionModel *selection = grid->selectionModel();
     selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     selection->select(
@@ -548,37 +548,37 @@ void TVirtualTreeAdapter::SelectLastRow()
 {
     if (!grid || RowCount() == 0)
         return;
-    FocusAndSelect(grid, RowCount() - 1, true);
+    focusAndSelect(grid, RowCount() - 1, true);
 }
 
 void TVirtualTreeAdapter::SelectRow(int row, bool selected)
 {
     if (!grid || !NodeAt(row))
         return;
-    FocusAndSelect(grid, row, selected);
+    focusAndSelect(grid, row, selected);
 }
 
 int TVirtualTreeAdapter::FindRow(int column, const QString &text, bool partial) const
 {
-    if (!TGridData::IsCellNumber(column))
+    if (!TGridData::isCellNumber(column))
         return -1;
     // The last matching row wins, so walk from the end and stop at the first match.
     for (int row = RowCount() - 1; row >= 0; --row) {
-        if (CellMatches(model->Row(row)->CellView(column), text, partial))
+        if (cellMatches(model->Row(row)->cellView(column), text, partial))
             return row;
     }
     return -1;
 }
 
-int TVirtualTreeAdapter::FindRowBefore(int column, const QString &text, bool partial, int from) const
+int TVirtualTreeAdapter::findRowBefore(int column, const QString &text, bool partial, int from) const
 {
-    if (!TGridData::IsCellNumber(column))
+    if (!TGridData::isCellNumber(column))
         return -1;
     const int count = RowCount();
     from = std::clamp(from, 0, count);
     for (int step = 1; step <= count; ++step) {
         const int row = ((from - step) % count + count) % count;
-        if (CellMatches(model->Row(row)->CellView(column), text, partial))
+        if (cellMatches(model->Row(row)->cellView(column), text, partial))
             return row;
     }
     return -1;
@@ -595,12 +595,12 @@ QList<int> TVirtualTreeAdapter::SelectedRows() const
     return rows;
 }
 
-void TVirtualTreeAdapter::SelectOnly(int row)
+void TVirtualTreeAdapter::selectOnly(int row)
 {
     if (!grid || !NodeAt(row))
         return;
     grid->selectionModel()->clearSelection();
-    FocusAndSelect(grid, row, true);
+    focusAndSelect(grid, row, true);
 }
 
 int TVirtualTreeAdapter::GetSelectedRow(int index) const
@@ -649,26 +649,26 @@ void TVirtualTreeAdapter::HeaderClick(int column, Qt::MouseButton button)
     sortDescending = !sortDescending; // one direction for the whole header
     if (grid)
         grid->header()->setSortIndicator(sortColumn, sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    model->SortRows(sortColumn, sortDescending);
+    model->sortRows(sortColumn, sortDescending);
 }
 
-bool TVirtualTreeAdapter::IsEditing() const
+bool TVirtualTreeAdapter::isEditing() const
 {
     return delegate && delegate->openEditors > 0;
 }
 
-bool TVirtualTreeAdapter::EditCell(int row, int column)
+bool TVirtualTreeAdapter::editCell(int row, int column)
 {
-    if (!grid || IsEditing() || !MayEdit(row, column))
+    if (!grid || isEditing() || !mayEdit(row, column))
         return false;
     const QModelIndex index = model->index(row, column);
     if (index != grid->currentIndex())
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     grid->edit(index);
-    return IsEditing();
+    return isEditing();
 }
 
-bool TVirtualTreeAdapter::EditFocusedCell()
+bool TVirtualTreeAdapter::editFocusedCell()
 {
-    return EditCell(FocusedRow(), FocusedColumn());
+    return editCell(focusedRow(), focusedColumn());
 }

@@ -22,16 +22,16 @@
 //   adapter->EndUpdate();                         // one repaint
 //
 //   // the focused row (the row with the keyboard focus), or nullptr
-//   if (const TGridData *row = adapter->FocusedData()) { QString id = row->Cell(1); ... }
+//   if (const TGridData *row = adapter->focusedData()) { QString id = row->Cell(1); ... }
 //
 //   // in-place editing: the owner decides which cells may open an editor and hears of
-//   // committed texts (only when the text changed). Without OnNewText the typed text is dropped.
-//   adapter->OnEditing = [](int row, int column) { return column == 2; };
-//   adapter->OnNewText = [this](int row, int column, const QString &text) { ... };
-//   // OnNewText runs once the grid has closed the editor, from the event loop, so the owner
+//   // committed texts (only when the text changed). Without onNewText the typed text is dropped.
+//   adapter->onEditing = [](int row, int column) { return column == 2; };
+//   adapter->onNewText = [this](int row, int column, const QString &text) { ... };
+//   // onNewText runs once the grid has closed the editor, from the event loop, so the owner
 //   // may reload the grid there.
 //
-//   connect(adapter, &TVirtualTreeAdapter::DblClick, this, &Window::vstDblClick);
+//   connect(adapter, &TVirtualTreeAdapter::dblClick, this, &Window::vstDblClick);
 //   connect(adapter, &TVirtualTreeAdapter::Click, this, &Window::vstClick);
 //
 // Rows are numbered 0.. in the order on screen (after a header sort, the sorted order);
@@ -66,14 +66,14 @@ public:
     int RowCount() const { return int(rows.size()); }
     TGridData *Row(int row); // nullptr when there is no such row
     const TGridData *Row(int row) const; // nullptr when there is no such row
-    void ClearRows();
+    void clearRows();
     void AppendRows(int count);
     // Puts these rows in place of every row there is, as one reset of the view.
-    void ReplaceRows(std::vector<TGridData> &&newRows);
-    // Stores a cell; emits dataChanged unless updates are held back (see HoldChanges).
+    void replaceRows(std::vector<TGridData> &&newRows);
+    // Stores a cell; emits dataChanged unless updates are held back (see holdChanges).
     void SetCell(int column, int row, const QString &value);
     // Reorders the rows by a column (stable), keeping the focus and the selection on their rows.
-    void SortRows(int column, bool descending);
+    void sortRows(int column, bool descending);
 
     // Columns
     // Captions only: the view keeps each column's width and whether it is shown.
@@ -85,8 +85,8 @@ public:
     quint64 ChangeCount() const { return changeCount; }
 
     // While held, cell changes are only noted; the release reports them as one change.
-    void HoldChanges();
-    void ReleaseChanges();
+    void holdChanges();
+    void releaseChanges();
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -119,10 +119,10 @@ public:
 
     // Owner handlers for in-place editing.
     // May the cell (row, column) open an editor? Unset: every cell may.
-    std::function<bool(int row, int column)> OnEditing;
+    std::function<bool(int row, int column)> onEditing;
     // A committed edit whose text differs from the cell's. Unset: the typed text is dropped.
     // The cell itself keeps its stored text; the owner stores (and usually reloads).
-    std::function<void(int row, int column, const QString &text)> OnNewText;
+    std::function<void(int row, int column, const QString &text)> onNewText;
 
     // Milliseconds between a click on the focused cell and the opening of its editor.
     static constexpr int kEditDelayMs = 1000;
@@ -136,7 +136,7 @@ public:
     void AddRows(int count);
     // Clear and AddRows of rows.size() and SetCell of every cell, in one step that moves the
     // rows in rather than copying them cell by cell: for lists of a million rows.
-    void SetRows(std::vector<TGridData> &&rows);
+    void setRows(std::vector<TGridData> &&rows);
     int RowCount() const;
     void SetCell(int acol, int arow, const QString &value); // column outside 0..50 or no row: nothing
     QString GetCell(int acol, int arow) const; // "" outside the grid
@@ -146,20 +146,20 @@ public:
     int FindRow(int column, const QString &text, bool partial) const;
     // The next match of a search that found `from`: the last matching row above it, else
     // from the bottom up to it (so a lone match finds itself again); -1 when none matches.
-    int FindRowBefore(int column, const QString &text, bool partial, int from) const;
+    int findRowBefore(int column, const QString &text, bool partial, int from) const;
     // The row numbers of every selected row, in screen order.
     QList<int> SelectedRows() const;
     // Selects this row alone, focuses and shows it.
-    void SelectOnly(int row);
+    void selectOnly(int row);
     // The row number of the index-th selected row in screen order, or -1.
     int GetSelectedRow(int index) const;
     // nullptr when row is outside the grid. Valid until rows are added, removed or sorted.
     TGridData *NodeAt(int row) const;
 
     // Focus
-    int FocusedRow() const; // -1 without a focused row
-    int FocusedColumn() const; // -1 without a focused cell
-    TGridData *FocusedData() const; // the focused row's cells, nullptr without one
+    int focusedRow() const; // -1 without a focused row
+    int focusedColumn() const; // -1 without a focused cell
+    TGridData *focusedData() const; // the focused row's cells, nullptr without one
 
     // Columns (cell number = order added)
     void ClearColumns();
@@ -172,13 +172,13 @@ public:
     bool SortDescending() const { return sortDescending; }
 
     // Opens the editor on a cell at once if the owner allows it; false when it does not open.
-    bool EditCell(int row, int column);
-    bool EditFocusedCell();
-    bool IsEditing() const;
+    bool editCell(int row, int column);
+    bool editFocusedCell();
+    bool isEditing() const;
 
 signals:
     void Click(); // a left click anywhere in the grid's rows area (after the focus moved)
-    void DblClick(); // a left double click anywhere in the grid's rows area
+    void dblClick(); // a left double click anywhere in the grid's rows area
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -186,8 +186,8 @@ protected:
 private:
     void ConfigureTree();
     void HookTreeEvents();
-    bool MayEdit(int row, int column) const;
-    void ReportCommit(const QPersistentModelIndex &index, const QString &text);
+    bool mayEdit(int row, int column) const;
+    void reportCommit(const QPersistentModelIndex &index, const QString &text);
     friend class TGridItemDelegate;
 
     QTreeView *grid;

@@ -10,13 +10,13 @@
 #include <QString>
 #include <QWidget>
 
-void CentreOnWindow(QWidget *window, QWidget *over)
+void centreOnWindow(QWidget *window, QWidget *over)
 {
     if (!window || !over)
         return;
     // The ceremony screen on a projector: the operator's windows go to the operator's screen.
     if (QGuiApplication::screens().size() > 1 && over->screen() != OperatorScreen()) {
-        CentreOnOperatorScreen(window);
+        centreOnOperatorScreen(window);
         return;
     }
     QRect frame = window->frameGeometry();
@@ -24,7 +24,7 @@ void CentreOnWindow(QWidget *window, QWidget *over)
     window->move(frame.topLeft());
 }
 
-void SetUpSetupWindow(QWidget *window, const QString &objectName, const QString &caption)
+void setUpSetupWindow(QWidget *window, const QString &objectName, const QString &caption)
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
@@ -33,15 +33,15 @@ void SetUpSetupWindow(QWidget *window, const QString &objectName, const QString 
     window->setFont(windowFont);
 }
 
-void CentreOnFirstShow(QWidget *window, QWidget *over, bool *placed)
+void centreOnFirstShow(QWidget *window, QWidget *over, bool *placed)
 {
     if (*placed || !over)
         return;
-    CentreOnWindow(window, over);
+    centreOnWindow(window, over);
     *placed = true;
 }
 
-bool PressDefaultButtonOnEnter(const QKeyEvent *event, QPushButton *defaultButton)
+bool pressDefaultButtonOnEnter(const QKeyEvent *event, QPushButton *defaultButton)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;

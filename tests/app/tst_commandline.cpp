@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, dataFolder);
         QFETCH(bool, sample);
         QFETCH(bool, verifyRecord);
-        const ParsedCommandLine parsed = ParseCommandLine(QStringList{"luckydraw"} + arguments);
+        const ParsedCommandLine parsed = parseCommandLine(QStringList{"luckydraw"} + arguments);
         QCOMPARE(parsed.finished, finished);
         QCOMPARE(parsed.exitCode, exitCode);
         QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
@@ -139,17 +139,17 @@ private slots:
     // --head goes with --verify-record only; --list-screens needs nothing else.
     void headAndScreenOptions()
     {
-        ParsedCommandLine parsed = ParseCommandLine({"luckydraw", "--verify-record", "--head", "3F9A0C71D2E4B856"});
+        ParsedCommandLine parsed = parseCommandLine({"luckydraw", "--verify-record", "--head", "3F9A0C71D2E4B856"});
         QVERIFY(!parsed.finished);
         QVERIFY(parsed.options.verifyRecord);
         QCOMPARE(parsed.options.recordHead, QStringLiteral("3F9A0C71D2E4B856"));
-        parsed = ParseCommandLine({"luckydraw", "--head", "3F9A0C71D2E4B856"});
+        parsed = parseCommandLine({"luckydraw", "--head", "3F9A0C71D2E4B856"});
         QCOMPARE(parsed.exitCode, 2);
         QVERIFY2(parsed.output.contains(QStringLiteral("--head 只能和 --verify-record 一起使用")), qPrintable(parsed.output));
-        parsed = ParseCommandLine({"luckydraw", "--verify-record", "--head"});
+        parsed = parseCommandLine({"luckydraw", "--verify-record", "--head"});
         QCOMPARE(parsed.exitCode, 2);
         QVERIFY2(parsed.output.contains(QStringLiteral("--head")), qPrintable(parsed.output));
-        parsed = ParseCommandLine({"luckydraw", "--list-screens"});
+        parsed = parseCommandLine({"luckydraw", "--list-screens"});
         QVERIFY(!parsed.finished);
         QVERIFY(parsed.options.listScreens);
 
@@ -166,7 +166,7 @@ private slots:
     {
         TestAppFolder event; // a folder holding a fresh database in Data/
         QVERIFY(event.isValid());
-        CloseDatabases();
+        closeDatabases();
         const QString folder = event.file(QStringLiteral("Data"));
         const Run run = runProgram({"--data", folder, "--verify-record"});
         QCOMPARE(run.exitCode, 0);
@@ -194,20 +194,20 @@ private slots:
         DataFolderChoice choice;
         QString message;
         // The template comes from the build folder's copy (share/luckydraw/template).
-        QVERIFY2(SetUpDataFolder(options, true, &choice, &message), qPrintable(message));
+        QVERIFY2(setUpDataFolder(options, true, &choice, &message), qPrintable(message));
         QVERIFY(choice.laidDown);
         QCOMPARE(DataFolder(), folder + QLatin1Char('/'));
-        QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
+        QCOMPARE(columnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
                  QStringLiteral("4"));
         QVERIFY(ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile));
-        CloseDatabases();
+        closeDatabases();
 
-        QVERIFY(SetUpDataFolder(options, true, &choice, &message));
+        QVERIFY(setUpDataFolder(options, true, &choice, &message));
         QVERIFY(!choice.laidDown);
-        QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
+        QCOMPARE(columnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
                  QStringLiteral("0"));
-        CloseDatabases();
-        SetDataFolder(QString());
+        closeDatabases();
+        setDataFolder(QString());
     }
 };
 

@@ -28,20 +28,20 @@ using Kind = ScriptedDialogs::Kind;
 namespace {
 QString winnersNow()
 {
-    return ColumnValues(QStringLiteral("select Title from tb_Name where PrizeID is not null order by id"), "Title");
+    return columnValues(QStringLiteral("select Title from tb_Name where PrizeID is not null order by id"), "Title");
 }
 
 // A stop as the ceremony makes it: the titles get the prize, then the record line.
 void Stop(const QString &prizeId, const QStringList &titles)
 {
-    DrawRecord::RunRecorded([&](QJsonObject *event) {
+    DrawRecord::runRecorded([&](QJsonObject *event) {
         QList<DrawRecord::StoppedTitle> winners;
         for (const QString &title : titles) {
-            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, SqlQuote(title)),
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
                 kDatabaseFile);
-            winners.append({title, WinnerIds(prizeId, title)});
+            winners.append({title, winnerIds(prizeId, title)});
         }
-        *event = DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
+        *event = DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
         return true;
     });
 }
@@ -68,14 +68,14 @@ private slots:
         fixture = std::make_unique<WindowTestFixture>();
         QVERIFY(fixture->isValid());
         prize = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 10, 2, 1);
-        WindowTestFixture::AddNames({"甲", "乙", "丙", "丁", "戊"});
-        InstallBackupBeforeClearing();
+        WindowTestFixture::addNames({"甲", "乙", "丙", "丁", "戊"});
+        installBackupBeforeClearing();
     }
     void cleanup()
     {
-        SetBeforeClearingHandler({});
-        DatabaseBackup::SetProgressHandler({});
-        SetFixedDateTime(QDateTime());
+        setBeforeClearingHandler({});
+        DatabaseBackup::setProgressHandler({});
+        setFixedDateTime(QDateTime());
         CHECK_AND_RESET_FIXTURE(fixture);
     }
 
@@ -93,7 +93,7 @@ private slots:
     {
         QFETCH(QString, action);
         WindowTestFixture::MakeWinner(QStringLiteral("甲"), prize);
-        const QString firstId = ColumnValues(QStringLiteral("select id from tb_Name where Title = '甲'"), "id");
+        const QString firstId = columnValues(QStringLiteral("select id from tb_Name where Title = '甲'"), "id");
         if (action == QStringLiteral("清空全部名单"))
             QVERIFY(DeleteAllNames());
         else if (action == QStringLiteral("删除参选人"))
@@ -101,14 +101,14 @@ private slots:
         else if (action == QStringLiteral("清空全部中奖记录"))
             QVERIFY(ClearAllWinners());
         else if (action == QStringLiteral("作废中奖者"))
-            QCOMPARE(VoidWinners({firstId}), 1);
+            QCOMPARE(voidWinners({firstId}), 1);
         else
             QVERIFY(DeletePrize(prize));
 
         const QList<DatabaseBackup::Backup> backups = DatabaseBackup::List();
         QCOMPARE(backups.size(), 1);
         QCOMPARE(backups.first().action, action);
-        const DatabaseBackup::Counts counts = DatabaseBackup::CountsOf(backups.first().path);
+        const DatabaseBackup::Counts counts = DatabaseBackup::countsOf(backups.first().path);
         QCOMPARE(counts.participants, 5);
         QCOMPARE(counts.winners, 1);
         // Only complete copies are left in the folder.
@@ -140,14 +140,14 @@ private slots:
     {
         const QDateTime now(QDate(2026, 12, 13), QTime(20, 0));
         for (int i = 40; i >= 1; --i) {
-            SetFixedDateTime(now.addDays(-20).addSecs(i * 60));
+            setFixedDateTime(now.addDays(-20).addSecs(i * 60));
             DatabaseBackup::Make(QStringLiteral("旧的%1").arg(i));
         }
         for (int i = 1; i <= 35; ++i) {
-            SetFixedDateTime(now.addSecs(-i * 60));
+            setFixedDateTime(now.addSecs(-i * 60));
             DatabaseBackup::Make(QStringLiteral("新的%1").arg(i));
         }
-        SetFixedDateTime(now);
+        setFixedDateTime(now);
         DatabaseBackup::Make(QStringLiteral("最新"));
         const QList<DatabaseBackup::Backup> kept = DatabaseBackup::List();
         // 36 of the last days (more than 30, all kept); every old one went.
@@ -165,7 +165,7 @@ private slots:
         Stop(prize, {QStringLiteral("丙")});
         QVERIFY(ClearAllWinners());
         QCOMPARE(winnersNow(), QString());
-        QVERIFY(DrawRecord::RunRestore([&] { DatabaseBackup::Restore(backup); }, QStringLiteral("测试")));
+        QVERIFY(DrawRecord::runRestore([&] { DatabaseBackup::Restore(backup); }, QStringLiteral("测试")));
         QCOMPARE(winnersNow(), QStringLiteral("甲,乙"));
         QString said;
         QVERIFY2(VerifyRecord(&said), qPrintable(said));
@@ -184,7 +184,7 @@ private slots:
         Stop(prize, {QStringLiteral("丙")});
         QString said;
         QVERIFY2(VerifyRecord(&said), qPrintable(said));
-        CloseDatabases();
+        closeDatabases();
         QVERIFY(QFile::remove(fixture->folder.databasePath()));
         QVERIFY(QFile::copy(backup, fixture->folder.databasePath()));
         QCOMPARE(winnersNow(), QStringLiteral("甲,乙"));
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(fixture->folder.writeFile("Data/备份/20261213-200000-000_坏的.dll", QByteArray(4096, 'x')));
         bool raised = false;
         try {
-            DrawRecord::RunRestore([&] { DatabaseBackup::Restore(DatabaseBackup::List().first().path); },
+            DrawRecord::runRestore([&] { DatabaseBackup::Restore(DatabaseBackup::List().first().path); },
                 QStringLiteral("坏的"));
         } catch (const ActionError &error) {
             raised = error.message().contains(QStringLiteral("无法读取备份文件"));
@@ -210,7 +210,7 @@ private slots:
     void restoreWindowReplacesTheDataEverywhere()
     {
         DatabaseBackup::Make(QStringLiteral("导入之前"));
-        WindowTestFixture::AddNames({"后来的人"});
+        WindowTestFixture::addNames({"后来的人"});
         TfrmName list;
         list.LoadNames(false);
         QCOMPARE(list.Adapter()->RowCount(), 6);

@@ -37,7 +37,7 @@ namespace {
 const QByteArray kPictureFolder = "Data/背景图片/";
 
 // A PNG of exactly `size` bytes: a small picture followed by padding, which decoders ignore.
-QByteArray PngOfSize(qint64 size)
+QByteArray pngOfSize(qint64 size)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkBlue);
@@ -74,7 +74,7 @@ class TestDisplaySettings : public QObject
     {
         if (!window) {
             window = std::make_unique<TfrmSetting>(ceremony.get());
-            window->SetApplyAction([this] {
+            window->setApplyAction([this] {
                 ++applied;
                 if (ceremony)
                     ceremony->ApplyDisplaySettings();
@@ -134,14 +134,14 @@ private slots:
         fixture = std::make_unique<WindowTestFixture>();
         QVERIFY(fixture->isValid());
         applied = 0;
-        SeedRandomGenerator(11);
+        seedRandomGenerator(11);
     }
     void cleanup()
     {
         window.reset();
         ceremony.reset();
         CHECK_AND_RESET_FIXTURE(fixture);
-        SetFixedDateTime(QDateTime());
+        setFixedDateTime(QDateTime());
     }
 
     // ---- rules ------------------------------------------------------------------------------
@@ -161,16 +161,16 @@ private slots:
     {
         QFETCH(int, bytes);
         QVERIFY(fixture->folder.writeFile(QStringLiteral("f.bin"), QByteArray(bytes, 'x')));
-        QTEST(FileSizeKb(fixture->folder.file(QStringLiteral("f.bin"))), "kb");
+        QTEST(fileSizeKb(fixture->folder.file(QStringLiteral("f.bin"))), "kb");
     }
 
     void unreadableFilesCountAsNothing()
     {
-        QCOMPARE(FileSizeKb(fixture->folder.file(QStringLiteral("missing.jpg"))), qint64(0));
-        QCOMPARE(FileSizeKb(fixture->folder.file(QStringLiteral("Data/"))), qint64(0)); // no picture named
-        QCOMPARE(FileSizeKb(QString()), qint64(0));
-        QVERIFY(!PictureTooLarge(200));
-        QVERIFY(PictureTooLarge(201));
+        QCOMPARE(fileSizeKb(fixture->folder.file(QStringLiteral("missing.jpg"))), qint64(0));
+        QCOMPARE(fileSizeKb(fixture->folder.file(QStringLiteral("Data/"))), qint64(0)); // no picture named
+        QCOMPARE(fileSizeKb(QString()), qint64(0));
+        QVERIFY(!pictureTooLarge(200));
+        QVERIFY(pictureTooLarge(201));
     }
 
     // ---- loading ----------------------------------------------------------------------------
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(control("edtMainTitle")->text(), QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(control("edtSubTitle")->text(), QStringLiteral("抽奖仪式"));
         for (const char *name : {"cbbMainTitleFont", "cbbSubTitleFont", "cbbLuckyFont"})
-            QCOMPARE(control<FontListBox>(name)->FontName(), QStringLiteral("Tahoma"));
+            QCOMPARE(control<FontListBox>(name)->fontName(), QStringLiteral("Tahoma"));
         QCOMPARE(list("cbbMainTitleFontSize")->currentText(), QStringLiteral("35"));
         QCOMPARE(list("cbbSubTitleFontSize")->currentText(), QStringLiteral("25"));
         QCOMPARE(list("cbbLuckyFontSize")->currentText(), QStringLiteral("35"));
@@ -206,7 +206,7 @@ private slots:
     // writes nothing.
     void storedValuesShownAndNotWrittenBack()
     {
-        addPicture("蓝色.png", PngOfSize(3000));
+        addPicture("蓝色.png", pngOfSize(3000));
         const QByteArray settings = "BackgroundPic=蓝色.png\r\nMainTitle=年会\r\nMainTitleFontSize=44\r\n"
                                     "SubTitleFontColor=clred\r\nSubTitleLeft=abc\r\nLuckyFontColor=$0000FF00\r\n";
         writeSettings(settings);
@@ -343,7 +343,7 @@ private slots:
         const QString text = QString::fromUtf8(configBytes());
         QVERIFY2(text.contains(QStringLiteral("\r\nSubTitlebottom=12\r\n")), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("\r\n")), 21);
-        QCOMPARE(ReadCeremonyDisplayLook().subTitle.bottom, 12);
+        QCOMPARE(readCeremonyDisplayLook().subTitle.bottom, 12);
         reopenWindow();
         QCOMPARE(control("edtSubTitleBottom")->text(), QStringLiteral("12"));
         QCOMPARE(applied, 1);
@@ -354,9 +354,9 @@ private slots:
     void firstSaveWritesWhatIsShown()
     {
         openWindow();
-        const DisplayLook before = ReadCeremonyDisplayLook();
+        const DisplayLook before = readCeremonyDisplayLook();
         control<QPushButton>("btnSave")->click();
-        const DisplaySettings written = ReadDisplaySettings(DisplaySettings{});
+        const DisplaySettings written = readDisplaySettings(DisplaySettings{});
         QCOMPARE(written.backgroundPic, QString());
         QCOMPARE(written.mainTitle.text, QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(written.mainTitle.font, QStringLiteral("Tahoma"));
@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(written.subTitle.bottom, QStringLiteral("0"));
         QCOMPARE(written.luckyFont, QStringLiteral("Tahoma"));
         QCOMPARE(written.luckyFontSize, QStringLiteral("35"));
-        const DisplayLook after = ReadCeremonyDisplayLook();
+        const DisplayLook after = readCeremonyDisplayLook();
         QCOMPARE(after.mainTitle.font, before.mainTitle.font);
         QCOMPARE(after.mainTitle.fontSize, before.mainTitle.fontSize);
         QCOMPARE(after.luckyFont, before.luckyFont);
@@ -392,7 +392,7 @@ private slots:
         const int appliedBefore = applied;
         fixture->dialogs.queueConfirm(confirmed);
         control<QPushButton>("btnDefault")->click();
-        const DisplaySettings stored = ReadDisplaySettings(DisplaySettings{});
+        const DisplaySettings stored = readDisplaySettings(DisplaySettings{});
         if (!confirmed) {
             QCOMPARE(stored.mainTitle.text, QStringLiteral("年会"));
             QCOMPARE(control("edtMainTitle")->text(), QStringLiteral("年会"));
@@ -473,7 +473,7 @@ private slots:
 
     void statusTextAtFixedTime()
     {
-        SetFixedDateTime(QDateTime(QDate(2024, 1, 20), QTime(9, 5, 3)));
+        setFixedDateTime(QDateTime(QDate(2024, 1, 20), QTime(9, 5, 3)));
         openWindow();
         QTest::keyClick(window.get(), Qt::Key_Return); // Enter is "应用"
         QCOMPARE(label("lblMsg"), QStringLiteral("在 09:05:03 保存成功！ "));
@@ -485,7 +485,7 @@ private slots:
     void saveErrorShowsKindAndMessage()
     {
         openWindow();
-        window->SetApplyAction([] { throw ActionError(QStringLiteral("磁盘已满")); });
+        window->setApplyAction([] { throw ActionError(QStringLiteral("磁盘已满")); });
         control<QPushButton>("btnSave")->click();
         QCOMPARE(fixture->dialogs.lastText(Kind::Error),
             QStringLiteral("异常类名 Exception class：ActionError\r异常信息 Exception Information：磁盘已满"));
@@ -507,7 +507,7 @@ private slots:
     {
         QFETCH(qint64, bytes);
         QFETCH(bool, accepted);
-        addPicture("大图.png", PngOfSize(bytes));
+        addPicture("大图.png", pngOfSize(bytes));
         openWindow();
         pick(list("cbbBackgroundPicList"), QStringLiteral("大图.png"));
         QTEST(label("lblFileSize"), "sizeText");
@@ -549,12 +549,12 @@ private slots:
     // takes the picture off the ceremony screen's settings.
     void refreshLeavesNothingSelected()
     {
-        addPicture("蓝色.png", PngOfSize(1000));
-        addPicture("红色.png", PngOfSize(1000));
+        addPicture("蓝色.png", pngOfSize(1000));
+        addPicture("红色.png", pngOfSize(1000));
         writeSettings("BackgroundPic=蓝色.png\r\n");
         openWindow();
         QCOMPARE(list("cbbBackgroundPicList")->currentText(), QStringLiteral("蓝色.png"));
-        addPicture("新.png", PngOfSize(1000));
+        addPicture("新.png", pngOfSize(1000));
         control<QPushButton>("btnRefreshBackgroundPicList")->click();
         QCOMPARE(list("cbbBackgroundPicList")->currentIndex(), -1);
         QCOMPARE(list("cbbBackgroundPicList")->count(), 3);
@@ -585,7 +585,7 @@ private slots:
         openCeremony();
         openWindow();
         window->hide();
-        ceremony->SetSettingsWindow(window.get());
+        ceremony->setSettingsWindow(window.get());
         QAction *item = ceremony->findChild<QAction *>(QStringLiteral("NSetting"));
         QVERIFY(item->isEnabled());
         writeSettings("MainTitle=第一次\r\n");
@@ -636,7 +636,7 @@ private slots:
     {
         QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1, QStringLiteral("")).isEmpty());
         for (const QString &title : {QStringLiteral("张三丰"), QStringLiteral("欧阳娜娜"), QStringLiteral("13800138000")})
-            QVERIFY(InsertName(SqlQuote(title)));
+            QVERIFY(InsertName(sqlQuote(title)));
         openCeremony();
         openWindow();
         auto *box = control<QCheckBox>("chkMaskWinnerInfo");
@@ -648,7 +648,7 @@ private slots:
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
         auto *names = ceremony->findChild<MultiLineLabel *>(QStringLiteral("lblLucky"));
 
-        SetFixedDateTime(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 3)));
+        setFixedDateTime(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 3)));
         box->click();
         QCOMPARE(configBytes(), QByteArray("[Main]\r\nMaskWinnerInfo=1\r\n"));
         QCOMPARE(applied, 1);
@@ -677,7 +677,7 @@ private slots:
     {
         QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1, QStringLiteral("")).isEmpty());
         for (const QString &title : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
-            QVERIFY(InsertName(SqlQuote(title)));
+            QVERIFY(InsertName(sqlQuote(title)));
         openCeremony();
         openWindow();
         QTest::keyClick(ceremony.get(), Qt::Key_Space);
@@ -694,7 +694,7 @@ private slots:
         QCOMPARE(ceremony->session()->drawState(), DrawState::Rolling);
         QVERIFY(ceremony->findChild<QTimer *>(QStringLiteral("tmrPreview"))->isActive());
         QCOMPARE(ceremony->session()->picks(), picks);
-        QCOMPARE(ColumnValues(QStringLiteral("select count(*) as n from tb_Name where PrizeID > 0"), "n"),
+        QCOMPARE(columnValues(QStringLiteral("select count(*) as n from tb_Name where PrizeID > 0"), "n"),
             QStringLiteral("0"));
 
         fixture->dialogs.queueConfirm(true); // show the results

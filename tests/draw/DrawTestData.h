@@ -9,26 +9,26 @@ namespace DrawTestData {
 inline int AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &prizeTitle = QString(),
     const QString &picName = QString())
 {
-    ExecuteSql(SqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
+    ExecuteSql(sqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
                    QStringLiteral(" values(%1, %2, %3, %4, %5, %6) ")
-                       .arg(SqlQuote(title))
+                       .arg(sqlQuote(title))
                        .arg(allNum)
                        .arg(perNum)
-                       .arg(SqlQuote(prizeTitle), SqlQuote(picName))
+                       .arg(sqlQuote(prizeTitle), sqlQuote(picName))
                        .arg(sort)}),
         kDatabaseFile);
     return int(QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0));
 }
 
-inline void AddNames(const QStringList &titles)
+inline void addNames(const QStringList &titles)
 {
     SqlTransaction transaction;
     for (const QString &title : titles)
-        InsertName(SqlQuote(title));
+        InsertName(sqlQuote(title));
     transaction.Commit();
 }
 
-inline QStringList Numbered(int count)
+inline QStringList numbered(int count)
 {
     QStringList titles;
     for (int i = 1; i <= count; ++i)
@@ -42,7 +42,7 @@ inline int Count(const QString &where)
         QueryTable(QStringLiteral("select count(*) from tb_Name where ") + where, kDatabaseFile).FieldInteger(0));
 }
 
-inline int WinnersOf(int prizeId)
+inline int winnersOf(int prizeId)
 {
     return Count(QStringLiteral("PrizeID = %1").arg(prizeId));
 }

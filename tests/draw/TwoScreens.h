@@ -20,7 +20,7 @@ inline const QByteArray kLaptopOnlyJson(R"({"screens": [
 
 // Chooses the offscreen platform with those two screens; call before the application exists.
 // The configuration file lives in `folder`, which must outlive the application.
-inline bool UseTwoOffscreenScreens(const QTemporaryDir &folder)
+inline bool useTwoOffscreenScreens(const QTemporaryDir &folder)
 {
     const QString path = folder.filePath(QStringLiteral("screens.json"));
     QFile file(path);
@@ -34,7 +34,7 @@ inline bool UseTwoOffscreenScreens(const QTemporaryDir &folder)
 
 // Plugs screens in or out of the running offscreen platform: it takes a new configuration
 // (screens as in kTwoScreensJson) and tells the application of screens added and removed.
-inline bool SetOffscreenScreens(const QByteArray &json)
+inline bool setOffscreenScreens(const QByteArray &json)
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     if (!native)

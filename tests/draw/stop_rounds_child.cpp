@@ -17,10 +17,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    SetAppFolder(QString::fromLocal8Bit(argv[1]));
+    setAppFolder(QString::fromLocal8Bit(argv[1]));
     ScriptedDialogs dialogs; // every question answered No
-    UpgradeDatabase();
-    DrawRecord::Reconcile();
+    upgradeDatabase();
+    DrawRecord::reconcile();
     TFrmMain window(new FakeCuePlayer);
     window.show();
     for (int stops = 1;; ++stops) {

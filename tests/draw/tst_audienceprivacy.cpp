@@ -19,10 +19,10 @@ namespace {
 const QStringList kTitles = {QStringLiteral("张三丰 13800138000"), QStringLiteral("欧阳娜娜"),
     QStringLiteral("Alice Wong"), QStringLiteral("李四_0012345")};
 
-int WinnersNamed(const QString &title, const QString &prizeId)
+int winnersNamed(const QString &title, const QString &prizeId)
 {
     return int(QueryTable(QStringLiteral("select count(*) from tb_Name where Title = %1 and PrizeID = %2")
-                              .arg(SqlQuote(title), prizeId),
+                              .arg(sqlQuote(title), prizeId),
         kDatabaseFile)
                    .FieldInteger(0));
 }
@@ -65,7 +65,7 @@ private slots:
     {
         fixture = std::make_unique<WindowTestFixture>();
         QVERIFY(fixture->isValid());
-        SeedRandomGenerator(5);
+        seedRandomGenerator(5);
     }
     void cleanup()
     {
@@ -80,7 +80,7 @@ private slots:
     {
         writeSettings("MaskWinnerInfo=1\n");
         const QString id = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
-        WindowTestFixture::AddNames(kTitles);
+        WindowTestFixture::addNames(kTitles);
         openWindow();
         QVERIFY(window->session()->masksTitles());
         space();
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(lucky()->lines(), MaskTitles(picks));
         const QByteArray record = recordBytes();
         for (const QString &title : picks) {
-            QCOMPARE(WinnersNamed(title, id), 1);
+            QCOMPARE(winnersNamed(title, id), 1);
             QVERIFY2(record.contains(title.toUtf8()), record.constData());
             QVERIFY(!record.contains(MaskTitle(title).toUtf8()));
         }
@@ -126,7 +126,7 @@ private slots:
     void offByDefault()
     {
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        WindowTestFixture::AddNames(kTitles);
+        WindowTestFixture::addNames(kTitles);
         openWindow();
         QVERIFY(!window->session()->masksTitles());
         space();
@@ -147,7 +147,7 @@ private slots:
     void switchedWhileTheDrawRuns()
     {
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        WindowTestFixture::AddNames(kTitles);
+        WindowTestFixture::addNames(kTitles);
         openWindow();
         space();
         space();

@@ -32,7 +32,7 @@
 namespace {
 using Kind = ScriptedDialogs::Kind;
 
-QStringList Numbered(int count)
+QStringList numbered(int count)
 {
     QStringList titles;
     for (int i = 1; i <= count; ++i)
@@ -40,7 +40,7 @@ QStringList Numbered(int count)
     return titles;
 }
 
-int WinnersOf(const QString &prizeId)
+int winnersOf(const QString &prizeId)
 {
     return int(QueryTable(QStringLiteral("select count(*) from tb_Name where PrizeID = ") + prizeId, kDatabaseFile)
                    .FieldInteger(0));
@@ -62,7 +62,7 @@ class ConsoleTest : public QObject
         player = new FakeCuePlayer;
         window = std::make_unique<TFrmMain>(player);
         console = std::make_unique<TfrmConsole>(window.get());
-        window->SetConsoleWindow(console.get());
+        window->setConsoleWindow(console.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -96,8 +96,8 @@ private slots:
     {
         console.reset();
         window.reset();
-        OperatorWarnings::SetSink(nullptr);
-        SetFixedDateTime(QDateTime());
+        OperatorWarnings::setSink(nullptr);
+        setFixedDateTime(QDateTime());
         CHECK_AND_RESET_FIXTURE(fixture);
     }
 
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, ceremonyScreen);
         QFETCH(QRect, hall);
         QFETCH(QRect, operatorScreen);
-        WriteCeremonyScreen(ceremonyScreen);
+        writeCeremonyScreen(ceremonyScreen);
         openWindows();
         QVERIFY(console->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(console.get()));
@@ -137,14 +137,14 @@ private slots:
     void buttonsAndKeysDriveTheDraw()
     {
         const QString id = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
-        WindowTestFixture::AddNames(Numbered(5));
+        WindowTestFixture::addNames(numbered(5));
         openWindows();
         QVERIFY(console->isVisible());
-        QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::Idle));
+        QCOMPARE(text("lblState"), TfrmConsole::stateText(DrawState::Idle));
 
         click("btnSpace");
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::Ready));
+        QCOMPARE(text("lblState"), TfrmConsole::stateText(DrawState::Ready));
         QCOMPARE(text("lblPrize"), QStringLiteral("当前奖项：一等奖（一等奖礼品）"));
         QCOMPARE(text("lblStop"), QStringLiteral("第 1 轮 / 共 2 轮，本轮 1 名"));
         QCOMPARE(text("lblAnnouncement"), window->announcement());
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QTest::keyClick(console.get(), Qt::Key_PageDown); // a presenter's "next"
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QCOMPARE(WinnersOf(id), 1);
+        QCOMPARE(winnersOf(id), 1);
         QCOMPARE(text("lblStop"), QStringLiteral("第 2 轮 / 共 2 轮，本轮 1 名"));
         QCOMPARE(control<QTableWidget>("grdWinners")->rowCount(), 1);
         QCOMPARE(control<QTableWidget>("grdWinners")->item(0, 0)->text(), window->session()->lastStoppedWinners().first().title);
@@ -170,16 +170,16 @@ private slots:
         waitForNames();
         fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
         click("btnSpace");
-        QCOMPARE(WinnersOf(id), 2);
+        QCOMPARE(winnersOf(id), 2);
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
-        QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::AllDrawn));
+        QCOMPARE(text("lblState"), TfrmConsole::stateText(DrawState::AllDrawn));
         QCOMPARE(text("lblStop"), QStringLiteral("第 — 轮"));
 
         QVERIFY(control<QPushButton>("btnShowResults")->isEnabled());
         fixture->dialogs.queueConfirm(true);
         click("btnShowResults");
         QCOMPARE(window->session()->drawState(), DrawState::ShowingResults);
-        QCOMPARE(text("lblState"), TfrmConsole::StateText(DrawState::ShowingResults));
+        QCOMPARE(text("lblState"), TfrmConsole::stateText(DrawState::ShowingResults));
 
         // Esc's frames: fixed, then full screen on the hall's screen, then fixed again.
         click("btnFullScreen");
@@ -202,13 +202,13 @@ private slots:
     {
         QFETCH(bool, confirmed);
         const QString id = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 4, 2, 1);
-        WindowTestFixture::AddNames(Numbered(6));
+        WindowTestFixture::addNames(numbered(6));
         openWindows();
         click("btnSpace");
         click("btnSpace");
         waitForNames();
         click("btnSpace");
-        QCOMPARE(WinnersOf(id), 2);
+        QCOMPARE(winnersOf(id), 2);
         auto *winners = control<QTableWidget>("grdWinners");
         QCOMPARE(winners->rowCount(), 2);
         const QString voided = winners->item(1, 0)->text();
@@ -217,7 +217,7 @@ private slots:
         fixture->dialogs.queueConfirm(confirmed);
         click("btnVoid1");
         QVERIFY(fixture->dialogs.lastText(Kind::Confirm).contains(voided));
-        QCOMPARE(WinnersOf(id), confirmed ? 1 : 2);
+        QCOMPARE(winnersOf(id), confirmed ? 1 : 2);
         QCOMPARE(winners->rowCount(), confirmed ? 1 : 2);
         QCOMPARE(winners->item(0, 0)->text(), kept);
         QCOMPARE(prizeRow(0), (QStringList{"一等奖", "4", confirmed ? "1" : "2", confirmed ? "3" : "2"}));
@@ -231,7 +231,7 @@ private slots:
         const QString first = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 3, 1, 1);
         WindowTestFixture::AddPrize(QStringLiteral("特等奖"), 1, 1, 0);
         WindowTestFixture::AddPrize(QStringLiteral("二等奖"), 5, 5, 2);
-        WindowTestFixture::AddNames(Numbered(4));
+        WindowTestFixture::addNames(numbered(4));
         WindowTestFixture::MakeWinner(QStringLiteral("N1"), first);
         openWindows();
         auto *table = control<QTableWidget>("grdPrizes");
@@ -251,8 +251,8 @@ private slots:
     void miniatureFollowsTheHallsScreen()
     {
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
-        WindowTestFixture::AddNames(Numbered(5));
-        SetFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0))); // the screen's clock stands still
+        WindowTestFixture::addNames(numbered(5));
+        setFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0))); // the screen's clock stands still
         openWindows();
         auto *miniature = control<QLabel>("imgMiniature");
         auto *timer = console->findChild<QTimer *>(QStringLiteral("tmrMiniature"));
@@ -261,7 +261,7 @@ private slots:
         QTRY_COMPARE(window->pos(), kProjector.topLeft()); // the slide-in is over
         // Once the hall's screen stands still, the miniature shows it as it is.
         QTRY_VERIFY_WITH_TIMEOUT(
-            miniature->pixmap().toImage() == TfrmConsole::RenderMiniature(window.get(), miniature->size()), 5000);
+            miniature->pixmap().toImage() == TfrmConsole::renderMiniature(window.get(), miniature->size()), 5000);
         const QImage before = miniature->pixmap().toImage();
         QVERIFY(before.pixelColor(5, 5) != QColor(Qt::black)); // the background picture, not an empty frame
 
@@ -277,7 +277,7 @@ private slots:
     void warningsGoToTheConsoleWhileItIsOpen()
     {
         WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
-        WindowTestFixture::AddNames(Numbered(5));
+        WindowTestFixture::addNames(numbered(5));
         QVERIFY(QDir().mkpath(fixture->folder.file(QStringLiteral("Data/DrawRecord.log")))); // cannot be written
         openWindows();
         player->failAll = true; // no cue can play
@@ -297,7 +297,7 @@ private slots:
         QTRY_VERIFY(listed(QStringLiteral("无法播放声音文件")));
         QVERIFY(listed(QStringLiteral("抽奖记录文件写入失败")));
         // The database file held by another program.
-        RunUserAction([] { throw ActionError(BusyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement")); });
+        runUserAction([] { throw ActionError(busyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement")); });
         QVERIFY(listed(QStringLiteral("数据库文件正被其他程序使用")));
         QCOMPARE(fixture->dialogs.shown().size(), 0);
 
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
 
         console->close();
-        RunUserAction([] { throw ActionError(BusyExplanation()); });
+        runUserAction([] { throw ActionError(busyExplanation()); });
         QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
         OperatorWarnings::Show(QStringLiteral("测试提醒"));
         QCOMPARE(fixture->dialogs.lastText(Kind::Error), QStringLiteral("测试提醒"));
@@ -323,7 +323,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QTemporaryDir config;
-    if (!UseTwoOffscreenScreens(config))
+    if (!useTwoOffscreenScreens(config))
         return 1;
     QApplication app(argc, argv);
     ConsoleTest test;

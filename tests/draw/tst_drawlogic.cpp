@@ -61,7 +61,7 @@ private slots:
         QVERIFY(PlanRound(10, 6, 3, &plan));
         const QString text = AnnouncementText(plan);
         QCOMPARE(text, QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
-        QCOMPARE(RollingAnnouncement(text),
+        QCOMPARE(rollingAnnouncement(text),
             QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第3轮 / 总4轮，已抽6名 / 共 10名）"));
     }
 
@@ -93,25 +93,25 @@ private slots:
         RoundPlan plan;
         plan.Title = QStringLiteral("纪念奖");
         QVERIFY(PlanRound(all, had, per, &plan));
-        LimitRoundToStops(&plan, perStop);
+        limitRoundToStops(&plan, perStop);
         QFETCH(QString, text);
         QCOMPARE(AnnouncementText(plan), QStringLiteral("准备抽取 纪念奖，") + text);
         QCOMPARE(plan.PerNum, per); // the prize's own number stays
-        LimitRoundToStops(&plan, perStop); // the same again
+        limitRoundToStops(&plan, perStop); // the same again
         QCOMPARE(AnnouncementText(plan), QStringLiteral("准备抽取 纪念奖，") + text);
     }
 
     void recordHeadEndsTheBoard()
     {
-        QCOMPARE(RecordHeadBoardText(QString()), QString());
-        QCOMPARE(RecordHeadBoardText(QStringLiteral("0123456789abcdef")),
+        QCOMPARE(recordHeadBoardText(QString()), QString());
+        QCOMPARE(recordHeadBoardText(QStringLiteral("0123456789abcdef")),
             QStringLiteral("\r记录校验码：0123456789abcdef\r"));
     }
 
     void rollingReplacesOnlyTheFirst()
     {
-        QCOMPARE(RollingAnnouncement(QStringLiteral("准备抽取 准备奖，")), QStringLiteral("正在抽取 准备奖，"));
-        QCOMPARE(RollingAnnouncement(QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(rollingAnnouncement(QStringLiteral("准备抽取 准备奖，")), QStringLiteral("正在抽取 准备奖，"));
+        QCOMPARE(rollingAnnouncement(QStringLiteral("x")), QStringLiteral("x"));
     }
 
     void picksAreDistinctAndInRange_data()
@@ -131,7 +131,7 @@ private slots:
         QFETCH(int, roundCount);
         std::mt19937_64 generator(42);
         for (int tick = 0; tick < 50; ++tick) {
-            const std::vector<int> picks = PickDistinct(count, roundCount, generator);
+            const std::vector<int> picks = pickDistinct(count, roundCount, generator);
             QCOMPARE(int(picks.size()), std::min(count, roundCount));
             const std::set<int> distinct(picks.begin(), picks.end());
             QCOMPARE(int(distinct.size()), int(picks.size()));
@@ -160,7 +160,7 @@ private slots:
         const int ticks = 40000;
         std::vector<double> picked(size_t(count), 0.0), first(size_t(count), 0.0);
         for (int tick = 0; tick < ticks; ++tick) {
-            const std::vector<int> picks = PickDistinct(count, roundCount, generator);
+            const std::vector<int> picks = pickDistinct(count, roundCount, generator);
             for (int index : picks)
                 picked[size_t(index)] += 1;
             first[size_t(picks.front())] += 1;
@@ -187,12 +187,12 @@ private slots:
             {QStringLiteral("纪念奖"), QStringLiteral("9"), QStringLiteral(" 伞"), {QStringLiteral("丁")}},
         };
         const QString line = QString(26, QChar(0x00A8));
-        QCOMPARE(ResultsBoardText(QStringLiteral("年会"), prizes),
+        QCOMPARE(resultsBoardText(QStringLiteral("年会"), prizes),
             QStringLiteral("年会\r抽奖结果\r") + line
                 + QStringLiteral("\r一等奖（2名）\r（奖品：电脑）\r甲\r乙\r"
                                  "\r二等奖（5名）\r丙\r"
                                  "\r纪念奖（9名）\r（奖品： 伞）\r丁\r"));
-        QCOMPARE(ResultsBoardText(QStringLiteral("年会"), {}), QStringLiteral("年会\r抽奖结果\r") + line);
+        QCOMPARE(resultsBoardText(QStringLiteral("年会"), {}), QStringLiteral("年会\r抽奖结果\r") + line);
     }
 
     void anchoredRect_data()

@@ -27,8 +27,8 @@ class DrawSessionTest : public QObject
     void openSession()
     {
         player = new FakeCuePlayer;
-        session = std::make_unique<DrawSession>(player, DialogPrompts());
-        session->SetNotAllowRepeat(ReadDrawOptions(kCeremonyDrawDefaults).notAllowRepeat);
+        session = std::make_unique<DrawSession>(player, dialogPrompts());
+        session->setNotAllowRepeat(readDrawOptions(kCeremonyDrawDefaults).notAllowRepeat);
     }
     // Space, as the window hands it over.
     void space()
@@ -46,8 +46,8 @@ class DrawSessionTest : public QObject
     // One tick of the rolling names on a screen that holds the whole round.
     void tick()
     {
-        if (session->BeginTick())
-            session->PickShown(INT_MAX);
+        if (session->beginTick())
+            session->pickShown(INT_MAX);
     }
     void writeSettings(const QByteArray &lines)
     {
@@ -59,7 +59,7 @@ private slots:
     {
         fixture = std::make_unique<WindowTestFixture>();
         QVERIFY(fixture->isValid());
-        SeedRandomGenerator(7);
+        seedRandomGenerator(7);
     }
     void cleanup()
     {
@@ -83,7 +83,7 @@ private slots:
         AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
         AddPrize(QStringLiteral("三等奖"), 3, 1, 3);
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        AddNames(Numbered(10));
+        addNames(numbered(10));
         openSession();
         space();
         QFETCH(QString, firstPrize);
@@ -104,7 +104,7 @@ private slots:
         writeSettings(setting);
         const int earlier = AddPrize(QStringLiteral("特等奖"), 2, 2, 1);
         const int next = AddPrize(QStringLiteral("一等奖"), 5, 5, 2);
-        AddNames(Numbered(5));
+        addNames(numbered(5));
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id <= 2").arg(earlier), kDatabaseFile);
         openSession();
         space();
@@ -115,20 +115,20 @@ private slots:
         tick();
         space();
         // A winner drawn again keeps only the new prize.
-        QCOMPARE(WinnersOf(next), candidates);
-        QCOMPARE(WinnersOf(earlier), 5 - candidates);
+        QCOMPARE(winnersOf(next), candidates);
+        QCOMPARE(winnersOf(earlier), 5 - candidates);
     }
 
     void sharedTitleRecordsEveryone()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        AddNames({QStringLiteral("王伟"), QStringLiteral("王伟"), QStringLiteral("wang wei")});
+        addNames({QStringLiteral("王伟"), QStringLiteral("王伟"), QStringLiteral("wang wei")});
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = 99 where Title = 'wang wei'"), kDatabaseFile);
         rollTheFirstRound();
         QCOMPARE(session->picks(), QStringList{QStringLiteral("王伟")});
         fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(WinnersOf(id), 2);
+        QCOMPARE(winnersOf(id), 2);
     }
 
     // A NUL character cannot stand inside an SQL literal; the stop still records the title
@@ -137,13 +137,13 @@ private slots:
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
         const QString title = QStringLiteral("王") + QChar(0) + QStringLiteral("伟'");
-        AddNames({title});
+        addNames({title});
         rollTheFirstRound();
         QCOMPARE(session->picks(), QStringList{title});
         fixture->dialogs.queueConfirm(false);
         space();
         QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
-        QCOMPARE(WinnersOf(id), 1);
+        QCOMPARE(winnersOf(id), 1);
         const ResultTable stored =
             QueryTable(QStringLiteral("select Title from tb_Name where PrizeID is not null"), kDatabaseFile);
         QCOMPARE(stored.FieldText(QStringLiteral("Title")), title);
@@ -156,11 +156,11 @@ private slots:
         writeSettings("NotAllowRepeat=0\n");
         const int first = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
-        AddNames({QStringLiteral("甲"), QStringLiteral("乙")});
+        addNames({QStringLiteral("甲"), QStringLiteral("乙")});
         rollTheFirstRound();
         space();
-        QCOMPARE(WinnersOf(first), 2);
-        QCOMPARE(VoidWinners(QueryTextColumn(QStringLiteral("select id from tb_Name"))), 2);
+        QCOMPARE(winnersOf(first), 2);
+        QCOMPARE(voidWinners(queryTextColumn(QStringLiteral("select id from tb_Name"))), 2);
         QVERIFY(session->announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
 
         space();
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(session->drawState(), DrawState::AllDrawn);
         QCOMPARE(session->announcement(), QString());
 
-        session->Run([this] { session->PlanFromTheStart(); });
+        session->Run([this] { session->planFromTheStart(); });
         QVERIFY(session->announcement().startsWith(QStringLiteral("准备抽取 一等奖")));
     }
 
@@ -211,14 +211,14 @@ private slots:
     {
         QFETCH(QStringList, setup);
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
-        AddNames(Numbered(6));
+        addNames(numbered(6));
         rollTheFirstRound();
         const QStringList shown = session->picks();
         QCOMPARE(shown.size(), 3);
         for (const QString &statement : setup)
-            QVERIFY(ExecuteSql(QString(statement).replace(QStringLiteral("%1"), SqlQuote(shown.at(1))), kDatabaseFile));
+            QVERIFY(ExecuteSql(QString(statement).replace(QStringLiteral("%1"), sqlQuote(shown.at(1))), kDatabaseFile));
         space();
-        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(winnersOf(id), 0);
         QTEST(int(fixture->dialogs.count(Kind::Report)), "reports");
         QCOMPARE(session->drawState(), DrawState::Rolling);
         QCOMPARE(session->picks(), shown);
@@ -227,9 +227,9 @@ private slots:
         ExecuteSql(QStringLiteral("drop trigger refuse"), kDatabaseFile);
         fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         for (const QString &title : shown)
-            QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
+            QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(sqlQuote(title)).arg(id)), 1);
     }
 
     void errorEndsTheTransition()
@@ -249,7 +249,7 @@ private slots:
     {
         AddPrize(QStringLiteral("坏奖项"), 5, 0, 1);
         AddPrize(QStringLiteral("二等奖"), 2, 1, 2);
-        AddNames(Numbered(3));
+        addNames(numbered(3));
         openSession();
         space();
         QCOMPARE(session->drawState(), DrawState::Ready);
@@ -298,7 +298,7 @@ private slots:
         ExecuteSql(QStringLiteral("update tb_Prize set AllNum = ") + allNum + QStringLiteral(", PerNum = ") + perNum,
             kDatabaseFile);
         AddPrize(QStringLiteral("二等奖"), 1, 1, 2);
-        AddNames(Numbered(3));
+        addNames(numbered(3));
         openSession();
         space();
         QCOMPARE(session->drawState(), DrawState::Ready);
@@ -313,9 +313,9 @@ private slots:
     {
         // Stored directly: the test's own AddPrize formats with arg() too.
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values(")
-                + SqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
+                + sqlQuote(QStringLiteral("零%2奖%1")) + QStringLiteral(", 5, 0, 1)"),
             kDatabaseFile));
-        AddNames(Numbered(1));
+        addNames(numbered(1));
         openSession();
         fixture->dialogs.queueConfirm(false);
         space();
@@ -327,12 +327,12 @@ private slots:
     void resetAnsweredNoChangesNothing()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames(Numbered(3));
+        addNames(numbered(3));
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where id = 1").arg(id), kDatabaseFile);
         openSession();
         fixture->dialogs.queueConfirm(false);
-        session->PrizeAgain();
-        QCOMPARE(WinnersOf(id), 1);
+        session->prizeAgain();
+        QCOMPARE(winnersOf(id), 1);
         QCOMPARE(session->drawState(), DrawState::Idle);
         QCOMPARE(fixture->dialogs.count(Kind::Done), 0);
     }

@@ -78,7 +78,7 @@ private slots:
     {
         fixture = std::make_unique<WindowTestFixture>();
         QVERIFY(fixture->isValid());
-        SeedRandomGenerator(7);
+        seedRandomGenerator(7);
     }
     void cleanup()
     {
@@ -90,7 +90,7 @@ private slots:
     void tenThreePrizeRounds()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
-        AddNames(Numbered(30));
+        addNames(numbered(30));
         openWindow();
         QCOMPARE(window->session()->drawState(), DrawState::Idle);
 
@@ -123,9 +123,9 @@ private slots:
                 fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
             space();
             QVERIFY(!timer("tmrPreview")->isActive());
-            QCOMPARE(WinnersOf(id), had + sizes[round - 1]);
+            QCOMPARE(winnersOf(id), had + sizes[round - 1]);
             for (const QString &title : shown)
-                QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(SqlQuote(title)).arg(id)), 1);
+                QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID = %2").arg(sqlQuote(title)).arg(id)), 1);
         }
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
@@ -149,7 +149,7 @@ private slots:
     {
         QFETCH(int, key);
         AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
-        AddNames(Numbered(30));
+        addNames(numbered(30));
         openWindow();
         QTest::keyClick(window.get(), Qt::Key(key));
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
@@ -164,13 +164,13 @@ private slots:
         QCOMPARE(window->session()->drawState(), DrawState::Rolling);
         QTest::keyClick(window.get(), Qt::Key(key));
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("3"));
+        QCOMPARE(columnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("3"));
     }
 
     void rollingTitlesPlacement()
     {
         AddPrize(QStringLiteral("一等奖"), 5, 5, 1);
-        AddNames(Numbered(9));
+        addNames(numbered(9));
         rollTheFirstRound();
         MultiLineLabel *names = lucky();
         QLabel *sub = control("lblSubTitle");
@@ -197,7 +197,7 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(int, count);
         AddPrize(QStringLiteral("纪念奖"), count, count, 1);
-        AddNames(Numbered(count + 5));
+        addNames(numbered(count + 5));
         openWindow();
         window->ToggleFullScreen(); // a fixed frame: the slide-in no longer maximizes the window
         window->resize(client);
@@ -221,7 +221,7 @@ private slots:
             QCOMPARE(names->y(), (window->height() + sub.y() - sub.height() - names->height()) / 2);
         } else {
             QVERIFY(!layout.singleColumn);
-            QVERIFY(QFontInfo(names->font()).pixelSize() >= FontFloorPixels(client.height()));
+            QVERIFY(QFontInfo(names->font()).pixelSize() >= fontFloorPixels(client.height()));
         }
         if (count < 1000)
             QCOMPARE(int(shown.size()), count);
@@ -247,7 +247,7 @@ private slots:
         if (int(shown.size()) == count)
             fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(WinnersOf(1), int(shown.size()));
+        QCOMPARE(winnersOf(1), int(shown.size()));
     }
 
     // With the prize panel shown, columns of names keep clear of it, centred in the width
@@ -256,7 +256,7 @@ private slots:
     {
         writeSettings("HidePrizeNameAndPic=0\n");
         AddPrize(QStringLiteral("纪念奖"), 100, 100, 1);
-        AddNames(Numbered(105));
+        addNames(numbered(105));
         openWindow();
         window->ToggleFullScreen();
         window->resize(1280, 1024);
@@ -291,7 +291,7 @@ private slots:
     void bigRoundCountsItsStops()
     {
         AddPrize(QStringLiteral("纪念奖"), 500, 500, 1);
-        AddNames(Numbered(600));
+        addNames(numbered(600));
         openWindow();
         window->ToggleFullScreen();
         window->resize(1024, 768);
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(announcement().startsWith(
             QStringLiteral("正在抽取 纪念奖，本轮抽取 %1 名（第1轮 / 总%2轮").arg(perStop).arg(stops)));
         space();
-        QCOMPARE(WinnersOf(1), perStop);
+        QCOMPARE(winnersOf(1), perStop);
         QCOMPARE(announcement(),
             QStringLiteral("准备抽取 纪念奖，本轮抽取 %1 名（第2轮 / 总%2轮，已抽%3名 / 共 500名）")
                 .arg(std::min(perStop, 500 - perStop))
@@ -343,10 +343,10 @@ private slots:
         QVERIFY(image.save(fixture->folder.file(QStringLiteral("Data/奖品图片/a.png"))));
         AddPrize(QStringLiteral("特等奖"), count, count, 1,
             QStringLiteral("澄岚旗舰智能手机（256GB 雅川青）及原装快充套装与无线耳机礼盒"), QStringLiteral("a.png"));
-        QStringList names = Numbered(count - 2);
+        QStringList names = numbered(count - 2);
         names << QStringLiteral("欧阳娜娜（外聘顾问）")
               << QStringLiteral("澄岚国际工程咨询（集团）股份有限公司华东区域第三分公司市场部高级项目经理王大明");
-        AddNames(names);
+        addNames(names);
         openWindow();
         window->ToggleFullScreen();
         window->resize(client);
@@ -380,10 +380,10 @@ private slots:
         checkOnScreen(false);
         fixture->dialogs.queueConfirm(false);
         space();
-        QCOMPARE(WinnersOf(1), count);
+        QCOMPARE(winnersOf(1), count);
         QCOMPARE(lucky()->lines().size(), count); // the winners stay on screen
         checkOnScreen(true);
-        QVERIFY(QFontInfo(lucky()->font()).pixelSize() >= FontFloorPixels(client.height()) * 3 / 4);
+        QVERIFY(QFontInfo(lucky()->font()).pixelSize() >= fontFloorPixels(client.height()) * 3 / 4);
     }
 
     // A void made in the participant list reaches the ceremony at once, as one from its menu.
@@ -391,7 +391,7 @@ private slots:
     {
         AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
         AddPrize(QStringLiteral("二等奖"), 2, 2, 2);
-        AddNames(Numbered(8));
+        addNames(numbered(8));
         rollTheFirstRound();
         const QStringList shown = window->session()->picks();
         space();
@@ -399,9 +399,9 @@ private slots:
         QCOMPARE(lucky()->lines(), shown);
 
         const QString id = QueryTable(
-            QStringLiteral("select id from tb_Name where Title = %1").arg(SqlQuote(shown.at(0))), kDatabaseFile)
+            QStringLiteral("select id from tb_Name where Title = %1").arg(sqlQuote(shown.at(0))), kDatabaseFile)
                                .FieldText(0);
-        QCOMPARE(VoidWinners({id}), 1); // what the participant list's menu does
+        QCOMPARE(voidWinners({id}), 1); // what the participant list's menu does
         QCOMPARE(lucky()->lines(), QStringList({shown.at(1), shown.at(2)}));
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
@@ -412,13 +412,13 @@ private slots:
     void returnToWaitingAfterARestore()
     {
         AddPrize(QStringLiteral("一等奖"), 10, 3, 1);
-        AddNames(Numbered(30));
+        addNames(numbered(30));
         rollTheFirstRound();
         space(); // stopped: three winners, the void item enabled
         QVERIFY(action("NVoidWinner")->isEnabled());
         space();
         QCOMPARE(window->session()->drawState(), DrawState::Rolling);
-        window->ReturnToWaiting();
+        window->returnToWaiting();
         QCOMPARE(window->session()->drawState(), DrawState::Idle);
         QVERIFY(!timer("tmrPreview")->isActive());
         QVERIFY(!action("NVoidWinner")->isEnabled());
@@ -441,7 +441,7 @@ private slots:
         QFETCH(QByteArray, setting);
         writeSettings(setting);
         const int id = AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
-        AddNames(Numbered(6));
+        addNames(numbered(6));
         openWindow();
         QVERIFY(!action("NVoidWinner")->isEnabled());
         space();
@@ -458,8 +458,8 @@ private slots:
         QCOMPARE(fixture->dialogs.lastText(Kind::Items).left(10), QStringLiteral("请勾选未到场的中奖者"));
         QCOMPARE(fixture->dialogs.lastItems, shown);
         const QString voided = shown.at(1);
-        QCOMPARE(WinnersOf(id), 2);
-        QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(SqlQuote(voided))), 1);
+        QCOMPARE(winnersOf(id), 2);
+        QCOMPARE(Count(QStringLiteral("Title = %1 and PrizeID is null").arg(sqlQuote(voided))), 1);
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
         // The voided name leaves the screen; the other winners stay shown.
@@ -477,12 +477,12 @@ private slots:
     // Voided winners close the results board in a block of their own.
     void boardListsTheVoidedApart()
     {
-        SetFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
+        setFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        addNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1").arg(id), kDatabaseFile);
         QCOMPARE(
-            VoidWinners(
+            voidWinners(
                 {QueryTable(QStringLiteral("select id from tb_Name where Title = '丙'"), kDatabaseFile).FieldText(0)}),
             1);
         openWindow();
@@ -490,7 +490,7 @@ private slots:
         QVERIFY(lucky()->text().endsWith(QStringLiteral("\r已作废（1名）\r丙（一等奖，2024-05-01 20:15:03）\r")
             + QStringLiteral("\r记录校验码：") + DrawRecord::Head() + QStringLiteral("\r")));
         QCOMPARE(DrawRecord::Head().size(), 16);
-        SetFixedDateTime(QDateTime());
+        setFixedDateTime(QDateTime());
     }
 
     // Fewer candidates than the round asks for: all are shown and recorded, the same prize is
@@ -498,7 +498,7 @@ private slots:
     void fewerCandidatesThanRoundCount()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 10, 5, 1);
-        AddNames({QStringLiteral("8"), QStringLiteral("18"), QStringLiteral("O'Neil")});
+        addNames({QStringLiteral("8"), QStringLiteral("18"), QStringLiteral("O'Neil")});
         openWindow();
         space();
         space();
@@ -509,7 +509,7 @@ private slots:
         QCOMPARE(window->session()->roundPlan().RoundCount, 3);
         QVERIFY(window->session()->picks().contains(QStringLiteral("8")) && window->session()->picks().contains(QStringLiteral("18")));
         space();
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         QCOMPARE(Count(QStringLiteral("Title = 'O''Neil' and PrizeID = %1").arg(id)), 1);
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 5 名（第1轮 / 总2轮，已抽3名 / 共 10名）"));
 
@@ -524,7 +524,7 @@ private slots:
         QVERIFY(window->session()->picks().isEmpty());
         QCOMPARE(fixture->dialogs.texts(Kind::Error),
             QStringList{QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 7 个名额无人可抽，将转到下一个奖项。")});
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         QCOMPARE(announcement(), QString()); // no stale "正在抽取" after No
     }
@@ -540,7 +540,7 @@ private slots:
         QVERIFY(!timer("tmrPreview")->isActive());
         QCOMPARE(lucky()->text(), QStringLiteral("请按空格键开始抽奖"));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
-        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(winnersOf(id), 0);
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
     }
 
@@ -548,13 +548,13 @@ private slots:
     void stopBeforeFirstTickRecordsNothing()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
-        AddNames(Numbered(10));
+        addNames(numbered(10));
         rollTheFirstRound();
         space();
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         space(); // round 2 starts...
         space(); // ...and stops before its first tick
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽3名")));
 
@@ -568,13 +568,13 @@ private slots:
         QVERIFY(timer("tmrPreview")->isActive());
         space();
         space();
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
     }
 
     void returnFromBoardRecordsNothing()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames(Numbered(4));
+        addNames(numbered(4));
         drawTheOnlyRoundAndShowTheBoard();
         QVERIFY(action("NReturnBack")->isEnabled());
 
@@ -591,7 +591,7 @@ private slots:
 
         ClearAllWinners(); // the data changed behind the board
         space();
-        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(winnersOf(id), 0);
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
         QVERIFY(announcement().contains(QStringLiteral("已抽0名")));
     }
@@ -600,7 +600,7 @@ private slots:
     void keysDuringATransitionAreDropped()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 6, 3, 1);
-        AddNames(Numbered(10));
+        addNames(numbered(10));
         openWindow();
         space();
         const auto spaceMeanwhile = [this] {
@@ -617,7 +617,7 @@ private slots:
         player->onPlay = spaceMeanwhile;
         space(); // stops it; the Space delivered meanwhile must not start the next round
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
-        QCOMPARE(WinnersOf(id), 3);
+        QCOMPARE(winnersOf(id), 3);
         QVERIFY(!window->session()->transitionRunning());
     }
 
@@ -627,7 +627,7 @@ private slots:
         const QString markup = QStringLiteral("<u>特</u>等奖 3&lt;4 <img src=x width=400>");
         writeSettings(("MainTitle=" + markup + "\nSubTitle=" + markup + "\n").toUtf8());
         AddPrize(markup, 1, 1, 1);
-        AddNames(Numbered(2));
+        addNames(numbered(2));
         openWindow();
         space();
         for (const char *name : {"lblMainTitle", "lblSubTitle", "lblCurrentPrize"}) {
@@ -643,7 +643,7 @@ private slots:
     void failingCueDoesNotStopTheDraw()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 4, 2, 1);
-        AddNames(Numbered(6));
+        addNames(numbered(6));
         player = new FakeCuePlayer;
         player->failAll = true;
         window = std::make_unique<TFrmMain>(player);
@@ -656,7 +656,7 @@ private slots:
             if (round == 2)
                 fixture->dialogs.queueConfirm(false); // the last stop asks whether to show the results
             space();
-            QCOMPARE(WinnersOf(id), 2 * round);
+            QCOMPARE(winnersOf(id), 2 * round);
         }
         QCOMPARE(window->session()->drawState(), DrawState::AllDrawn);
         // Start-up, rolling and end cue: each reported once, however many rounds.
@@ -668,18 +668,18 @@ private slots:
     void cuesFollowTheDraw()
     {
         AddPrize(QStringLiteral("一等奖"), 2, 1, 1);
-        AddNames(Numbered(3));
+        addNames(numbered(3));
         openWindow();
-        QCOMPARE(player->played, QStringList{SoundCues::CuePath(SoundCues::Cue::Startup)});
+        QCOMPARE(player->played, QStringList{SoundCues::cuePath(SoundCues::Cue::Startup)});
         space();
         space();
-        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Rolling));
+        QCOMPARE(player->played.last(), SoundCues::cuePath(SoundCues::Cue::Rolling));
         player->reachEnd();
         QCOMPARE(player->played.size(), 3);
-        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Rolling));
+        QCOMPARE(player->played.last(), SoundCues::cuePath(SoundCues::Cue::Rolling));
         window->tmrPreviewTimer();
         space();
-        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::End));
+        QCOMPARE(player->played.last(), SoundCues::cuePath(SoundCues::Cue::End));
         player->reachEnd();
         QCOMPARE(player->played.size(), 4);
     }
@@ -691,7 +691,7 @@ private slots:
         const int second = AddPrize(QStringLiteral("二等奖"), 2, 2, 2, QString());
         const int first = AddPrize(QStringLiteral("一等奖"), 3, 3, 1, QStringLiteral("电脑"));
         AddPrize(QStringLiteral("三等奖"), 1, 1, 3, QStringLiteral("杯子"));
-        AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+        addNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
         ExecuteSql(
             QStringLiteral("update tb_Name set PrizeID = %1 where Title in ('甲', '丙')").arg(first), kDatabaseFile);
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = '丁'").arg(second), kDatabaseFile);
@@ -706,7 +706,7 @@ private slots:
         QVERIFY(!control("lblMainTitle")->isVisible() && !control("lblSubTitle")->isVisible()
             && !control("lblCurrentPrize")->isVisible());
         QVERIFY(timer("tmrLucky")->isActive());
-        QCOMPARE(player->played.last(), SoundCues::CuePath(SoundCues::Cue::Results));
+        QCOMPARE(player->played.last(), SoundCues::cuePath(SoundCues::Cue::Results));
     }
 
     // Re-planned from the menu while names roll, after the prizes were removed: the board that
@@ -714,7 +714,7 @@ private slots:
     void boardStopsTheRollingNames()
     {
         AddPrize(QStringLiteral("一等奖"), 3, 3, 1);
-        AddNames(Numbered(5));
+        addNames(numbered(5));
         rollTheFirstRound();
         ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile);
         fixture->dialogs.queueConfirm(true);
@@ -729,7 +729,7 @@ private slots:
     void roundAfterTheBoardDoesNotScroll()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 1, 1, 1);
-        AddNames(Numbered(5));
+        addNames(numbered(5));
         drawTheOnlyRoundAndShowTheBoard();
         QVERIFY(timer("tmrLucky")->isActive());
         ExecuteSql(QStringLiteral("update tb_Prize set AllNum = 2 where id = %1").arg(id), kDatabaseFile);
@@ -762,7 +762,7 @@ private slots:
 
         // Space on the board asks before rebuilding it; the rebuilt board keeps its place and
         // its tune starts again. Answered No, nothing changes.
-        const QString results = SoundCues::CuePath(SoundCues::Cue::Results);
+        const QString results = SoundCues::cuePath(SoundCues::Cue::Results);
         QCOMPARE(player->played.count(results), 1);
         const int top = board->y();
         fixture->dialogs.queueConfirm(true);
@@ -788,11 +788,11 @@ private slots:
     void resetClearsAndPlansAgain()
     {
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
-        AddNames(Numbered(3));
+        addNames(numbered(3));
         drawTheOnlyRoundAndShowTheBoard();
         fixture->dialogs.queueConfirm(true);
         window->NPrizeAgainClick();
-        QCOMPARE(WinnersOf(id), 0);
+        QCOMPARE(winnersOf(id), 0);
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm),
             QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
         QCOMPARE(fixture->dialogs.lastText(Kind::Done), QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
@@ -992,7 +992,7 @@ private slots:
         QVERIFY(image.save(fixture->folder.file(QStringLiteral("Data/奖品图片/a.png"))));
         QVERIFY(fixture->folder.writeFile(QStringLiteral("Data/奖品图片/broken.png"), "not a picture"));
         AddPrize(QStringLiteral("一等奖"), 1, 1, 1, prizeTitle, picName);
-        AddNames(Numbered(2));
+        addNames(numbered(2));
         openWindow();
         auto *title = control<MultiLineLabel>("lblPrizeTitle");
         QLabel *pic = control("imgPrizePic");
@@ -1042,7 +1042,7 @@ private slots:
             QVERIFY2(action(name)->isEnabled(), name);
 
         QWidget prizeList;
-        window->SetPrizeListWindow(&prizeList);
+        window->setPrizeListWindow(&prizeList);
         QVERIFY(action("NPrize")->isEnabled());
         action("NPrize")->trigger();
         QVERIFY(prizeList.isVisible());
@@ -1058,7 +1058,7 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 1);
         openWindow();
         QWidget console;
-        window->SetConsoleWindow(&console);
+        window->setConsoleWindow(&console);
         QVERIFY(action("NConsole")->isEnabled());
         QTest::qWait(50);
         QVERIFY(!console.isVisible());
@@ -1069,9 +1069,9 @@ private slots:
     void clock()
     {
         openWindow();
-        SetFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(13, 5, 9)));
+        setFixedDateTime(QDateTime(QDate(2026, 12, 12), QTime(13, 5, 9)));
         window->tmrTimeTimer();
-        SetFixedDateTime(QDateTime());
+        setFixedDateTime(QDateTime());
         QCOMPARE(control("lblTime")->text(), QStringLiteral("13:05:09"));
         QVERIFY(timer("tmrTime")->isActive() && timer("tmrClearMemory")->isActive());
         QCOMPARE(timer("tmrClearMemory")->interval(), 5000);

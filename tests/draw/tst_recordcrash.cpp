@@ -22,7 +22,7 @@ class RecordCrashTest : public QObject
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
     }
 
-    static QProcessEnvironment NoDisplay()
+    static QProcessEnvironment noDisplay()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -31,8 +31,8 @@ class RecordCrashTest : public QObject
     }
 
     // Runs "luckydraw --verify-record" with these arguments beside the folder's data.
-    static int RunCheck(const TestAppFolder &folder, const QStringList &arguments, QByteArray *said,
-        const QProcessEnvironment &environment = NoDisplay())
+    static int runCheck(const TestAppFolder &folder, const QStringList &arguments, QByteArray *said,
+        const QProcessEnvironment &environment = noDisplay())
     {
         QProcess check;
         check.setProcessEnvironment(environment);
@@ -44,7 +44,7 @@ class RecordCrashTest : public QObject
         return check.exitCode();
     }
 
-    static bool CopyProgram(const TestAppFolder &folder)
+    static bool copyProgram(const TestAppFolder &folder)
     {
         if (!QFile::copy(binary("luckydraw"), folder.file(QStringLiteral("luckydraw"))))
             return false;
@@ -58,20 +58,20 @@ private slots:
     {
         TestAppFolder folder;
         QVERIFY(folder.isValid());
-        QVERIFY(CopyProgram(folder));
+        QVERIFY(copyProgram(folder));
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
                                           "values('一等奖', 10, 1, '', 1)"),
             kDatabaseFile));
-        QVERIFY(InsertName(SqlQuote(QStringLiteral("王丽"))));
-        QVERIFY(InsertName(SqlQuote(QStringLiteral("李雷"))));
+        QVERIFY(InsertName(sqlQuote(QStringLiteral("王丽"))));
+        QVERIFY(InsertName(sqlQuote(QStringLiteral("李雷"))));
         const QString prizeId = QueryTable(QStringLiteral("select id from tb_Prize"), kDatabaseFile).FieldText(0);
         auto stop = [&](const QString &title) {
-            return DrawRecord::RunRecorded([&](QJsonObject *event) {
+            return DrawRecord::runRecorded([&](QJsonObject *event) {
                 ExecuteSql(
-                    QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, SqlQuote(title)),
+                    QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
                     kDatabaseFile);
-                *event = DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
-                    {{title, WinnerIds(prizeId, title)}});
+                *event = DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
+                    {{title, winnerIds(prizeId, title)}});
                 return true;
             });
         };
@@ -79,26 +79,26 @@ private slots:
         const QString published = DrawRecord::Head();
         QVERIFY(stop(QStringLiteral("李雷")));
         const QString head = DrawRecord::Head();
-        CloseDatabases();
+        closeDatabases();
 
         QByteArray said;
-        QCOMPARE(RunCheck(folder, {}, &said), 0);
+        QCOMPARE(runCheck(folder, {}, &said), 0);
         QVERIFY2(said.contains(("记录校验码：" + head).toUtf8()), said.constData());
-        QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), head}, &said), 0);
-        QCOMPARE(RunCheck(folder, {QStringLiteral("--head"), published}, &said), 4);
+        QCOMPARE(runCheck(folder, {QStringLiteral("--head"), head}, &said), 0);
+        QCOMPARE(runCheck(folder, {QStringLiteral("--head"), published}, &said), 4);
         QVERIFY2(said.contains("第 2 行") && said.contains("李雷"), said.constData());
         // --head without its code is a bad command line, like any option without its value.
-        QCOMPARE(RunCheck(folder, {QStringLiteral("--head")}, &said), 2);
+        QCOMPARE(runCheck(folder, {QStringLiteral("--head")}, &said), 2);
         QVERIFY2(said.contains("--head"), said.constData());
 
-        QProcessEnvironment wrongKey = NoDisplay();
+        QProcessEnvironment wrongKey = noDisplay();
         wrongKey.insert(QStringLiteral("LUCKYDRAW_DB_KEY"), QStringLiteral("not the key"));
-        QCOMPARE(RunCheck(folder, {}, &said, wrongKey), 2);
+        QCOMPARE(runCheck(folder, {}, &said, wrongKey), 2);
         QVERIFY2(said.contains("无法读取数据库文件"), said.constData());
 
         // An empty file where the database should be: the start's words, and left as it was.
         QVERIFY(folder.writeFile(QStringLiteral("Data/Data.dll"), QByteArray()));
-        QCOMPARE(RunCheck(folder, {}, &said), 2);
+        QCOMPARE(runCheck(folder, {}, &said), 2);
         QVERIFY2(said.contains("不是本程序的数据库"), said.constData());
         QCOMPARE(QFileInfo(folder.file(QStringLiteral("Data/Data.dll"))).size(), 0);
     }
@@ -115,12 +115,12 @@ private slots:
         {
             SqlTransaction transaction;
             for (int i = 1; i <= 300; ++i)
-                InsertName(SqlQuote(QStringLiteral("来宾%1").arg(i)));
+                InsertName(sqlQuote(QStringLiteral("来宾%1").arg(i)));
             transaction.Commit();
         }
         // The real program beside the data folder, for its command-line check.
-        QVERIFY(CopyProgram(folder));
-        CloseDatabases();
+        QVERIFY(copyProgram(folder));
+        closeDatabases();
 
         int stopsSeen = 0;
         for (int kill = 0; kill < 4; ++kill) {
@@ -146,7 +146,7 @@ private slots:
             // A kill between a stop's line and its commit leaves a line that only the next
             // start can mark: until then the check says so with its own exit code.
             QProcess check;
-            check.setProcessEnvironment(NoDisplay());
+            check.setProcessEnvironment(noDisplay());
             check.start(folder.file(QStringLiteral("luckydraw")), {QStringLiteral("--verify-record")});
             QVERIFY(check.waitForFinished(30000));
             const QByteArray checkSaid = check.readAllStandardOutput();
@@ -154,12 +154,12 @@ private slots:
             if (check.exitCode() == 3)
                 QVERIFY2(checkSaid.contains("崩溃"), checkSaid.constData());
 
-            DrawRecord::Reconcile(); // what the next start does
+            DrawRecord::reconcile(); // what the next start does
             QStringList report;
             QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join(QLatin1Char('\n'))));
-            CloseDatabases();
+            closeDatabases();
             QProcess recheck;
-            recheck.setProcessEnvironment(NoDisplay());
+            recheck.setProcessEnvironment(noDisplay());
             recheck.start(folder.file(QStringLiteral("luckydraw")), {QStringLiteral("--verify-record")});
             QVERIFY(recheck.waitForFinished(30000));
             QVERIFY2(recheck.exitCode() == 0, recheck.readAllStandardOutput().constData());

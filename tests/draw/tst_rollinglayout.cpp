@@ -17,7 +17,7 @@ QStringList Titles(int count)
 
 // The ceremony screen at a size with the default look: the subtitle at its design top in
 // Tahoma 25 points bold, the announcement line 26 pixels above the bottom edge.
-RollingArea AreaOf(const QSize &client)
+RollingArea areaOf(const QSize &client)
 {
     QFont subTitle(QStringLiteral("Tahoma"));
     subTitle.setPointSize(25);
@@ -26,7 +26,7 @@ RollingArea AreaOf(const QSize &client)
 }
 
 // Short Chinese names of two to four characters, as an event's list has them.
-QStringList ShortNames(int count)
+QStringList shortNames(int count)
 {
     const QString family = QStringLiteral("王李张刘陈杨黄赵吴周");
     const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂");
@@ -43,7 +43,7 @@ QStringList ShortNames(int count)
 const QString kLongName = QStringLiteral(
     "澄岚国际工程咨询（集团）股份有限公司华东区域第三分公司市场部高级项目经理兼外聘顾问委员会常务委员王大明");
 
-QFont DefaultLuckyFont()
+QFont defaultLuckyFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(35);
@@ -76,18 +76,18 @@ private slots:
     {
         QFETCH(QSize, client);
         QFETCH(int, count);
-        const RollingArea area = AreaOf(client);
+        const RollingArea area = areaOf(client);
         TitleGauge gauge;
-        gauge.Reset(Titles(count), DefaultLuckyFont());
-        const int floor = FontFloorPixels(client.height());
-        const RollingLayout layout = ChooseRollingLayout(
+        gauge.Reset(Titles(count), defaultLuckyFont());
+        const int floor = fontFloorPixels(client.height());
+        const RollingLayout layout = chooseRollingLayout(
             count, area, gauge.BasePixels(), floor, [&](int pixels) { return gauge.Measure(pixels); });
 
         QTEST(layout.singleColumn, "singleColumn");
         QTEST(layout.capacity == count, "allShown");
         if (layout.singleColumn) {
             const TitleMetrics base = gauge.Measure(gauge.BasePixels());
-            QVERIFY(FitsBetweenTitles(area, count * base.lineHeight));
+            QVERIFY(fitsBetweenTitles(area, count * base.lineHeight));
             QVERIFY(base.widest <= client.width());
             return;
         }
@@ -100,17 +100,17 @@ private slots:
         QVERIFY(layout.rows * (layout.columns - 1) < layout.capacity); // no empty column
         const int blockWidth = layout.columns * layout.columnWidth + (layout.columns - 1) * layout.gap;
         QVERIFY2(blockWidth <= client.width(), qPrintable(QString::number(blockWidth)));
-        QVERIFY(FitsBetweenTitles(area, layout.rows * metrics.lineHeight));
+        QVERIFY(fitsBetweenTitles(area, layout.rows * metrics.lineHeight));
         if (layout.capacity < count) {
             // Only at the floor, and with every column the width holds.
             QCOMPARE(layout.pixelSize, floor);
             QVERIFY((layout.columns + 1) * layout.columnWidth + layout.columns * layout.gap > client.width());
-            QVERIFY(!FitsBetweenTitles(area, (layout.rows + 1) * metrics.lineHeight));
+            QVERIFY(!fitsBetweenTitles(area, (layout.rows + 1) * metrics.lineHeight));
         } else {
             // One pixel larger would not have held the round.
             const TitleMetrics larger = gauge.Measure(layout.pixelSize + 1);
             int maxRows = 0;
-            while (FitsBetweenTitles(area, (maxRows + 1) * larger.lineHeight))
+            while (fitsBetweenTitles(area, (maxRows + 1) * larger.lineHeight))
                 ++maxRows;
             const int columns = (count + maxRows - 1) / std::max(maxRows, 1);
             QVERIFY(maxRows == 0
@@ -130,15 +130,15 @@ private slots:
     void oneLongNameDoesNotThrottleBigRounds()
     {
         QFETCH(int, columnsRight);
-        RollingArea area = AreaOf(QSize(1920, 1080));
+        RollingArea area = areaOf(QSize(1920, 1080));
         area.columnsRight = columnsRight;
-        const QStringList shortOnly = ShortNames(20000);
+        const QStringList shortOnly = shortNames(20000);
         QStringList withLong = shortOnly;
         withLong.insert(9000, kLongName);
         auto capacity = [&](const QStringList &titles) {
             TitleGauge gauge;
-            gauge.Reset(titles, DefaultLuckyFont());
-            return ChooseRollingLayout(500, area, gauge.BasePixels(), FontFloorPixels(1080), [&](int pixels) {
+            gauge.Reset(titles, defaultLuckyFont());
+            return chooseRollingLayout(500, area, gauge.BasePixels(), fontFloorPixels(1080), [&](int pixels) {
                 return gauge.Measure(pixels);
             }).capacity;
         };
@@ -148,8 +148,8 @@ private slots:
 
         // Every title counts when asked for: the winners of a stop are sized by all of them.
         TitleGauge all;
-        all.Reset(withLong, DefaultLuckyFont(), 1.0);
-        const int longWidth = QFontMetrics(DefaultLuckyFont()).horizontalAdvance(kLongName);
+        all.Reset(withLong, defaultLuckyFont(), 1.0);
+        const int longWidth = QFontMetrics(defaultLuckyFont()).horizontalAdvance(kLongName);
         QVERIFY(all.Measure(all.BasePixels()).widest >= longWidth);
         QVERIFY(all.Measure(all.BasePixels()).widest <= longWidth + 2);
     }
@@ -170,7 +170,7 @@ private slots:
         QFETCH(bool, wrap);
         QFETCH(bool, columns);
         MultiLineLabel label;
-        QFont font(DefaultLuckyFont());
+        QFont font(defaultLuckyFont());
         font.setPixelSize(40);
         label.setFont(font);
         label.setLongLines(wrap ? MultiLineLabel::LongLines::Wrap : MultiLineLabel::LongLines::Shrink);
@@ -212,13 +212,13 @@ private slots:
 
     void shrunkTitleTakesTwoLinesWhenThatIsLarger()
     {
-        QFont font(DefaultLuckyFont());
+        QFont font(defaultLuckyFont());
         font.setPixelSize(40);
         const int cellHeight = QFontMetrics(font).height();
-        const ShrunkTitle slightly = ShrinkToCell(QStringLiteral("张三丰（外聘顾问）"), font, 300, cellHeight);
+        const ShrunkTitle slightly = shrinkToCell(QStringLiteral("张三丰（外聘顾问）"), font, 300, cellHeight);
         QCOMPARE(slightly.parts.size(), 1);
         QVERIFY(slightly.pixelSize >= 24 && slightly.pixelSize < 40);
-        const ShrunkTitle far = ShrinkToCell(kLongName, font, 300, cellHeight);
+        const ShrunkTitle far = shrinkToCell(kLongName, font, 300, cellHeight);
         QCOMPARE(far.parts.size(), 2);
         QCOMPARE(far.parts.join(QString()), kLongName);
         QFont small(font);
@@ -231,24 +231,24 @@ private slots:
     void itemsFillColumnsWithoutSplitting()
     {
         QVector<CellPlace> places;
-        QCOMPARE(PlaceInColumns({1, 1, 3, 1}, 4, &places), 2);
+        QCOMPARE(placeInColumns({1, 1, 3, 1}, 4, &places), 2);
         QCOMPARE(places.at(2).column, 1); // three rows do not fit the two left in the first column
         QCOMPARE(places.at(2).row, 0);
         QCOMPARE(places.at(3).column, 1);
         QCOMPARE(places.at(3).row, 3);
-        QCOMPARE(PlaceInColumns({1, 1, 1, 1}, 2), 2);
-        QCOMPARE(PlaceInColumns({}, 3), 0);
-        QCOMPARE(PlaceInColumns({5}, 2), 3); // taller than a column: it runs on
+        QCOMPARE(placeInColumns({1, 1, 1, 1}, 2), 2);
+        QCOMPARE(placeInColumns({}, 3), 0);
+        QCOMPARE(placeInColumns({5}, 2), 3); // taller than a column: it runs on
     }
 
     // The winners of a stop are laid out from their own titles: a long winner wraps whole
     // instead of narrowing every column to its width.
     void winnersLayoutKeepsEveryOneWhole()
     {
-        const RollingArea area = AreaOf(QSize(1024, 768));
-        QStringList winners = ShortNames(120);
+        const RollingArea area = areaOf(QSize(1024, 768));
+        QStringList winners = shortNames(120);
         winners[50] = kLongName;
-        QFont font(DefaultLuckyFont());
+        QFont font(defaultLuckyFont());
         TitleGauge gauge;
         gauge.Reset(winners, font);
         auto fontAt = [&](int pixels) {
@@ -257,29 +257,29 @@ private slots:
                 sized.setPixelSize(pixels);
             return sized;
         };
-        const int floor = FontFloorPixels(768);
-        const RollingLayout layout = ChooseWinnersLayout(
+        const int floor = fontFloorPixels(768);
+        const RollingLayout layout = chooseWinnersLayout(
             int(winners.size()), area, gauge.BasePixels(), floor * 3 / 4,
             [&](int pixels) { return gauge.Measure(pixels); },
             [&](int pixels, int width) {
                 QVector<int> rows;
                 for (const QString &title : std::as_const(winners))
-                    rows << int(WrapToWidth(title, QFontMetrics(fontAt(pixels)), width).size());
+                    rows << int(wrapToWidth(title, QFontMetrics(fontAt(pixels)), width).size());
                 return rows;
             });
         QCOMPARE(layout.capacity, int(winners.size()));
         QVERIFY(layout.wrapLong);
         QVERIFY(!layout.singleColumn);
         QVERIFY(layout.pixelSize >= floor * 3 / 4);
-        QVERIFY(layout.columns * layout.columnWidth + (layout.columns - 1) * layout.gap <= area.ColumnsWidth());
+        QVERIFY(layout.columns * layout.columnWidth + (layout.columns - 1) * layout.gap <= area.columnsWidth());
         QVERIFY(layout.columnWidth < QFontMetrics(fontAt(layout.pixelSize)).horizontalAdvance(kLongName));
     }
 
     void wrapKeepsEveryCharacter()
     {
-        const QFontMetrics metrics(DefaultLuckyFont());
+        const QFontMetrics metrics(defaultLuckyFont());
         const QString mixed = QStringLiteral("Chenglan Engineering Consulting 澄岚工程咨询 \U0001F600 有限公司");
-        const QStringList lines = WrapToWidth(mixed, metrics, 200);
+        const QStringList lines = wrapToWidth(mixed, metrics, 200);
         QVERIFY(lines.size() > 2);
         for (const QString &line : lines) {
             QVERIFY2(metrics.horizontalAdvance(line) <= 200 || line.size() <= 2, qPrintable(line));
@@ -288,15 +288,15 @@ private slots:
         QString joined = lines.join(QString());
         QString expected = mixed;
         QCOMPARE(joined.remove(QLatin1Char(' ')), expected.remove(QLatin1Char(' ')));
-        QCOMPARE(WrapToWidth(QStringLiteral("王丽"), metrics, 500), QStringList{QStringLiteral("王丽")});
+        QCOMPARE(wrapToWidth(QStringLiteral("王丽"), metrics, 500), QStringList{QStringLiteral("王丽")});
     }
 
     void rollingTopIsTheFormula()
     {
         const RollingArea area{1280, 1024, 123, 40, 998};
-        QCOMPARE(RollingTop(area, 100), (1024 + 123 - 40 - 100) / 2);
-        QVERIFY(FitsBetweenTitles(area, 100));
-        QVERIFY(!FitsBetweenTitles(area, 1000)); // runs over the subtitle
+        QCOMPARE(rollingTop(area, 100), (1024 + 123 - 40 - 100) / 2);
+        QVERIFY(fitsBetweenTitles(area, 100));
+        QVERIFY(!fitsBetweenTitles(area, 1000)); // runs over the subtitle
     }
 
     void fontFloor_data()
@@ -311,14 +311,14 @@ private slots:
     void fontFloor()
     {
         QFETCH(int, screenHeight);
-        QTEST(FontFloorPixels(screenHeight), "floor");
+        QTEST(fontFloorPixels(screenHeight), "floor");
     }
 
     // The gauge finds the widest title by its characters, not by its length.
     void gaugeFindsTheWidestTitle()
     {
         TitleGauge gauge;
-        const QFont font = DefaultLuckyFont();
+        const QFont font = defaultLuckyFont();
         gauge.Reset({QStringLiteral("iiiiiiii"), QStringLiteral("王大明"), QStringLiteral("WW")}, font, 1.0);
         const QFontMetrics metrics(font);
         const int widest = std::max({metrics.horizontalAdvance(QStringLiteral("iiiiiiii")),

@@ -72,7 +72,7 @@ private slots:
     {
         QFETCH(QList<ScreenInfo>, screens);
         QFETCH(QString, chosen);
-        QTEST(ChooseCeremonyScreen(screens, chosen), "expected");
+        QTEST(chooseCeremonyScreen(screens, chosen), "expected");
     }
 
     // Automatic: the ceremony slides in and stays on the projector; the operator's list opens
@@ -99,7 +99,7 @@ private slots:
     void unpluggedProjectorMovesTheCeremonyAndBack()
     {
         const QString prize = WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 4, 2, 1);
-        WindowTestFixture::AddNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+        WindowTestFixture::addNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
             QStringLiteral("丁"), QStringLiteral("戊")});
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(onScreen(kProjector, window.get()), 5000);
@@ -113,7 +113,7 @@ private slots:
         const QStringList rolled = window->session()->picks();
         QCOMPARE(rolled.size(), 2);
 
-        QVERIFY(SetOffscreenScreens(kLaptopOnlyJson));
+        QVERIFY(setOffscreenScreens(kLaptopOnlyJson));
         QCOMPARE(QGuiApplication::screens().size(), 1);
         QTRY_COMPARE(window->geometry(), kLaptop);
         QVERIFY(window->isVisible());
@@ -122,7 +122,7 @@ private slots:
         const QString announced = window->announcement();
 
         const auto winners = [&prize] {
-            QStringList titles = QueryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize);
+            QStringList titles = queryTextColumn(QStringLiteral("select Title from tb_Name where PrizeID = ") + prize);
             titles.sort();
             return titles;
         };
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(announced.contains(QStringLiteral("已抽0名")));
         QVERIFY(window->announcement().contains(QStringLiteral("已抽2名")));
 
-        QVERIFY(SetOffscreenScreens(kTwoScreensJson));
+        QVERIFY(setOffscreenScreens(kTwoScreensJson));
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QTRY_COMPARE(window->geometry(), kProjector);
         QCOMPARE(window->session()->drawState(), DrawState::Ready);
@@ -158,14 +158,14 @@ private slots:
             (QStringList{"自动选择（有投影时用投影） ✓", "laptop（1366×768）", "projector（1920×1080）"}));
         QVERIFY(laptopEntry);
         laptopEntry->trigger();
-        QCOMPARE(ReadCeremonyScreen(), QStringLiteral("laptop"));
+        QCOMPARE(readCeremonyScreen(), QStringLiteral("laptop"));
         QTRY_VERIFY_WITH_TIMEOUT(onScreen(kLaptop, window.get()), 5000);
         window->ToggleFullScreen(); // the fixed frame, then full screen on the laptop
         window->ToggleFullScreen();
         QTRY_COMPARE(window->geometry(), kLaptop);
         // Back to automatic while in full screen: straight to the projector.
         menu->actions().first()->trigger();
-        QCOMPARE(ReadCeremonyScreen(), QString());
+        QCOMPARE(readCeremonyScreen(), QString());
         QTRY_COMPARE(window->geometry(), kProjector);
     }
 
@@ -176,7 +176,7 @@ private slots:
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(onScreen(kProjector, window.get()), 5000);
         window->activateWindow();
-        Dialogs::SetBackend(nullptr); // the real message boxes
+        Dialogs::setBackend(nullptr); // the real message boxes
         QRect shownAt;
         QTimer::singleShot(200, this, [&] {
             if (QWidget *box = QApplication::activeModalWidget()) {
@@ -185,7 +185,7 @@ private slots:
             }
         });
         Dialogs::ShowError(QStringLiteral("测试"));
-        Dialogs::SetBackend(&fixture->dialogs);
+        Dialogs::setBackend(&fixture->dialogs);
         QVERIFY(!shownAt.isNull());
         QVERIFY2(kLaptop.contains(shownAt.center()), qPrintable(QStringLiteral("%1,%2").arg(shownAt.x()).arg(shownAt.y())));
     }
@@ -194,7 +194,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QTemporaryDir config;
-    if (!UseTwoOffscreenScreens(config))
+    if (!useTwoOffscreenScreens(config))
         return 1;
     QApplication app(argc, argv);
     ScreensTest test;

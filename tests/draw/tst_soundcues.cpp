@@ -11,15 +11,15 @@ class SoundCuesTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { SetAppFolder(QStringLiteral("/app/")); }
-    void cleanup() { SetAppFolder(QString()); }
+    void init() { setAppFolder(QStringLiteral("/app/")); }
+    void cleanup() { setAppFolder(QString()); }
 
     void paths()
     {
-        QCOMPARE(SoundCues::CuePath(SoundCues::Cue::Startup), QStringLiteral("/app/Data/抽奖音乐/Start/ExeRun.mp3"));
-        QCOMPARE(SoundCues::CuePath(SoundCues::Cue::Rolling), QStringLiteral("/app/Data/抽奖音乐/Start/worldcup.mp3"));
-        QCOMPARE(SoundCues::CuePath(SoundCues::Cue::End), QStringLiteral("/app/Data/抽奖音乐/end/end.mp3"));
-        QCOMPARE(SoundCues::CuePath(SoundCues::Cue::Results), QStringLiteral("/app/Data/抽奖音乐/背景音乐1.mp3"));
+        QCOMPARE(SoundCues::cuePath(SoundCues::Cue::Startup), QStringLiteral("/app/Data/抽奖音乐/Start/ExeRun.mp3"));
+        QCOMPARE(SoundCues::cuePath(SoundCues::Cue::Rolling), QStringLiteral("/app/Data/抽奖音乐/Start/worldcup.mp3"));
+        QCOMPARE(SoundCues::cuePath(SoundCues::Cue::End), QStringLiteral("/app/Data/抽奖音乐/end/end.mp3"));
+        QCOMPARE(SoundCues::cuePath(SoundCues::Cue::Results), QStringLiteral("/app/Data/抽奖音乐/背景音乐1.mp3"));
     }
 
     void repeatsOnlyWhileTheStateCallsForIt_data()
@@ -51,7 +51,7 @@ private slots:
         player->reachEnd();
         QCOMPARE(player->played.size(), repeats ? 2 : 1);
         if (repeats) {
-            QCOMPARE(player->played.at(1), SoundCues::CuePath(SoundCues::Cue(cue)));
+            QCOMPARE(player->played.at(1), SoundCues::cuePath(SoundCues::Cue(cue)));
             player->reachEnd();
             QCOMPARE(player->played.size(), 3);
         }

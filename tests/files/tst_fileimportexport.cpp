@@ -40,8 +40,8 @@ private:
     std::unique_ptr<TfrmName> list;
     std::unique_ptr<TfrmNameImport> window;
 
-    static void store(const QStringList &titles) { QVERIFY(WindowTestFixture::AddNames(titles)); }
-    static QString storedTitles() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
+    static void store(const QStringList &titles) { QVERIFY(WindowTestFixture::addNames(titles)); }
+    static QString storedTitles() { return columnValues("select Title from tb_Name order by id", "Title"); }
     static QByteArray readAll(const QString &path)
     {
         QFile file(path);
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmNameImport>();
-        window->SetNameList(list.get());
+        window->setNameList(list.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -190,11 +190,11 @@ private slots:
         store({QStringLiteral("张三"), QStringLiteral("李四")});
         QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 5, 1, 1).isEmpty());
         const QString prizeId = QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
-        QVERIFY(DrawRecord::RunRecorded([&](QJsonObject *event) {
+        QVERIFY(DrawRecord::runRecorded([&](QJsonObject *event) {
             ExecuteSql(
                 QStringLiteral("update tb_Name set PrizeID = %1 where Title = '张三'").arg(prizeId), kDatabaseFile);
-            *event = DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
-                {{QStringLiteral("张三"), WinnerIds(prizeId, QStringLiteral("张三"))}});
+            *event = DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
+                {{QStringLiteral("张三"), winnerIds(prizeId, QStringLiteral("张三"))}});
             return true;
         }));
         const QString head = DrawRecord::Head();
@@ -264,7 +264,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(ExportFormat, filterChosen);
         QFETCH(ExportFormat, written);
-        QCOMPARE(ExportFormatOf(name, filterOf(filterChosen)), written);
+        QCOMPARE(exportFormatOf(name, filterOf(filterChosen)), written);
         store({QStringLiteral("张三")});
         const QString path = fixture->folder.file(name);
         fixture->dialogs.queueSaveFile(path, filterOf(filterChosen));

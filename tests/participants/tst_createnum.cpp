@@ -91,7 +91,7 @@ private slots:
         QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmCreateNum>();
-        window->SetNameList(list.get());
+        window->setNameList(list.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -335,7 +335,7 @@ private slots:
 
     void repeatsIgnoreLetterCaseAndComeBeforeTheExclusion()
     {
-        WindowTestFixture::AddNames({"ab001x", "AB002X", "aB004x"});
+        WindowTestFixture::addNames({"ab001x", "AB002X", "aB004x"});
         setFields("1", "4", "3");
         window->edtPrefix->setText("Ab");
         window->edtSuffix->setText("X");
@@ -350,17 +350,17 @@ private slots:
     // by another program must all still be found.
     void writerFindsTitlesStoredBeforeByItselfAndByOthers()
     {
-        WindowTestFixture::AddNames({"Ab001", QStringLiteral("名单甲")});
+        WindowTestFixture::addNames({"Ab001", QStringLiteral("名单甲")});
         BulkNameWriter writer;
-        writer.ExpectTitles(1000);
+        writer.expectTitles(1000);
         QVERIFY(writer.Exists("aB001"));
         QVERIFY(writer.Exists(QStringLiteral("名单甲")));
         QVERIFY(!writer.Exists("ab002"));
         QVERIFY(writer.Insert("AB002"));
         QVERIFY(writer.Exists("ab002")); // in the open chunk
-        QVERIFY(writer.EndChunk());
+        QVERIFY(writer.endChunk());
         QVERIFY(writer.Exists("Ab002"));
-        QVERIFY(writer.EndChunk());
+        QVERIFY(writer.endChunk());
 
         {
             // Another program's connection to the same file, between two chunks.
@@ -376,24 +376,24 @@ private slots:
         }
         QVERIFY(writer.Exists("AB003"));
         QVERIFY(!writer.Exists("ab004"));
-        QVERIFY(writer.EndChunk());
+        QVERIFY(writer.endChunk());
         QCOMPARE(writer.Committed().saved, 1);
 
         // Another window's statement on the program's own connection, between two chunks.
         BulkNameWriter second;
-        second.ExpectTitles(1000);
+        second.expectTitles(1000);
         QVERIFY(!second.Exists("ab004"));
-        QVERIFY(second.EndChunk());
-        WindowTestFixture::AddNames({"ab004"});
+        QVERIFY(second.endChunk());
+        WindowTestFixture::addNames({"ab004"});
         QVERIFY(second.Exists("AB004"));
-        QVERIFY(second.EndChunk());
+        QVERIFY(second.endChunk());
     }
 
     void endBelowStartStillReloadsTheList()
     {
         save();
         QCOMPARE(counters(), counts(81, 0, 19));
-        WindowTestFixture::AddNames({"added elsewhere"});
+        WindowTestFixture::addNames({"added elsewhere"});
         setFields("9", "2", "3");
         save();
         QCOMPARE(counters(), counts(0, 0, 0));
@@ -483,7 +483,7 @@ private slots:
         save();
         QCOMPARE(counters(), counts(81, 0, 19));
         QStringList before = WindowTestFixture::StoredTitles();
-        WindowTestFixture::AddNames({"added elsewhere"});
+        WindowTestFixture::addNames({"added elsewhere"});
         const QString preview = window->lblPreviewData->text();
 
         auto *edit = window->findChild<QLineEdit *>(field);
@@ -702,7 +702,7 @@ private slots:
     {
         QFETCH(int, heldMs);
         QFETCH(bool, stored);
-        DatabaseConnection::SetBusyTimeoutMs(stored ? 1500 : 30);
+        DatabaseConnection::setBusyTimeoutMs(stored ? 1500 : 30);
         const int last = 2 * BulkNameWriter::kChunkRows;
         setFields("1", QString::number(last), "6");
         window->chkRemoveStr->setChecked(true);
@@ -728,7 +728,7 @@ private slots:
             QCOMPARE(WindowTestFixture::StoredTitles().size(), 0);
             QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
             const QString report = fixture->dialogs.lastText(Kind::Plain);
-            QVERIFY2(report.startsWith(BusyExplanation())
+            QVERIFY2(report.startsWith(busyExplanation())
                     && report.contains(QStringLiteral("共 %1 行因同样的原因未能保存").arg(wanted)),
                 qPrintable(report));
         }

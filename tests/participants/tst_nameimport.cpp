@@ -82,7 +82,7 @@ private slots:
         QVERIFY(fixture->isValid());
         list = std::make_unique<TfrmName>();
         window = std::make_unique<TfrmNameImport>();
-        window->SetNameList(list.get());
+        window->setNameList(list.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, counts);
         QFETCH(QStringList, titles);
-        WindowTestFixture::AddNames(stored);
+        WindowTestFixture::addNames(stored);
         window->mmName->setPlainText(text);
         const QTextBlock first = window->mmName->document()->firstBlock();
         window->mmName->document()->documentLayout()->blockBoundingRect(first); // lays the block out
@@ -234,7 +234,7 @@ private slots:
 
     void listReloadedWithNewParticipantsInLineOrder()
     {
-        WindowTestFixture::AddNames({"老员工甲", "老员工乙"});
+        WindowTestFixture::addNames({"老员工甲", "老员工乙"});
         list->LoadNames(true); // the list shows winners only (none) before the import
         QCOMPARE(list->Adapter()->RowCount(), 0);
         importText(QStringLiteral("新人丙\n老员工甲\n新人甲\n\n新人乙"));
@@ -273,13 +273,13 @@ private slots:
         QStringList earlier;
         for (int i = 0; i < 300; ++i)
             earlier << QStringLiteral("老员工%1").arg(i);
-        WindowTestFixture::AddNames(earlier);
+        WindowTestFixture::addNames(earlier);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         importText(QStringLiteral("老员工5\n新人甲\n新人乙"));
         QCOMPARE(list->Adapter()->RowCount(), 302);
         QCOMPARE(list->Adapter()->SelectedRows(), QList<int>{300});
-        QCOMPARE(list->Adapter()->FocusedRow(), 300);
+        QCOMPARE(list->Adapter()->focusedRow(), 300);
         const QRect shown = list->vst->visualRect(list->vst->model()->index(300, TfrmName::kColumnTitle));
         QVERIFY(list->vst->viewport()->rect().intersects(shown));
     }
@@ -333,7 +333,7 @@ private slots:
     // A backup tool or virus scanner reads the file during an import.
     void importWaitsForAFileReadElsewhere()
     {
-        DatabaseConnection::SetBusyTimeoutMs(1500);
+        DatabaseConnection::setBusyTimeoutMs(1500);
         const QStringList lines = manyLines(QStringLiteral("参选人"));
         OtherConnection other(fixture->folder.databasePath());
         QVERIFY(other.holdRead());
@@ -346,8 +346,8 @@ private slots:
 
     void fileBusyThroughoutImportReportsEveryLineNotSaved()
     {
-        DatabaseConnection::SetBusyTimeoutMs(30);
-        WindowTestFixture::AddNames({"老员工"});
+        DatabaseConnection::setBusyTimeoutMs(30);
+        WindowTestFixture::addNames({"老员工"});
         const QStringList names = manyLines(QStringLiteral("参选人"));
         // An empty line and a repeat still count as such.
         const QStringList lines = names + QStringList{QString(), QStringLiteral("老员工")};
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(fixture->dialogs.count(Kind::Plain), 1);
         const QString report = fixture->dialogs.lastText(Kind::Plain);
         // Counted in lines, not in commits: with the two counted above, every line of the text.
-        QVERIFY2(report.startsWith(BusyExplanation())
+        QVERIFY2(report.startsWith(busyExplanation())
                 && report.contains(QStringLiteral("共 %1 行因同样的原因未能保存").arg(names.size())),
             qPrintable(report));
         // Once the file is free, the same text goes in whole.
@@ -411,7 +411,7 @@ private slots:
 
     void errorEndsImportKeepingWhatWasShownAsSaved()
     {
-        DatabaseConnection::SetBusyTimeoutMs(30);
+        DatabaseConnection::setBusyTimeoutMs(30);
         const QStringList lines = manyLines(QStringLiteral("参选人"));
         window->mmName->setPlainText(lines.join('\n'));
         // Between chunks another program takes the database longer than the program waits:
@@ -430,7 +430,7 @@ private slots:
 
         QCOMPARE(locked, SQLITE_OK);
         QCOMPARE(fixture->dialogs.count(Kind::Report), 1);
-        QVERIFY2(fixture->dialogs.lastText(Kind::Report).contains(BusyExplanation()),
+        QVERIFY2(fixture->dialogs.lastText(Kind::Report).contains(busyExplanation()),
             qPrintable(fixture->dialogs.lastText(Kind::Report)));
         const int shownSaved = window->lblSaveCount->text().toInt();
         QVERIFY(shownSaved > 0 && shownSaved < lines.size());

@@ -30,7 +30,7 @@ using Kind = ScriptedDialogs::Kind;
 
 // The participant list driven through its controls against a fresh database.
 // The statements without the query of the voids that every load runs after the list's own.
-static QStringList WithoutVoidQuery(const QStringList &statements)
+static QStringList withoutVoidQuery(const QStringList &statements)
 {
     QStringList kept;
     for (const QString &statement : statements) {
@@ -48,16 +48,16 @@ private:
     std::unique_ptr<WindowTestFixture> fixture;
     std::unique_ptr<TfrmName> list;
 
-    static void storeNames(const QStringList &titles) { QVERIFY(WindowTestFixture::AddNames(titles)); }
+    static void storeNames(const QStringList &titles) { QVERIFY(WindowTestFixture::addNames(titles)); }
     static QString storePrize(const QString &title) { return WindowTestFixture::AddPrize(title, 5, 1, 1); }
     static void makeWinner(const QString &title, const QString &prizeId)
     {
         QVERIFY(WindowTestFixture::MakeWinner(title, prizeId));
     }
-    static QString stored() { return ColumnValues("select Title from tb_Name order by id", "Title"); }
+    static QString stored() { return columnValues("select Title from tb_Name order by id", "Title"); }
     static QString idOf(const QString &title)
     {
-        return ColumnValues("select id from tb_Name where Title = " + SqlQuote(title), "id");
+        return columnValues("select id from tb_Name where Title = " + sqlQuote(title), "id");
     }
     QString gridColumn(int cell) const
     {
@@ -84,12 +84,12 @@ private:
     void editTitle(int row, const QString &text)
     {
         clickCell(row, TfrmName::kColumnTitle);
-        QVERIFY(list->Adapter()->IsEditing());
+        QVERIFY(list->Adapter()->isEditing());
         QLineEdit *editor = openEditor();
         QVERIFY(editor);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!list->Adapter()->IsEditing());
+        QTRY_VERIFY(!list->Adapter()->isEditing());
         QTest::qWait(10); // the commit is reported from the event loop
     }
     static QByteArray readAll(const QString &path)
@@ -109,7 +109,7 @@ private slots:
     {
         list.reset();
         CHECK_AND_RESET_FIXTURE(fixture);
-        SetFixedDateTime(QDateTime());
+        setFixedDateTime(QDateTime());
     }
 
     void windowColumnsAndButtons()
@@ -153,7 +153,7 @@ private slots:
         storeNames({"张三", "李四", "王五"});
         StatementLog log;
         showList();
-        QCOMPARE(WithoutVoidQuery(log.statements()),
+        QCOMPARE(withoutVoidQuery(log.statements()),
             QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
                          " from tb_Name n \r\n"
                          " left join tb_Prize p on n.PrizeID = p.id \r\n"
@@ -170,7 +170,7 @@ private slots:
         // Hidden and shown again, it does.
         list->hide();
         list->show();
-        QCOMPARE(WithoutVoidQuery(log.statements()).size(), 1);
+        QCOMPARE(withoutVoidQuery(log.statements()).size(), 1);
     }
 
     void winnersViewListsWinnersByPrizeId()
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(ExecuteSql("delete from tb_Prize where id = " + gone, kDatabaseFile));
         StatementLog log;
         QTest::mouseClick(list->btnLucky, Qt::LeftButton);
-        QCOMPARE(WithoutVoidQuery(log.statements()),
+        QCOMPARE(withoutVoidQuery(log.statements()),
             QStringList({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle \r\n"
                          " from tb_Name n \r\n"
                          " left join tb_Prize p on n.PrizeID = p.id \r\n"
@@ -245,7 +245,7 @@ private slots:
         makeWinner("b", first);
         makeWinner("d", second);
         makeWinner("e", second);
-        QCOMPARE(VoidWinners({idOf("d")}), 1);
+        QCOMPARE(voidWinners({idOf("d")}), 1);
         QVERIFY(ExecuteSql("update tb_Name set PrizeID = '' where Title = 'f'", kDatabaseFile)); // counts as none
         showList();
         QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral(",一等奖,,,二等奖,"));
@@ -264,9 +264,9 @@ private slots:
         QCOMPARE(log.statements().filter("select n.id").isEmpty(), inPlace);
         const QStringList cleared = gridPicture();
         QVERIFY(!list->vst->selectionModel()->hasSelection());
-        QCOMPARE(list->Adapter()->FocusedRow(), -1);
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("0"));
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
+        QCOMPARE(list->Adapter()->focusedRow(), -1);
+        QCOMPARE(columnValues("select count(*) as n from tb_Name where PrizeID is not null", "n"), QStringLiteral("0"));
+        QCOMPARE(columnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
 
         list->LoadNames(false);
         QCOMPARE(cleared, gridPicture());
@@ -302,11 +302,11 @@ private slots:
         showList();
         for (int column : {TfrmName::kColumnNumber, TfrmName::kColumnPrize}) {
             clickCell(0, column);
-            QCOMPARE(list->Adapter()->FocusedColumn(), column);
-            QVERIFY(!list->Adapter()->IsEditing());
+            QCOMPARE(list->Adapter()->focusedColumn(), column);
+            QVERIFY(!list->Adapter()->isEditing());
         }
         clickCell(0, TfrmName::kColumnTitle);
-        QVERIFY(list->Adapter()->IsEditing());
+        QVERIFY(list->Adapter()->isEditing());
         QCOMPARE(openEditor()->text(), QStringLiteral("a"));
     }
 
@@ -325,10 +325,10 @@ private slots:
         showList();
         QTest::mouseClick(list->btnAdd, Qt::LeftButton);
         QCOMPARE(list->Adapter()->RowCount(), 3);
-        QCOMPARE(list->Adapter()->FocusedRow(), 2);
+        QCOMPARE(list->Adapter()->focusedRow(), 2);
         QCOMPARE(gridColumn(1), idOf("a") + "," + idOf("b") + ",");
         // The new row's title editor is open, ready for typing.
-        QVERIFY(list->Adapter()->IsEditing());
+        QVERIFY(list->Adapter()->isEditing());
         QLineEdit *editor = openEditor();
         QVERIFY(editor);
         QCOMPARE(QApplication::focusWidget(), editor);
@@ -349,7 +349,7 @@ private slots:
         QTRY_COMPARE(stored(), "a,b," + typed);
         QCOMPARE(gridColumn(2), "a,b," + typed);
         QCOMPARE(list->Adapter()->GetCell(TfrmName::kColumnId, 2), idOf(typed));
-        QCOMPARE(list->Adapter()->FocusedRow(), 2); // the new participant, last, selected
+        QCOMPARE(list->Adapter()->focusedRow(), 2); // the new participant, last, selected
         QCOMPARE(list->Adapter()->GetSelectedRow(0), 2);
     }
 
@@ -379,7 +379,7 @@ private slots:
             QVERIFY(editor);
             editor->setText(typed);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!list->Adapter()->IsEditing());
+            QTRY_VERIFY(!list->Adapter()->isEditing());
             QTest::qWait(10); // the commit is reported from the event loop
         } else {
             editTitle(row, typed);
@@ -418,7 +418,7 @@ private slots:
             QCOMPARE(gridColumn(2), QStringLiteral("Alice,Bob"));
         } else {
             QCOMPARE(fixture->dialogs.count(Kind::Error), 0);
-            QCOMPARE(ColumnValues("select Title from tb_Name where id = " + aliceId, "Title"), typed);
+            QCOMPARE(columnValues("select Title from tb_Name where id = " + aliceId, "Title"), typed);
             QCOMPARE(gridColumn(2), typed + ",Bob");
             QCOMPARE(list->Adapter()->GetSelectedRow(0), -1); // nothing selected after a rename
         }
@@ -465,7 +465,7 @@ private slots:
         fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
         QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除： ？"));
-        QCOMPARE(WithoutVoidQuery(log.statements()).size(), 1);
+        QCOMPARE(withoutVoidQuery(log.statements()).size(), 1);
         QVERIFY(log.statements().first().contains("select n.id"));
         QCOMPARE(fixture->dialogs.count(Kind::Plain) + fixture->dialogs.count(Kind::Report), 0);
         QCOMPARE(gridColumn(2), QStringLiteral("a"));
@@ -588,7 +588,7 @@ private slots:
     {
         storeNames({"张三", "李四", "王五"});
         makeWinner("李四", storePrize("一等奖"));
-        SetFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
+        setFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
         showList();
 
         fixture->dialogs.queueSaveFile(fixture->folder.file("all.txt"));
@@ -611,10 +611,10 @@ private slots:
     {
         storeNames({"a", "b"});
         makeWinner("b", storePrize("一等奖"));
-        SetFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
+        setFixedDateTime(QDateTime(QDate(2016, 2, 10), QTime(14, 30, 5)));
         TFrmMain mainWindow(new FakeCuePlayer);
-        mainWindow.SetNameListWindow(list.get());
-        mainWindow.SetExportWinnersAction([this] { list->ExportWinners(); });
+        mainWindow.setNameListWindow(list.get());
+        mainWindow.setExportWinnersAction([this] { list->ExportWinners(); });
         auto *exportItem = mainWindow.findChild<QAction *>("NExportLucky");
         auto *nameItem = mainWindow.findChild<QAction *>("NName");
         QVERIFY(exportItem && nameItem);
@@ -639,10 +639,10 @@ private slots:
     {
         TfrmNameImport importWindow;
         TfrmCreateNum generator;
-        list->SetImportWindow(&importWindow);
-        list->SetNumberGenerator(&generator);
+        list->setImportWindow(&importWindow);
+        list->setNumberGenerator(&generator);
         int generatorRuns = 0;
-        list->SetNumberGeneratorRunner([&](TfrmCreateNum &shown) {
+        list->setNumberGeneratorRunner([&](TfrmCreateNum &shown) {
             QCOMPARE(&shown, &generator);
             ++generatorRuns;
         });
@@ -657,7 +657,7 @@ private slots:
     // and the time, also in the export; the ceremony then announces the empty place again.
     void voidFromTheWinnersView()
     {
-        SetFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
+        setFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
         storeNames({"a", "b", "c"});
         const QString prize = storePrize("一等奖"); // 5 places, 1 per round
         makeWinner("a", prize);
@@ -674,7 +674,7 @@ private slots:
         QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral("一等奖,"));
         QCOMPARE(gridColumn(TfrmName::kColumnVoid), QStringLiteral(",已作废：一等奖（2024-05-01 20:15:03）"));
         QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Name where Title = 'a' and PrizeID is null", "n"), "1");
+        QCOMPARE(columnValues("select count(*) as n from tb_Name where Title = 'a' and PrizeID is null", "n"), "1");
 
         const QString path = fixture->folder.file("winners.txt");
         fixture->dialogs.queueSaveFile(path);
@@ -707,7 +707,7 @@ private slots:
         storeNames({"a", "b"});
         const QString prize = storePrize("一等奖");
         makeWinner("a", prize);
-        QCOMPARE(VoidWinners({idOf("a")}), 1);
+        QCOMPARE(voidWinners({idOf("a")}), 1);
         showList();
         QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
         fixture->dialogs.queueConfirm(true);
@@ -719,7 +719,7 @@ private slots:
             QTest::mouseClick(list->btnDelete, Qt::LeftButton);
             break;
         }
-        QCOMPARE(ColumnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
+        QCOMPARE(columnValues("select count(*) as n from tb_Void", "n"), QStringLiteral("0"));
         QVERIFY(list->vst->isColumnHidden(TfrmName::kColumnVoid));
         QStringList report;
         QVERIFY2(DrawRecord::Verify(&report), qPrintable(report.join('\n')));

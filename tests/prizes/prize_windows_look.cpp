@@ -14,10 +14,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    InstallSqlMessageBox();
+    installSqlMessageBox();
     TfrmPrizeEdit editor;
     TFrmPrize list;
-    list.SetEditor(&editor);
+    list.setEditor(&editor);
     list.show();
     if (app.arguments().contains(QStringLiteral("--refresh")))
         QTimer::singleShot(200, &list, [&] {

@@ -36,7 +36,7 @@ private slots:
     {
         QFETCH(int, allNum);
         QFETCH(int, perNum);
-        const DrawPlan plan = DrawPlanFor(allNum, perNum);
+        const DrawPlan plan = drawPlanFor(allNum, perNum);
         QTEST(plan.message, "message");
         QTEST(plan.planText, "plan");
     }
@@ -52,7 +52,7 @@ private slots:
     void numberFieldsReadAsDecimalIntegers()
     {
         QFETCH(QString, text);
-        QTEST(ParsePrizeNumber(text), "number");
+        QTEST(parsePrizeNumber(text), "number");
     }
 
     void numberFieldsRefuseWhatIsNoInteger_data()
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(QString, text);
         try {
-            ParsePrizeNumber(text);
+            parsePrizeNumber(text);
             QFAIL("no error raised");
         } catch (const ActionError &error) {
             QCOMPARE(error.message(), QStringLiteral("''%1'' is not a valid integer value").arg(text));
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, allNum);
         QFETCH(QString, perNum);
-        QTEST(PrizeSaveProblem(title, allNum, perNum), "problem");
+        QTEST(prizeSaveProblem(title, allNum, perNum), "problem");
     }
 
     void drawingOrderMapsItemsToAscAndDesc_data()
@@ -133,9 +133,9 @@ private slots:
     void drawingOrderMapsItemsToAscAndDesc()
     {
         QFETCH(QString, stored);
-        QTEST(PrizeSortItemForValue(stored), "item");
-        QCOMPARE(PrizeSortValueForItem(0), QStringLiteral("desc"));
-        QCOMPARE(PrizeSortValueForItem(1), QStringLiteral("asc"));
+        QTEST(prizeSortItemForValue(stored), "item");
+        QCOMPARE(prizeSortValueForItem(0), QStringLiteral("desc"));
+        QCOMPARE(prizeSortValueForItem(1), QStringLiteral("asc"));
     }
 };
 

@@ -14,7 +14,7 @@ private:
     std::unique_ptr<TestAppFolder> folder;
     QStringList sqlMessages;
 
-    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
+    static QString column(const QString &sql, const QString &name) { return columnValues(sql, name); }
     // Titles in draw order, each with its Sort: "A:1,B:2".
     static QString drawOrder()
     {
@@ -24,33 +24,33 @@ private:
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
                                           "values(%1, 1, 1, '', %2)")
-                               .arg(SqlQuote(title))
+                               .arg(sqlQuote(title))
                                .arg(sort),
             kDatabaseFile));
     }
     static QString idOf(const QString &title)
     {
-        return column("select id from tb_Prize where Title = " + SqlQuote(title), "id");
+        return column("select id from tb_Prize where Title = " + sqlQuote(title), "id");
     }
 
 private slots:
     void init()
     {
         sqlMessages.clear();
-        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        setSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
         folder = std::make_unique<TestAppFolder>();
         QVERIFY(folder->isValid());
     }
     void cleanup()
     {
         folder.reset();
-        SetSqlMessageHandler({});
+        setSqlMessageHandler({});
     }
 
     void insertStoresFieldsAfterTheLastPrize()
     {
         storeRaw("old", 7);
-        const QString id = QString::number(InsertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"}));
+        const QString id = QString::number(insertPrize({"It's 一等奖", 10, 3, "O'Brien 电视", "tv.jpg"}));
         QCOMPARE(id, idOf("It's 一等奖"));
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
                         "|| Sort as r "
@@ -63,16 +63,16 @@ private slots:
 
     void insertIntoAnEmptyTableStartsAtOne()
     {
-        QVERIFY(InsertPrize({"A", 1, 1, "", ""}) > 0);
-        QVERIFY(InsertPrize({"B", 1, 1, "", ""}) > 0);
+        QVERIFY(insertPrize({"A", 1, 1, "", ""}) > 0);
+        QVERIFY(insertPrize({"B", 1, 1, "", ""}) > 0);
         QCOMPARE(drawOrder(), QStringLiteral("A:1,B:2"));
     }
 
     void updateRewritesOnlyTheFiveFieldsOfThatPrize()
     {
-        const qint64 a = InsertPrize({"A", 1, 1, "", ""});
-        InsertPrize({"B", 2, 2, "b", "b.png"});
-        QVERIFY(UpdatePrize(a, {"A'2", 9, 4, "x'y", ""}));
+        const qint64 a = insertPrize({"A", 1, 1, "", ""});
+        insertPrize({"B", 2, 2, "b", "b.png"});
+        QVERIFY(updatePrize(a, {"A'2", 9, 4, "x'y", ""}));
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
                         "|| Sort as r "
                         "from tb_Prize order by Sort",
@@ -82,12 +82,12 @@ private slots:
 
     void deleteFreesWinnersAndClosesTheGap()
     {
-        InsertPrize({"A", 1, 1, "", ""});
-        const QString b = QString::number(InsertPrize({"B", 1, 1, "", ""}));
-        const QString c = QString::number(InsertPrize({"C", 1, 1, "", ""}));
+        insertPrize({"A", 1, 1, "", ""});
+        const QString b = QString::number(insertPrize({"B", 1, 1, "", ""}));
+        const QString c = QString::number(insertPrize({"C", 1, 1, "", ""}));
         QVERIFY(ExecuteSql(
             "insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
-        QVERIFY(DeletePrizeAndWinners(b.toLongLong()));
+        QVERIFY(deletePrizeAndWinners(b.toLongLong()));
         QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
         QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
             QStringLiteral("w1:-,w2:") + c);
@@ -114,7 +114,7 @@ private slots:
         storeRaw("A", sorts[0]);
         storeRaw("B", sorts[1]);
         storeRaw("C", sorts[2]);
-        QVERIFY(up ? MovePrizeUp(idOf(moved).toLongLong()) : MovePrizeDown(idOf(moved).toLongLong()));
+        QVERIFY(up ? movePrizeUp(idOf(moved).toLongLong()) : movePrizeDown(idOf(moved).toLongLong()));
         QTEST(drawOrder(), "order");
         QVERIFY(sqlMessages.isEmpty());
     }
@@ -124,7 +124,7 @@ private slots:
         storeRaw("A", 4);
         storeRaw("B", -2);
         storeRaw("C", 4);
-        QVERIFY(RenumberPrizeSort());
+        QVERIFY(renumberPrizeSort());
         QCOMPARE(drawOrder(), QStringLiteral("B:1,A:2,C:3"));
     }
 };

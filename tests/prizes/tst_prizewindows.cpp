@@ -68,10 +68,10 @@ private:
     {
         QVERIFY(!WindowTestFixture::AddPrize(title, allNum, perNum, sort, picName).isEmpty());
     }
-    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
+    static QString column(const QString &sql, const QString &name) { return columnValues(sql, name); }
     static QString idOf(const QString &title)
     {
-        return column("select id from tb_Prize where Title = " + SqlQuote(title), "id");
+        return column("select id from tb_Prize where Title = " + sqlQuote(title), "id");
     }
     QString gridColumn(int cell) const
     {
@@ -85,8 +85,8 @@ private:
     {
         editor = std::make_unique<TfrmPrizeEdit>();
         list = std::make_unique<TFrmPrize>();
-        list->SetEditor(editor.get());
-        list->SetEditorRunner([this](TfrmPrizeEdit &shown) {
+        list->setEditor(editor.get());
+        list->setEditorRunner([this](TfrmPrizeEdit &shown) {
             shown.show();
             if (driveEditor)
                 driveEditor(shown);
@@ -101,7 +101,7 @@ private:
         const QRect cell = list->vst->visualRect(list->vst->model()->index(row, 0));
         QVERIFY(cell.isValid());
         QTest::mouseClick(list->vst->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(list->Adapter()->FocusedRow(), row);
+        QCOMPARE(list->Adapter()->focusedRow(), row);
     }
     // Types text key by key (QTest::keyClicks knows ASCII only).
     static void typeText(QWidget *field, const QString &text)
@@ -145,7 +145,7 @@ private slots:
         storePrize("三等奖", 10, 5, 3);
         storePrize("一等奖", 1, 1, 1, "a.png");
         storePrize("二等奖", 3, 1, 2);
-        QVERIFY(WindowTestFixture::AddWinners({"p1", "p2"}, idOf("二等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p1", "p2"}, idOf("二等奖")));
         createWindows();
         QCOMPARE(gridColumn(0), QStringLiteral("1,2,3"));
         QCOMPARE(gridColumn(1), idOf("一等奖") + "," + idOf("二等奖") + "," + idOf("三等奖"));
@@ -237,7 +237,7 @@ private slots:
         storePrize("一等奖", 2, 1, 1);
         createWindows();
         QTest::qWait(10);
-        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p1"}, idOf("一等奖")));
         QCOMPARE(gridColumn(5), QStringLiteral("0")); // the list is not reloaded on its own
 
         list->tmrAutoHide->stop();
@@ -263,7 +263,7 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         storePrize("O'二等奖", 2, 1, 2);
         storePrize("三等奖", 3, 1, 3);
-        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("O'二等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p1"}, idOf("O'二等奖")));
         createWindows();
         list->tmrAutoHide->stop();
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is null", "n"), QStringLiteral("1"));
         QCOMPARE(list->lblMsg->text(), QStringLiteral("删除成功！"));
         QVERIFY(!list->tmrAutoHide->isActive()); // the delete notice starts no countdown
-        QCOMPARE(list->Adapter()->FocusedRow(), -1);
+        QCOMPARE(list->Adapter()->focusedRow(), -1);
     }
 
     void clearingsAskFirst_data()
@@ -302,8 +302,8 @@ private slots:
         QFETCH(bool, all);
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 2, 1, 2);
-        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
-        QVERIFY(WindowTestFixture::AddWinners({"p2"}, idOf("二等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p1"}, idOf("一等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p2"}, idOf("二等奖")));
         createWindows();
         QPushButton *button = all ? list->btnCleanAll : list->btnCleanLucky;
         QCOMPARE(button->text(), all ? QStringLiteral("清空全部奖项和中奖记录") : QStringLiteral("只清空全部中奖记录"));
@@ -347,7 +347,7 @@ private slots:
         click(up ? list->btnMoveUp : list->btnMoveDown);
         QTEST(gridColumn(2), "order");
         QTEST(column("select Title from tb_Prize order by Sort", "Title"), "order");
-        QTEST(list->Adapter()->FocusedRow(), "selected");
+        QTEST(list->Adapter()->focusedRow(), "selected");
         QCOMPARE(fixture->dialogs.shown().size(), 0);
     }
 
@@ -381,7 +381,7 @@ private slots:
         QFETCH(bool, all);
         storePrize("一等奖", 1, 1, 1);
         storePrize("二等奖", 1, 1, 2);
-        QVERIFY(WindowTestFixture::AddWinners({"p1"}, idOf("一等奖")));
+        QVERIFY(WindowTestFixture::addWinners({"p1"}, idOf("一等奖")));
         QVERIFY(ExecuteSql(
             "create trigger locked " + trigger + " begin select raise(abort, 'locked'); end", kDatabaseFile));
         createWindows();
@@ -401,12 +401,12 @@ private slots:
         storePrize("一等奖", 1, 1, 1);
         createWindows();
         clickRow(0);
-        QVERIFY(list->Adapter()->EditCell(0, 2));
+        QVERIFY(list->Adapter()->editCell(0, 2));
         QLineEdit *cellEditor = list->vst->viewport()->findChild<QLineEdit *>();
         QVERIFY(cellEditor);
         cellEditor->setText("改过");
         QTest::keyClick(cellEditor, Qt::Key_Return);
-        QTRY_VERIFY(!list->Adapter()->IsEditing());
+        QTRY_VERIFY(!list->Adapter()->isEditing());
         QCOMPARE(list->Adapter()->GetCell(2, 0), QStringLiteral("一等奖"));
         QCOMPARE(column("select Title from tb_Prize", "Title"), QStringLiteral("一等奖"));
     }
@@ -441,7 +441,7 @@ private slots:
                      "r"),
             QStringLiteral("10|3|电视'机|tv.png|5"));
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,O'二等奖"));
-        QCOMPARE(list->Adapter()->FocusedRow(), 1);
+        QCOMPARE(list->Adapter()->focusedRow(), 1);
         QCOMPARE(list->lblMsg->text(), QStringLiteral("保存成功！"));
         // Closing reset the editor for the next opening.
         QCOMPARE(editor->edtTitle->text(), QString());
@@ -489,7 +489,7 @@ private slots:
                      "r"),
             QStringLiteral("一等奖|1|1||1,特等奖|10|5||2"));
         QCOMPARE(gridColumn(2), QStringLiteral("一等奖,特等奖"));
-        QCOMPARE(list->Adapter()->FocusedRow(), 1);
+        QCOMPARE(list->Adapter()->focusedRow(), 1);
     }
 
     void editKeepsAPictureTheListDoesNotOffer()

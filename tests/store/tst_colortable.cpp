@@ -32,10 +32,10 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(uint, value);
         TColor color = 0;
-        QCOMPARE(StringToColor(text, &color), ok);
+        QCOMPARE(stringToColor(text, &color), ok);
         if (ok)
             QCOMPARE(quint32(color), value);
-        QCOMPARE(quint32(ColorFromString(text, clBlack)), ok ? value : 0u);
+        QCOMPARE(quint32(colorFromString(text, clBlack)), ok ? value : 0u);
     }
 
     void writtenByNameWhenItHasOne_data()
@@ -53,9 +53,9 @@ private slots:
     {
         QFETCH(uint, value);
         QFETCH(QString, text);
-        QCOMPARE(ColorToString(TColor(value)), text);
+        QCOMPARE(colorToString(TColor(value)), text);
         TColor back = 0;
-        QVERIFY(StringToColor(text, &back));
+        QVERIFY(stringToColor(text, &back));
         QCOMPARE(quint32(back), value);
     }
 
@@ -92,14 +92,14 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(uint, bgr);
-        QCOMPARE(ColorToString(TColor(bgr)), name);
-        QCOMPARE(quint32(ColorFromString(name.toLower(), clNone)), bgr);
-        QVERIFY(FixedColorNames().contains(name));
+        QCOMPARE(colorToString(TColor(bgr)), name);
+        QCOMPARE(quint32(colorFromString(name.toLower(), clNone)), bgr);
+        QVERIFY(fixedColorNames().contains(name));
     }
 
     void tableHasEveryName()
     {
-        QCOMPARE(FixedColorNames().size(), 20);
+        QCOMPARE(fixedColorNames().size(), 20);
         QCOMPARE(ColorNames().size(), 20 + 30 + 2);
         QCOMPARE(ColorNames().first(), QStringLiteral("clBlack"));
         QCOMPARE(ColorNames().last(), QStringLiteral("clDefault"));

@@ -50,7 +50,7 @@ QStringList entriesOf(const QString &folder)
 }
 
 const DatabaseMaker kEmptyDatabase = [](const QString &path, QString *error) {
-    return CreateLotteryDatabase(path, false, error);
+    return createLotteryDatabase(path, false, error);
 };
 } // namespace
 
@@ -74,10 +74,10 @@ class TestDataFolder : public QObject
     // The number of prizes in the database of a data folder, read through the program's own seam.
     static QString prizeCount(const QString &dataFolder)
     {
-        SetDataFolder(dataFolder);
-        const QString count = ColumnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n"));
-        CloseDatabases();
-        SetDataFolder(QString());
+        setDataFolder(dataFolder);
+        const QString count = columnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n"));
+        closeDatabases();
+        setDataFolder(QString());
         return count;
     }
 
@@ -101,8 +101,8 @@ private slots:
 
     void cleanup()
     {
-        CloseDatabases();
-        SetDataFolder(QString());
+        closeDatabases();
+        setDataFolder(QString());
     }
 
     void folderIsChosenInOrder_data()
@@ -139,7 +139,7 @@ private slots:
         if (fileBeside)
             QVERIFY(writeFile(root.filePath(QStringLiteral("program/Data")), "not a folder"));
         const DataFolderChoice choice
-            = ChooseDataFolder(places(chosen.isEmpty() ? QString() : root.filePath(chosen)));
+            = chooseDataFolder(places(chosen.isEmpty() ? QString() : root.filePath(chosen)));
         QCOMPARE(int(choice.kind), kind);
         QCOMPARE(choice.path, QDir::cleanPath(root.filePath(path)));
         QVERIFY(!choice.laidDown);
@@ -173,12 +173,12 @@ private slots:
         QFETCH(QString, expected);
         const QString app = root.filePath(QStringLiteral("program"));
         const QString data = root.filePath(QStringLiteral("usb/") + dataFolder);
-        SetAppFolder(app);
-        SetDataFolder(dataFolder.isEmpty() ? QString() : data);
+        setAppFolder(app);
+        setDataFolder(dataFolder.isEmpty() ? QString() : data);
         expected.replace(QStringLiteral("@app"), app).replace(QStringLiteral("@data"), data);
         const QString actual = GetAppFile(relative);
         const QString folder = DataFolder();
-        SetAppFolder(QString());
+        setAppFolder(QString());
         QCOMPARE(actual, expected);
         QCOMPARE(folder, dataFolder.isEmpty() ? app + QStringLiteral("/Data/") : data + QLatin1Char('/'));
     }
@@ -209,13 +209,13 @@ private slots:
         QFETCH(QString, expected);
         const QString app = root.filePath(QStringLiteral("program"));
         const QString data = root.filePath(QStringLiteral("usb/") + dataFolder);
-        SetAppFolder(app);
-        SetDataFolder(dataFolder.isEmpty() ? QString() : data);
+        setAppFolder(app);
+        setDataFolder(dataFolder.isEmpty() ? QString() : data);
         expected.replace(QStringLiteral("@app"), app).replace(QStringLiteral("@data"), data);
-        const QString paths[] = {PrizePicturePath(), PrizePicturePath(QStringLiteral("tv.jpg")),
-            BackgroundPicturePath(), BackgroundPicturePath(QStringLiteral("hall.png")), MusicPath(),
-            MusicPath(QStringLiteral("end\\end.mp3")), DatabasePath()};
-        SetAppFolder(QString());
+        const QString paths[] = {prizePicturePath(), prizePicturePath(QStringLiteral("tv.jpg")),
+            backgroundPicturePath(), backgroundPicturePath(QStringLiteral("hall.png")), musicPath(),
+            musicPath(QStringLiteral("end\\end.mp3")), DatabasePath()};
+        setAppFolder(QString());
         QCOMPARE(paths[which], expected);
     }
 
@@ -227,7 +227,7 @@ private slots:
         const QMap<QString, QByteArray> templateBefore = snapshot(templateFolder);
         DataFolderChoice first;
         QString error;
-        QVERIFY2(ResolveDataFolder(places(), true, kEmptyDatabase, &first, &error), qPrintable(error));
+        QVERIFY2(resolveDataFolder(places(), true, kEmptyDatabase, &first, &error), qPrintable(error));
         QCOMPARE(int(first.kind), int(DataFolderKind::PerUser));
         QVERIFY(first.laidDown);
         const QString user = first.path;
@@ -245,15 +245,15 @@ private slots:
         // The user's own work since: a changed picture, settings, the database.
         QVERIFY(writeFile(user + QStringLiteral("/奖品图片/一等奖.png"), "my own trophy"));
         QVERIFY(writeFile(user + QStringLiteral("/Config.ini"), "[Main]\r\nTitle=年会\r\n"));
-        SetDataFolder(user);
+        setDataFolder(user);
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"),
                            kDatabaseFile));
-        CloseDatabases();
-        SetDataFolder(QString());
+        closeDatabases();
+        setDataFolder(QString());
         const QMap<QString, QByteArray> userWork = snapshot(user);
 
         DataFolderChoice second;
-        QVERIFY2(ResolveDataFolder(places(), true, kEmptyDatabase, &second, &error), qPrintable(error));
+        QVERIFY2(resolveDataFolder(places(), true, kEmptyDatabase, &second, &error), qPrintable(error));
         QCOMPARE(second.path, user);
         QVERIFY(!second.laidDown);
         QCOMPARE(snapshot(user), userWork);
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("program/Data"))));
         DataFolderChoice choice;
         QString error;
-        QVERIFY2(ResolveDataFolder(places(chosen), true, kEmptyDatabase, &choice, &error), qPrintable(error));
+        QVERIFY2(resolveDataFolder(places(chosen), true, kEmptyDatabase, &choice, &error), qPrintable(error));
         QCOMPARE(int(choice.kind), int(DataFolderKind::Chosen));
         QCOMPARE(choice.path, chosen);
         QCOMPARE(choice.laidDown, laidDown);
@@ -301,7 +301,7 @@ private slots:
     {
         DataFolderChoice choice;
         QString error;
-        QVERIFY(ResolveDataFolder(places(), false, kEmptyDatabase, &choice, &error));
+        QVERIFY(resolveDataFolder(places(), false, kEmptyDatabase, &choice, &error));
         QCOMPARE(int(choice.kind), int(DataFolderKind::PerUser));
         QVERIFY(!choice.laidDown);
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("home"))));
@@ -350,7 +350,7 @@ private slots:
 
         DataFolderChoice choice;
         QString error;
-        QVERIFY(!ResolveDataFolder(p, true, maker, &choice, &error));
+        QVERIFY(!resolveDataFolder(p, true, maker, &choice, &error));
         QFile(home + QStringLiteral("/.local/share")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(error.startsWith(QStringLiteral("无法建立数据文件夹：") + QDir::toNativeSeparators(p.userFolder)),
                  qPrintable(error));
@@ -364,7 +364,7 @@ private slots:
     void lockOfARunningProgramKeepsTheFolder()
     {
         QTemporaryDir folder;
-        QLockFile holder(QDir(folder.path()).filePath(DataFolderLock::LockFileName()));
+        QLockFile holder(QDir(folder.path()).filePath(DataFolderLock::lockFileName()));
         QVERIFY(holder.tryLock(0));
         DataFolderLock second(folder.path());
         QCOMPARE(second.TryAcquire(), DataFolderLock::Outcome::HeldByAnother);
@@ -378,7 +378,7 @@ private slots:
         const qint64 gone = ended.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(gone > 0);
         QTemporaryDir folder;
-        const QString lockPath = QDir(folder.path()).filePath(DataFolderLock::LockFileName());
+        const QString lockPath = QDir(folder.path()).filePath(DataFolderLock::lockFileName());
         QVERIFY(writeFile(lockPath, QByteArray::number(gone) + "\nluckydraw\n" + QSysInfo::machineHostName().toUtf8()
                                          + "\n"));
         QFile(folder.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);

@@ -29,19 +29,19 @@ private slots:
     {
         QFETCH(QString, stored);
         QTEST(PrizeSortDirection(stored), "direction");
-        QCOMPARE(NextDrawQueryLines(stored).last(), QStringLiteral(" order by Sort ") + PrizeSortDirection(stored));
+        QCOMPARE(nextDrawQueryLines(stored).last(), QStringLiteral(" order by Sort ") + PrizeSortDirection(stored));
     }
 
     void statementLines()
     {
-        QCOMPARE(NextDrawQueryLines(QStringLiteral("asc")),
+        QCOMPARE(nextDrawQueryLines(QStringLiteral("asc")),
             QStringList({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ", " order by Sort asc"}));
-        QCOMPARE(CandidateQueryLines(true),
+        QCOMPARE(candidateQueryLines(true),
             QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) ",
                 " and (PrizeID is null or PrizeID = '') "}));
-        QCOMPARE(CandidateQueryLines(false),
+        QCOMPARE(candidateQueryLines(false),
             QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) "}));
-        QCOMPARE(RecordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
+        QCOMPARE(recordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
             QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
                 " and lower(Title) = 'o''neil' ", " and id not in (select NameID from tb_Void) "}));
     }

@@ -26,31 +26,31 @@ QString AddPrize(const QString &title)
 {
     ExecuteSql(
         QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values(%1, 100, 10, '', 1)")
-            .arg(SqlQuote(title)),
+            .arg(sqlQuote(title)),
         kDatabaseFile);
     return QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
 }
 
-void AddNames(int count)
+void addNames(int count)
 {
     SqlTransaction transaction;
     for (int i = 1; i <= count; ++i)
-        InsertName(SqlQuote(QStringLiteral("N%1").arg(i)));
+        InsertName(sqlQuote(QStringLiteral("N%1").arg(i)));
     transaction.Commit();
 }
 
 // A stop as the ceremony window makes it: the titles get the prize, then the record line.
 bool Stop(const QString &prizeId, const QStringList &titles)
 {
-    return DrawRecord::RunRecorded([&](QJsonObject *event) {
+    return DrawRecord::runRecorded([&](QJsonObject *event) {
         QList<DrawRecord::StoppedTitle> winners;
         for (const QString &title : titles) {
-            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, SqlQuote(title)),
+            ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
                 kDatabaseFile);
-            winners.append({title, WinnerIds(prizeId, title)});
+            winners.append({title, winnerIds(prizeId, title)});
         }
         *event =
-            DrawRecord::StopEvent(prizeId, QStringLiteral("一等奖"), 1, 20, DrawRecord::CandidateDigest({}), winners);
+            DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 20, DrawRecord::CandidateDigest({}), winners);
         return true;
     });
 }
@@ -61,7 +61,7 @@ QByteArray RecordBytes(const TestAppFolder &folder)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteRecord(const TestAppFolder &folder, const QByteArray &bytes)
+bool writeRecord(const TestAppFolder &folder, const QByteArray &bytes)
 {
     QFile file(folder.file(QStringLiteral("Data/DrawRecord.log")));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -91,14 +91,14 @@ private slots:
         folder = std::make_unique<TestAppFolder>();
         QVERIFY(folder->isValid());
         failures.clear();
-        DrawRecord::SetFailureHandler([this](const QString &text) { failures << text; });
+        DrawRecord::setFailureHandler([this](const QString &text) { failures << text; });
         prize = AddPrize(QStringLiteral("一等奖"));
-        AddNames(20);
+        addNames(20);
     }
     void cleanup()
     {
         folder.reset();
-        DrawRecord::SetFailureHandler({});
+        DrawRecord::setFailureHandler({});
     }
 
     // Stops, voids and clearings each add one line linked to the one before; the check
@@ -183,7 +183,7 @@ private slots:
             break;
         case 9: bytes.replace("\"N3\"", "\"N9\""); break;
         }
-        QVERIFY(WriteRecord(*folder, bytes));
+        QVERIFY(writeRecord(*folder, bytes));
         QString said;
         QVERIFY(!Verify(&said));
         QVERIFY2(said.contains(found), qPrintable(said));
@@ -209,7 +209,7 @@ private slots:
             qPrintable(unconfirmed.report.join(QLatin1Char('\n'))));
         QString said;
 
-        DrawRecord::Reconcile();
+        DrawRecord::reconcile();
         QVERIFY2(Verify(&said), qPrintable(said));
         QVERIFY(Stop(prize, {QStringLiteral("N3")}));
         QVERIFY2(Verify(&said), qPrintable(said));
@@ -237,11 +237,11 @@ private slots:
         QFETCH(bool, freedInTime);
         QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
         const QString winnersQuery = QStringLiteral("select Title from tb_Name where PrizeID is not null order by id");
-        const QString before = ColumnValues(winnersQuery, "Title");
+        const QString before = columnValues(winnersQuery, "Title");
         const QString after = change == "stop" ? QStringLiteral("N1,N2,N3,N4")
             : change == "clearing"             ? QString()
                                                : QStringLiteral("N2");
-        DatabaseConnection::SetBusyTimeoutMs(freedInTime ? 1500 : 30);
+        DatabaseConnection::setBusyTimeoutMs(freedInTime ? 1500 : 30);
         QString raised;
         {
             OtherConnection other(folder->databasePath());
@@ -254,20 +254,20 @@ private slots:
                 else if (change == "clearing")
                     QVERIFY(ClearAllWinners());
                 else
-                    QCOMPARE(VoidWinners(WinnerIds(prize, QStringLiteral("N1"))), 1);
+                    QCOMPARE(voidWinners(winnerIds(prize, QStringLiteral("N1"))), 1);
             } catch (const ActionError &error) {
                 raised = error.message();
             }
         }
         if (freedInTime) {
             QCOMPARE(raised, QString());
-            QCOMPARE(ColumnValues(winnersQuery, "Title"), after);
+            QCOMPARE(columnValues(winnersQuery, "Title"), after);
         } else {
-            QVERIFY2(raised.startsWith(BusyExplanation()), qPrintable(raised));
-            QCOMPARE(ColumnValues(winnersQuery, "Title"), before);
+            QVERIFY2(raised.startsWith(busyExplanation()), qPrintable(raised));
+            QCOMPARE(columnValues(winnersQuery, "Title"), before);
         }
         // Whatever happened, the next change is recorded and the record checks out.
-        DatabaseConnection::SetBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
+        DatabaseConnection::setBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
         QVERIFY(Stop(prize, {QStringLiteral("N9")}));
         QString said;
         QVERIFY2(Verify(&said), qPrintable(said));
@@ -278,7 +278,7 @@ private slots:
     void lineCutShortIsDropped()
     {
         QVERIFY(Stop(prize, {QStringLiteral("N1")}));
-        QVERIFY(WriteRecord(*folder, RecordBytes(*folder) + "{\"event\":\"stop\",\"pri"));
+        QVERIFY(writeRecord(*folder, RecordBytes(*folder) + "{\"event\":\"stop\",\"pri"));
         QString said;
         QVERIFY2(Verify(&said), qPrintable(said));
         QVERIFY(said.contains(QStringLiteral("不完整")));
@@ -311,7 +311,7 @@ private slots:
         forged.insert(QStringLiteral("seq"), 2);
         forged.insert(QStringLiteral("prev"),
             QString::fromLatin1(QCryptographicHash::hash(last, QCryptographicHash::Sha256).toHex()));
-        QVERIFY(WriteRecord(*folder, bytes + QJsonDocument(forged).toJson(QJsonDocument::Compact) + '\n'));
+        QVERIFY(writeRecord(*folder, bytes + QJsonDocument(forged).toJson(QJsonDocument::Compact) + '\n'));
         const DrawRecord::CheckOutcome outcome = DrawRecord::Check();
         QCOMPARE(outcome.result, DrawRecord::CheckResult::Unconfirmed);
         QCOMPARE(int(DrawRecord::CheckResult::Unconfirmed), 3);
@@ -329,10 +329,10 @@ private slots:
             QueryTable(QStringLiteral("select id from tb_Name where Title = 'N2'"), kDatabaseFile).FieldText(0);
         const QString n5 =
             QueryTable(QStringLiteral("select id from tb_Name where Title = 'N5'"), kDatabaseFile).FieldText(0);
-        QCOMPARE(VoidWinners({n2}), 1);
-        QVERIFY(UpdateNameTitle(n1, SqlQuote(QStringLiteral("王丽（财务部）"))));
-        QVERIFY(UpdateNameTitle(n2, SqlQuote(QStringLiteral("N2 voided")))); // held a prize
-        QVERIFY(UpdateNameTitle(n5, SqlQuote(QStringLiteral("N5 never won"))));
+        QCOMPARE(voidWinners({n2}), 1);
+        QVERIFY(UpdateNameTitle(n1, sqlQuote(QStringLiteral("王丽（财务部）"))));
+        QVERIFY(UpdateNameTitle(n2, sqlQuote(QStringLiteral("N2 voided")))); // held a prize
+        QVERIFY(UpdateNameTitle(n5, sqlQuote(QStringLiteral("N5 never won"))));
         QString said;
         QVERIFY2(Verify(&said), qPrintable(said));
         const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
@@ -458,15 +458,15 @@ private slots:
     {
         QFETCH(DrawRecord::EventKind, kind);
         QFETCH(QString, text);
-        QCOMPARE(DrawRecord::EventKindText(kind), text);
-        QCOMPARE(DrawRecord::EventKindFromText(text), kind);
+        QCOMPARE(DrawRecord::eventKindText(kind), text);
+        QCOMPARE(DrawRecord::eventKindFromText(text), kind);
         QCOMPARE(DrawRecord::KindOf(QJsonObject{{"event", text}}), kind);
     }
 
     void anUnknownKindIsNoneOfThem()
     {
         for (const char *text : {"", "Stop", "stop ", "cleared"})
-            QCOMPARE(DrawRecord::EventKindFromText(QString::fromLatin1(text)), DrawRecord::EventKind::Unknown);
+            QCOMPARE(DrawRecord::eventKindFromText(QString::fromLatin1(text)), DrawRecord::EventKind::Unknown);
         QCOMPARE(DrawRecord::KindOf(QJsonObject{}), DrawRecord::EventKind::Unknown);
     }
 

@@ -16,12 +16,12 @@ private:
     TestAppFolder *folder = nullptr;
     QStringList sqlMessages;
 
-    static QString column(const QString &sql, const QString &name) { return ColumnValues(sql, name); }
+    static QString column(const QString &sql, const QString &name) { return columnValues(sql, name); }
     static void addPrize(const QString &title, int allNum, int sort)
     {
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) "
                                           "values(%1, %2, 1, '', %3)")
-                               .arg(SqlQuote(title))
+                               .arg(sqlQuote(title))
                                .arg(allNum)
                                .arg(sort),
             kDatabaseFile));
@@ -31,14 +31,14 @@ private slots:
     void init()
     {
         sqlMessages.clear();
-        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        setSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
         folder = new TestAppFolder;
         QVERIFY(folder->isValid());
     }
     void cleanup()
     {
         delete folder;
-        SetSqlMessageHandler({});
+        setSqlMessageHandler({});
     }
 
     void statementsAreSentLineByLineAsDesigned_data()
@@ -69,8 +69,8 @@ private slots:
         case 2: QVERIFY(DeleteAllPrizes()); break;
         case 3: QVERIFY(ClearAllWinners()); break;
         case 4: QVERIFY(!NameExists(title)); break;
-        case 5: QVERIFY(InsertName(SqlQuote(title))); break;
-        case 6: QVERIFY(UpdateNameTitle("7", SqlQuote(title))); break;
+        case 5: QVERIFY(InsertName(sqlQuote(title))); break;
+        case 6: QVERIFY(UpdateNameTitle("7", sqlQuote(title))); break;
         case 7: QVERIFY(DeleteName("7")); break;
         case 8: QVERIFY(DeleteAllNames()); break;
         }
@@ -87,10 +87,10 @@ private slots:
 
     void insertedParticipantHasGrowingIdAndNoPrizeOrPicture()
     {
-        QVERIFY(InsertName(SqlQuote("O'Neil")));
-        QVERIFY(InsertName(SqlQuote("张三")));
+        QVERIFY(InsertName(sqlQuote("O'Neil")));
+        QVERIFY(InsertName(sqlQuote("张三")));
         QVERIFY(DeleteName(column("select id from tb_Name where Title = '张三'", "id")));
-        QVERIFY(InsertName(SqlQuote("李四")));
+        QVERIFY(InsertName(sqlQuote("李四")));
         QCOMPARE(column("select id from tb_Name order by id", "id"), QStringLiteral("1,3"));
         QCOMPARE(column("select count(*) as n from tb_Name where PrizeID is null and PicName is null", "n"),
             QStringLiteral("2"));
@@ -120,15 +120,15 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, looked);
         QFETCH(bool, exists);
-        QVERIFY(InsertName(SqlQuote(stored)));
+        QVERIFY(InsertName(sqlQuote(stored)));
         QCOMPARE(NameExists(looked), exists);
     }
 
     void updateAndDeleteNames()
     {
-        QVERIFY(InsertName(SqlQuote("a")));
-        QVERIFY(InsertName(SqlQuote("b")));
-        QVERIFY(UpdateNameTitle("1", SqlQuote("a'2")));
+        QVERIFY(InsertName(sqlQuote("a")));
+        QVERIFY(InsertName(sqlQuote("b")));
+        QVERIFY(UpdateNameTitle("1", sqlQuote("a'2")));
         QCOMPARE(column("select Title from tb_Name order by id", "Title"), QStringLiteral("a'2,b"));
         QVERIFY(DeleteAllNames());
         QCOMPARE(column("select count(*) as n from tb_Name", "n"), QStringLiteral("0"));
@@ -139,9 +139,9 @@ private slots:
         addPrize("一等奖", 2, 1);
         addPrize("二等奖", 5, 2);
         for (const char *name : {"a", "b", "c"})
-            QVERIFY(InsertName(SqlQuote(name)));
-        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 1", " where Title = 'a'"}), kDatabaseFile));
-        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 2", " where Title <> 'a'"}), kDatabaseFile));
+            QVERIFY(InsertName(sqlQuote(name)));
+        QVERIFY(ExecuteSql(sqlText({" update tb_Name ", " set PrizeID = 1", " where Title = 'a'"}), kDatabaseFile));
+        QVERIFY(ExecuteSql(sqlText({" update tb_Name ", " set PrizeID = 2", " where Title <> 'a'"}), kDatabaseFile));
         QCOMPARE(column("select HadNum from vb_Prize_HadNum order by Sort", "HadNum"), QStringLiteral("1,2"));
         QCOMPARE(column("select Title from vb_Prize_HadNum where AllNum > HadNum order by Sort", "Title"),
             QStringLiteral("一等奖,二等奖"));
@@ -175,7 +175,7 @@ private slots:
     {
         addPrize("p1", 1, 1);
         addPrize("p2", 1, 2);
-        QVERIFY(InsertName(SqlQuote("a")));
+        QVERIFY(InsertName(sqlQuote("a")));
         QVERIFY(ExecuteSql("update tb_Name set PrizeID = 1", kDatabaseFile));
         QVERIFY(DeletePrize("1"));
         QCOMPARE(column("select Title from tb_Prize", "Title"), QStringLiteral("p2"));
@@ -191,7 +191,7 @@ private slots:
     {
         const QString path = folder->file("Data/Sample.dll");
         QString error;
-        QVERIFY2(CreateLotteryDatabase(path, true, &error), qPrintable(error));
+        QVERIFY2(createLotteryDatabase(path, true, &error), qPrintable(error));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.read(16).startsWith("SQLite format 3")); // no plain SQLite header
@@ -212,12 +212,12 @@ private slots:
         QCOMPARE(names.FieldText("titles"), QStringLiteral("200"));
         QCOMPARE(names.FieldText("winners"), QStringLiteral("0"));
 
-        CloseDatabases();
+        closeDatabases();
         const QByteArray before = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        QVERIFY(!CreateLotteryDatabase(path, false, &error));
+        QVERIFY(!createLotteryDatabase(path, false, &error));
         QVERIFY(error.contains("already exists"));
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -245,7 +245,7 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, argument);
         QFETCH(QString, message);
-        QVERIFY(InsertName(SqlQuote("keep")));
+        QVERIFY(InsertName(sqlQuote("keep")));
         QString raised;
         try {
             switch (operation) {

@@ -77,57 +77,57 @@ private slots:
         QFETCH(QString, writtenKey);
         QFETCH(QString, readKey);
         const DisplaySettings values = distinctValues();
-        WriteDisplaySettings(values);
+        writeDisplaySettings(values);
         const QString value = valuesByKey(values).value(readKey);
         const QStringList lines = configLines();
         QCOMPARE(lines.size(), 21); // [Main] and the twenty keys
         QCOMPARE(lines.first(), QStringLiteral("[Main]"));
         QCOMPARE(lines.at(line), writtenKey + QLatin1Char('=') + value);
         QCOMPARE(IniReadString(kMainSection, readKey, QStringLiteral("-"), kConfigFile), value);
-        QCOMPARE(valuesByKey(ReadDisplaySettings(kCeremonyDisplayDefaults)).value(readKey), value);
+        QCOMPARE(valuesByKey(readDisplaySettings(kCeremonyDisplayDefaults)).value(readKey), value);
     }
 
     void everyDrawOptionWrittenAndReadBack()
     {
-        WritePrizeSort("desc");
-        WriteNotAllowRepeat(false);
-        WriteHidePrizeNameAndPic(false);
+        writePrizeSort("desc");
+        writeNotAllowRepeat(false);
+        writeHidePrizeNameAndPic(false);
         QCOMPARE(configLines(), QStringList({"[Main]", "PrizeSort=desc", "NotAllowRepeat=0", "HidePrizeNameAndPic=0"}));
         for (const DrawOptions &defaults : {kCeremonyDrawDefaults, kPrizeListDrawDefaults}) {
-            const DrawOptions read = ReadDrawOptions(defaults);
+            const DrawOptions read = readDrawOptions(defaults);
             QCOMPARE(read.prizeSort, QStringLiteral("desc"));
             QVERIFY(!read.notAllowRepeat);
             QVERIFY(!read.hidePrizeNameAndPic);
         }
-        WriteNotAllowRepeat(true);
+        writeNotAllowRepeat(true);
         QVERIFY(configLines().contains("NotAllowRepeat=1"));
-        QVERIFY(ReadDrawOptions(kPrizeListDrawDefaults).notAllowRepeat);
+        QVERIFY(readDrawOptions(kPrizeListDrawDefaults).notAllowRepeat);
     }
 
     // The audience screen's masking is off unless the file says otherwise, and is written
     // on its own, not with the display keys.
     void maskWinnerInfo()
     {
-        QVERIFY(!ReadMaskWinnerInfo());
-        WriteMaskWinnerInfo(true);
+        QVERIFY(!readMaskWinnerInfo());
+        writeMaskWinnerInfo(true);
         QCOMPARE(configLines(), QStringList({"[Main]", "MaskWinnerInfo=1"}));
-        QVERIFY(ReadMaskWinnerInfo());
-        WriteDisplaySettings(distinctValues());
-        QVERIFY(ReadMaskWinnerInfo());
-        WriteMaskWinnerInfo(false);
-        QVERIFY(!ReadMaskWinnerInfo());
+        QVERIFY(readMaskWinnerInfo());
+        writeDisplaySettings(distinctValues());
+        QVERIFY(readMaskWinnerInfo());
+        writeMaskWinnerInfo(false);
+        QVERIFY(!readMaskWinnerInfo());
         QVERIFY(folder->writeFile("Data/Config.ini", "[Main]\nmaskwinnerinfo=yes\n"));
-        QVERIFY(!ReadMaskWinnerInfo());
+        QVERIFY(!readMaskWinnerInfo());
     }
 
     // With no settings file the ceremony and the settings window read the same defaults.
     void readersShareTheCeremonyDefaults()
     {
-        const DisplaySettings window = ReadDisplaySettings(kCeremonyDisplayDefaults);
+        const DisplaySettings window = readDisplaySettings(kCeremonyDisplayDefaults);
         QCOMPARE(window.mainTitle.font, QStringLiteral("Tahoma"));
         QCOMPARE(window.mainTitle.fontSize, QStringLiteral("35"));
         QCOMPARE(window.luckyFontSize, QStringLiteral("35"));
-        const DisplayLook ceremony = ReadCeremonyDisplayLook();
+        const DisplayLook ceremony = readCeremonyDisplayLook();
         QCOMPARE(ceremony.mainTitle.text, QStringLiteral("澄岚抽奖软件"));
         QCOMPARE(ceremony.mainTitle.font, QStringLiteral("Tahoma"));
         QCOMPARE(ceremony.mainTitle.fontSize, 35);
@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(ceremony.subTitle.fontColor.color, clYellow);
         QCOMPARE(ceremony.luckyFont, QStringLiteral("Tahoma"));
         QCOMPARE(ceremony.luckyFontSize, 35);
-        QCOMPARE(ReadDrawOptions(kCeremonyDrawDefaults).prizeSort, QStringLiteral("asc"));
-        QCOMPARE(ReadDrawOptions(kPrizeListDrawDefaults).prizeSort, QStringLiteral("desc"));
+        QCOMPARE(readDrawOptions(kCeremonyDrawDefaults).prizeSort, QStringLiteral("asc"));
+        QCOMPARE(readDrawOptions(kPrizeListDrawDefaults).prizeSort, QStringLiteral("desc"));
         QVERIFY(!QFile::exists(folder->file("Data/Config.ini")));
     }
 
@@ -165,7 +165,7 @@ private slots:
         settings.mainTitle.fontSize = stored;
         settings.luckyFontSize = stored;
         settings.subTitle.top = stored;
-        const DisplayLook look = ToDisplayLook(settings, kCeremonyDisplayDefaults);
+        const DisplayLook look = toDisplayLook(settings, kCeremonyDisplayDefaults);
         QTEST(look.mainTitle.fontSize, "fontSize");
         QTEST(look.luckyFontSize, "fontSize");
         QTEST(look.subTitle.top, "margin");
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, valid);
         QVERIFY(folder->writeFile("Data/Config.ini", "[Main]\nLuckyFontColor=" + stored.toUtf8() + "\n"));
-        const ColorSetting colour = ReadCeremonyDisplayLook().luckyFontColor;
+        const ColorSetting colour = readCeremonyDisplayLook().luckyFontColor;
         QCOMPARE(colour.text, stored);
         QCOMPARE(colour.valid, valid);
         if (valid)

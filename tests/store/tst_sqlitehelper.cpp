@@ -41,21 +41,21 @@ private slots:
     void init()
     {
         sqlMessages.clear();
-        SetSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
+        setSqlMessageHandler([this](const QString &text) { sqlMessages << text; });
         folder = new TestAppFolder;
         QVERIFY(folder->isValid());
     }
     void cleanup()
     {
         delete folder;
-        SetSqlMessageHandler({});
+        setSqlMessageHandler({});
     }
 
     void statementTextEndsEveryLineWithCrLf()
     {
-        QCOMPARE(SqlText({" delete from tb_Prize ", " where id =5"}),
+        QCOMPARE(sqlText({" delete from tb_Prize ", " where id =5"}),
             QStringLiteral(" delete from tb_Prize \r\n where id =5\r\n"));
-        QCOMPARE(SqlText({}), QString());
+        QCOMPARE(sqlText({}), QString());
     }
 
     void quotingAndFolding_data()
@@ -84,10 +84,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, quoted);
         QFETCH(QString, lowered);
-        QCOMPARE(SqlQuote(text), quoted);
-        QCOMPARE(AsciiLower(text), lowered);
+        QCOMPARE(sqlQuote(text), quoted);
+        QCOMPARE(asciiLower(text), lowered);
         QString back;
-        QVERIFY(SqlUnquote(quoted, &back));
+        QVERIFY(sqlUnquote(quoted, &back));
         QCOMPARE(back, text);
         // The engine reads the literal back as the very same text, NUL characters included.
         const ResultTable result = QueryTable("select " + quoted + " as t", kDatabaseFile);
@@ -107,12 +107,12 @@ private slots:
     void unquoteRefusesWhatQuoteNeverWrites()
     {
         QFETCH(QString, text);
-        QVERIFY(!SqlUnquote(text, nullptr));
+        QVERIFY(!sqlUnquote(text, nullptr));
     }
 
     void aMissingDatabaseIsReportedAndNeverCreated()
     {
-        CloseDatabases();
+        closeDatabases();
         QVERIFY(QFile::remove(folder->databasePath()));
         try {
             QueryTable("select 1", kDatabaseFile);
@@ -121,12 +121,12 @@ private slots:
             QVERIFY(error.message().contains(folder->databasePath()));
         }
         QVERIFY(!QFileInfo::exists(folder->databasePath()));
-        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains(folder->databasePath()));
-        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains("makedb"));
+        QVERIFY(missingDatabaseMessage(folder->databasePath()).contains(folder->databasePath()));
+        QVERIFY(missingDatabaseMessage(folder->databasePath()).contains("makedb"));
         // The tool is installed under this name; a plain "makedb" is another package's program.
         const QString command = QStringLiteral("\nluckydraw-makedb --sample \"") + folder->databasePath() + '"';
-        QVERIFY(MissingDatabaseMessage(folder->databasePath()).contains(command));
-        QVERIFY(NotProgramDatabaseMessage(folder->databasePath(), {QStringLiteral("tb_Prize")}).contains(command));
+        QVERIFY(missingDatabaseMessage(folder->databasePath()).contains(command));
+        QVERIFY(notProgramDatabaseMessage(folder->databasePath(), {QStringLiteral("tb_Prize")}).contains(command));
     }
 
     void anUnreadableDatabaseIsToldApart_data()
@@ -141,37 +141,37 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, key);
         QString reason;
-        QVERIFY(DatabaseReadable(&reason));
-        CloseDatabases();
+        QVERIFY(databaseReadable(&reason));
+        closeDatabases();
         const QByteArray savedKey = qgetenv("LUCKYDRAW_DB_KEY");
         if (!content.isEmpty())
             QVERIFY(folder->writeFile("Data/Data.dll", content));
         if (!key.isEmpty())
             qputenv("LUCKYDRAW_DB_KEY", key);
-        const bool readable = DatabaseReadable(&reason);
+        const bool readable = databaseReadable(&reason);
         qputenv("LUCKYDRAW_DB_KEY", savedKey);
-        CloseDatabases();
+        closeDatabases();
         QVERIFY(!readable);
         QVERIFY2(reason.contains("not a database"), qPrintable(reason));
-        const QString message = UnreadableDatabaseMessage(folder->databasePath(), reason);
+        const QString message = unreadableDatabaseMessage(folder->databasePath(), reason);
         QVERIFY(message.contains(folder->databasePath()) && message.contains("LUCKYDRAW_DB_KEY"));
     }
 
     void writabilityIsFoundByATrialWrite()
     {
         QString reason;
-        QVERIFY(DatabaseWritable(&reason));
+        QVERIFY(databaseWritable(&reason));
         // The trial leaves the connection outside any transaction: this write is kept.
         QVERIFY(ExecuteSql("insert into tb_Name(Title) values('after')", kDatabaseFile));
-        CloseDatabases();
-        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
+        closeDatabases();
+        QCOMPARE(columnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
 
         // A connection that may not write (as on a read-only file or folder) fails the trial.
         QVERIFY(ExecuteSql("pragma query_only = 1", kDatabaseFile));
-        QVERIFY(!DatabaseWritable(&reason));
+        QVERIFY(!databaseWritable(&reason));
         QVERIFY2(reason.contains("readonly"), qPrintable(reason));
         QVERIFY(ExecuteSql("pragma query_only = 0", kDatabaseFile));
-        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
+        QCOMPARE(columnValues("select Title from tb_Name", "Title"), QStringLiteral("after"));
     }
 
     void appFileJoinsTheFolderAndTheRelativePath()
@@ -182,9 +182,9 @@ private slots:
 
     void queryReadsValuesByKindAndName()
     {
-        exec(SqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
+        exec(sqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
             " values('一等奖', 3, 1, 'TV', null, 1)"}));
-        ResultTable table = QueryTable(SqlText({" select id, Title, AllNum, PicName, Sort, HadNum, 1.5 as r, ",
+        ResultTable table = QueryTable(sqlText({" select id, Title, AllNum, PicName, Sort, HadNum, 1.5 as r, ",
                                            " null as n, x'414243' as b from vb_Prize_HadNum "}),
             kDatabaseFile);
         QCOMPARE(table.Count(), 1);
@@ -225,7 +225,7 @@ private slots:
     {
         exec("insert into tb_Prize(Title, Sort) values('一等奖', 1)");
         exec("insert into tb_Name(Title, PrizeID) values('张三', 1)");
-        ResultTable table = QueryTable(SqlText({" select v.id, v.Title, n.Title as NameTitle, max(v.Sort), v.HadNum ",
+        ResultTable table = QueryTable(sqlText({" select v.id, v.Title, n.Title as NameTitle, max(v.Sort), v.HadNum ",
                                            " from vb_Prize_HadNum v left join tb_Name n on n.PrizeID = v.id "}),
             kDatabaseFile);
         QCOMPARE(table.ColumnNames(), QStringList({"id", "Title", "NameTitle", "max(v.Sort)", "HadNum"}));
@@ -235,21 +235,21 @@ private slots:
 
     void nullInAnIntegerColumnReadsAsZeroText()
     {
-        exec(SqlText({" insert into tb_Name(Title) values('a')"}));
-        ResultTable table = QueryTable(SqlText({" select PrizeID, PicName from tb_Name "}), kDatabaseFile);
+        exec(sqlText({" insert into tb_Name(Title) values('a')"}));
+        ResultTable table = QueryTable(sqlText({" select PrizeID, PicName from tb_Name "}), kDatabaseFile);
         QCOMPARE(table.FieldText("PrizeID"), QStringLiteral("0"));
         QCOMPARE(table.FieldText("PicName"), QString());
     }
 
     void readingFieldErrors()
     {
-        ResultTable empty = QueryTable(SqlText({" select Title from tb_Name "}), kDatabaseFile);
+        ResultTable empty = QueryTable(sqlText({" select Title from tb_Name "}), kDatabaseFile);
         QCOMPARE(empty.Count(), 0);
         QVERIFY(empty.AtEnd());
         QCOMPARE(raisedBy([&] { empty.FieldText("Title"); }), QStringLiteral("Field Title Not found. Empty dataset"));
 
-        exec(SqlText({" insert into tb_Name(Title) values('a')"}));
-        ResultTable one = QueryTable(SqlText({" select Title from tb_Name "}), kDatabaseFile);
+        exec(sqlText({" insert into tb_Name(Title) values('a')"}));
+        ResultTable one = QueryTable(sqlText({" select Title from tb_Name "}), kDatabaseFile);
         QCOMPARE(raisedBy([&] { one.FieldText("Nope"); }), QStringLiteral("Field not found in dataset: Nope"));
     }
 
@@ -257,7 +257,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        const QString missing = SqlText({" select * from tb_Missing "});
+        const QString missing = sqlText({" select * from tb_Missing "});
         QTest::newRow("does not compile")
             << missing
             << QStringLiteral(
@@ -265,7 +265,7 @@ private slots:
                    .arg(missing);
         QTest::newRow("no statement") << QStringLiteral("  -- nothing\r\n")
                                       << QStringLiteral("Could not prepare SQL statement");
-        const QString overflow = SqlText({" select abs(-9223372036854775807 - 1) as a "});
+        const QString overflow = sqlText({" select abs(-9223372036854775807 - 1) as a "});
         QTest::newRow("fails while fetching")
             << overflow
             << QStringLiteral(
@@ -281,7 +281,7 @@ private slots:
 
     void executeSqlShowsFailuresAndReturnsFalse()
     {
-        const QString sql = SqlText({" update tb_Missing set x = 1 "});
+        const QString sql = sqlText({" update tb_Missing set x = 1 "});
         QVERIFY(!ExecuteSql(sql, kDatabaseFile));
         QCOMPARE(sqlMessages.size(), 1);
         QCOMPARE(sqlMessages.first(),
@@ -290,7 +290,7 @@ private slots:
                 .arg(sql));
 
         sqlMessages.clear();
-        const QString violating = SqlText({" insert into tb_Name(Title) values(null) "});
+        const QString violating = sqlText({" insert into tb_Name(Title) values(null) "});
         QVERIFY(!ExecuteSql(violating, kDatabaseFile));
         QCOMPARE(sqlMessages.size(), 1);
         QVERIFY2(sqlMessages.first().startsWith(
@@ -301,19 +301,19 @@ private slots:
     void lockedDatabaseFailsInOrder()
     {
         exec("insert into tb_Name(Title) values('a')");
-        DatabaseConnection::SetBusyTimeoutMs(50);
+        DatabaseConnection::setBusyTimeoutMs(50);
         // Another connection holds the file locked longer than the program waits.
         OtherConnection other(folder->databasePath());
         QVERIFY(other.holdExclusive());
 
         const QString query = QStringLiteral("select Title from tb_Name");
         const QString raised = raisedBy([&] { QueryTable(query, kDatabaseFile); });
-        const QString update = SqlText({" update tb_Name set Title = 'b' "});
+        const QString update = sqlText({" update tb_Name set Title = 'b' "});
         const bool updated = ExecuteSql(update, kDatabaseFile);
         other.release();
 
         // The operator reads first, in Chinese, that another program holds the file.
-        const QString busy = BusyExplanation() + QStringLiteral("\r\r");
+        const QString busy = busyExplanation() + QStringLiteral("\r\r");
         QVERIFY(busy.contains(QStringLiteral("正被其他程序使用")));
         QCOMPARE(raised, busy + QStringLiteral("Could not prepare SQL statement"));
         QVERIFY(!updated);
@@ -323,7 +323,7 @@ private slots:
                                  "database is locked")
                       .arg(update)});
         // Once the lock is gone, the same connection goes on working.
-        QCOMPARE(ColumnValues(query, "Title"), QStringLiteral("a"));
+        QCOMPARE(columnValues(query, "Title"), QStringLiteral("a"));
     }
 
     // Another program reading or writing the file for a while: the program waits for it
@@ -345,7 +345,7 @@ private slots:
         QFETCH(bool, exclusive);
         QFETCH(int, heldMs);
         QFETCH(bool, inTransaction);
-        DatabaseConnection::SetBusyTimeoutMs(400);
+        DatabaseConnection::setBusyTimeoutMs(400);
         OtherConnection other(folder->databasePath());
         QVERIFY(exclusive ? other.holdExclusive() : other.holdRead());
         other.releaseAfter(std::chrono::milliseconds(heldMs));
@@ -358,12 +358,12 @@ private slots:
             exec(insert);
         }
         QVERIFY(sqlMessages.isEmpty());
-        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("等到了"));
+        QCOMPARE(columnValues("select Title from tb_Name", "Title"), QStringLiteral("等到了"));
     }
 
     void commitStillBusyAfterItsRetryLeavesNothingHalfWritten()
     {
-        DatabaseConnection::SetBusyTimeoutMs(40);
+        DatabaseConnection::setBusyTimeoutMs(40);
         OtherConnection other(folder->databasePath());
         QVERIFY(other.holdRead());
         const QString raised = raisedBy([&] {
@@ -373,11 +373,11 @@ private slots:
             transaction.Commit();
         });
         other.release();
-        QVERIFY2(raised.startsWith(BusyExplanation()) && raised.contains("commit"), qPrintable(raised));
-        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QString());
+        QVERIFY2(raised.startsWith(busyExplanation()) && raised.contains("commit"), qPrintable(raised));
+        QCOMPARE(columnValues("select Title from tb_Name", "Title"), QString());
         // The connection is free again for the next action.
         exec("insert into tb_Name(Title) values('三')");
-        QCOMPARE(ColumnValues("select Title from tb_Name", "Title"), QStringLiteral("三"));
+        QCOMPARE(columnValues("select Title from tb_Name", "Title"), QStringLiteral("三"));
     }
 
     void executeSqlRunsOnlyTheFirstStatement()
@@ -389,14 +389,14 @@ private slots:
 
     void statementChangingNoRowSucceeds()
     {
-        QVERIFY(ExecuteSql(SqlText({" delete from tb_Name ", " where id =42"}), kDatabaseFile));
+        QVERIFY(ExecuteSql(sqlText({" delete from tb_Name ", " where id =42"}), kDatabaseFile));
         QVERIFY(sqlMessages.isEmpty());
     }
 
     void everyReadSeesEveryEarlierWrite()
     {
         for (int i = 1; i <= 3; ++i) {
-            exec(SqlText({" insert into tb_Name(Title) ", QStringLiteral(" values('n%1')").arg(i)}));
+            exec(sqlText({" insert into tb_Name(Title) ", QStringLiteral(" values('n%1')").arg(i)}));
             QCOMPARE(QueryTable("select id from tb_Name", kDatabaseFile).Count(), i);
         }
     }
@@ -431,13 +431,13 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, key);
         if (!content.isEmpty()) {
-            CloseDatabases();
+            closeDatabases();
             QFile::remove(folder->databasePath());
             QVERIFY(folder->writeFile("Data/Data.dll", content));
         }
-        CloseDatabases();
+        closeDatabases();
         qputenv("LUCKYDRAW_DB_KEY", key);
-        const QString sql = SqlText({" select Title from tb_Name "});
+        const QString sql = sqlText({" select Title from tb_Name "});
         const QString raised = raisedBy([&] { QueryTable(sql, kDatabaseFile); });
         const bool executed = ExecuteSql(sql, kDatabaseFile);
         qputenv("LUCKYDRAW_DB_KEY", QByteArray());
@@ -478,7 +478,7 @@ private slots:
         QFETCH(QString, looked);
         QFETCH(bool, ignoreCase);
         QFETCH(bool, found);
-        exec(SqlText({" insert into tb_Name(Title) ", " values(" + SqlQuote(stored) + ")"}));
+        exec(sqlText({" insert into tb_Name(Title) ", " values(" + sqlQuote(stored) + ")"}));
         QCOMPARE(FieldValueExists("tb_Name", "Title", looked, ignoreCase), found);
     }
 
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(!moved);
         QCOMPARE(sqlMessages.size(), 1);
         QVERIFY(sqlMessages.first().contains("stuck"));
-        QCOMPARE(ColumnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,2,3"));
+        QCOMPARE(columnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,2,3"));
     }
 
     void moveWithoutANeighbourStillMovesTheRow()
@@ -577,7 +577,7 @@ private slots:
         exec("insert into tb_Prize(Title, Sort) values('a', 1)");
         exec("insert into tb_Prize(Title, Sort) values('b', 5)");
         MoveSortUp("tb_Prize", "Sort", "2", "5"); // no row holds 4
-        QCOMPARE(ColumnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,4"));
+        QCOMPARE(columnValues("select Sort from tb_Prize order by id", "Sort"), QStringLiteral("1,4"));
     }
 
     void transactionCommitsWholeOrNothing()
@@ -600,7 +600,7 @@ private slots:
     {
         for (int i = 0; i < 5; ++i)
             exec(QStringLiteral("insert into tb_Name(Title) values('t%1')").arg(i));
-        const QStringList titles = QueryTextColumn("select Title from tb_Name order by id");
+        const QStringList titles = queryTextColumn("select Title from tb_Name order by id");
         QCOMPARE(titles, QStringList({"t0", "t1", "t2", "t3", "t4"}));
     }
 
@@ -608,11 +608,11 @@ private slots:
     // NULL as "" or "0", an expression typed by its first row, names without ASCII case.
     void rowTextsReadLikeTheFetchedResult()
     {
-        exec(SqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
+        exec(sqlText({" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) ",
             " values('一等奖', 3, 1, 'TV', null, 1), ('', -42, 2, 'x', 'p.png', 2), ",
             " ('😀 \uFFFF', 9223372036854775807, 3, '', null, 3)"}));
         exec(QStringLiteral("update tb_Prize set Title = 'a' || char(65535) || char(55357) where Sort = 3"));
-        const QString sql = SqlText({" select id, Title, AllNum, PicName, Sort, HadNum, Sort * 1.5 as r, ",
+        const QString sql = sqlText({" select id, Title, AllNum, PicName, Sort, HadNum, Sort * 1.5 as r, ",
             " case when Sort = 1 then null else Sort end as n, ",
             " case when Sort = 2 then null else x'41c3a9' end as b from vb_Prize_HadNum order by Sort "});
         const QStringList names = {"ID", "title", "AllNum", "picname", "Sort", "HadNum", "r", "n", "b"};
@@ -625,7 +625,7 @@ private slots:
             fetched << row;
         }
         QList<QStringList> stepped;
-        QueryRowTexts(sql, names, [&](const QStringView *fields) {
+        queryRowTexts(sql, names, [&](const QStringView *fields) {
             QStringList row;
             for (int i = 0; i < names.size(); ++i)
                 row << fields[i].toString();
@@ -636,14 +636,14 @@ private slots:
         QCOMPARE(stepped[1][2], QStringLiteral("-42"));
         QCOMPARE(stepped[0][7], QString()); // typed from a first value that is NULL
 
-        QCOMPARE(raisedBy([&] { QueryRowTexts(sql, {"nope"}, [](const QStringView *) {}); }),
+        QCOMPARE(raisedBy([&] { queryRowTexts(sql, {"nope"}, [](const QStringView *) {}); }),
             QStringLiteral("Field not found in dataset: nope"));
         bool called = false;
-        QueryRowTexts("select Title from tb_Prize where 0", {"Title"},
+        queryRowTexts("select Title from tb_Prize where 0", {"Title"},
             [&](const QStringView *) { called = true; });
         QVERIFY(!called);
         QVERIFY(raisedBy([] {
-            QueryRowTexts("select * from nowhere", {}, [](const QStringView *) {});
+            queryRowTexts("select * from nowhere", {}, [](const QStringView *) {});
         }).contains("no such table: nowhere"));
     }
 
@@ -652,7 +652,7 @@ private slots:
         char16_t buffer[24];
         for (qint64 number : {qint64(0), qint64(7), qint64(-7), qint64(1000000), std::numeric_limits<qint64>::max(),
                  std::numeric_limits<qint64>::min()})
-            QCOMPARE(DecimalText(number, buffer).toString(), QString::number(number));
+            QCOMPARE(decimalText(number, buffer).toString(), QString::number(number));
     }
 
     // The program's connections are opened without the engine's per-connection lock, so a
@@ -671,17 +671,17 @@ private slots:
     // connection; reads leave it as it was.
     void dataStampFollowsEveryWrite()
     {
-        const DatabaseConnection::DataStamp first = StoredDataStamp();
-        QCOMPARE(StoredDataStamp(), first);
+        const DatabaseConnection::DataStamp first = storedDataStamp();
+        QCOMPARE(storedDataStamp(), first);
         QueryTable("select count(*) from tb_Name", kDatabaseFile);
-        QCOMPARE(StoredDataStamp(), first);
+        QCOMPARE(storedDataStamp(), first);
         exec("update tb_Name set PrizeID = null where 0");
-        QCOMPARE(StoredDataStamp(), first); // no row written
+        QCOMPARE(storedDataStamp(), first); // no row written
         exec("insert into tb_Name(Title) values('a')");
-        const DatabaseConnection::DataStamp second = StoredDataStamp();
+        const DatabaseConnection::DataStamp second = storedDataStamp();
         QVERIFY(second != first);
-        CloseDatabases();
-        QVERIFY(StoredDataStamp() != second);
+        closeDatabases();
+        QVERIFY(storedDataStamp() != second);
         QVERIFY(DatabaseConnection::DataStamp() != DatabaseConnection::DataStamp());
     }
 
@@ -700,7 +700,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(QString, description);
-        QCOMPARE(SqliteCodeDescription(code), description);
+        QCOMPARE(sqliteCodeDescription(code), description);
     }
 
     // A bound value reaches the statement as it is, whatever it holds: it cannot end the
@@ -721,27 +721,27 @@ private slots:
     void boundValuesAreStoredAsTheyAre()
     {
         QFETCH(QVariant, value);
-        QTEST(QueryBound("select typeof(?1) || ':' || ifnull(?1, '')", {value}).FieldText(0), "bound");
+        QTEST(queryBound("select typeof(?1) || ':' || ifnull(?1, '')", {value}).FieldText(0), "bound");
         // Stored in a text column, it reads back the same, and nothing else was touched.
         exec("insert into tb_Name(Title) values('kept')");
-        QVERIFY(ExecuteBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}));
+        QVERIFY(executeBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}));
         QVERIFY(sqlMessages.isEmpty());
-        const ResultTable row = QueryBound("select PicName from tb_Name where Title = ?", {QStringLiteral("bound")});
+        const ResultTable row = queryBound("select PicName from tb_Name where Title = ?", {QStringLiteral("bound")});
         QCOMPARE(row.Count(), 1);
         QCOMPARE(row.FieldText(0), value.toString());
-        QCOMPARE(QueryBound("select count(*) from tb_Name").FieldInteger(0), 2);
+        QCOMPARE(queryBound("select count(*) from tb_Name").FieldInteger(0), 2);
     }
 
     void boundValueErrors()
     {
         // A value of a kind the store never binds is refused before the statement runs.
-        QCOMPARE(raisedBy([] { QueryBound("select ?", {QVariant(1.5)}); }),
+        QCOMPARE(raisedBy([] { queryBound("select ?", {QVariant(1.5)}); }),
             QStringLiteral("Unsupported value type for SQL statement: double"));
         // More values than placeholders: the engine's range error, as a failed statement.
-        QVERIFY(!ExecuteBound("insert into tb_Name(Title) values(?)", {QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!executeBound("insert into tb_Name(Title) values(?)", {QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(sqlMessages.size(), 1);
         QVERIFY(sqlMessages.first().contains("column index out of range"));
-        QCOMPARE(QueryBound("select count(*) from tb_Name").FieldInteger(0), 0);
+        QCOMPARE(queryBound("select count(*) from tb_Name").FieldInteger(0), 0);
     }
 };
 

@@ -34,8 +34,8 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, trimmed);
-        QCOMPARE(TrimLowCodes(line), trimmed);
-        QCOMPARE(TrimLowCodesView(line).toString(), trimmed);
+        QCOMPARE(trimLowCodes(line), trimmed);
+        QCOMPARE(trimLowCodesView(line).toString(), trimmed);
     }
 };
 

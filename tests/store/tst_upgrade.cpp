@@ -17,9 +17,9 @@ int Number(const QString &sql)
 }
 
 // Replaces the folder's fresh database by one laid down with the first version's schema.
-bool MakeFirstVersionDatabase(const TestAppFolder &folder)
+bool makeFirstVersionDatabase(const TestAppFolder &folder)
 {
-    CloseDatabases();
+    closeDatabases();
     QFile schemaFile(QFINDTESTDATA("data/schema_first_version.sql"));
     if (!QFile::remove(folder.databasePath()) || !schemaFile.open(QIODevice::ReadOnly))
         return false;
@@ -44,7 +44,7 @@ private slots:
     {
         TestAppFolder folder;
         QVERIFY(folder.isValid());
-        QVERIFY(MakeFirstVersionDatabase(folder));
+        QVERIFY(makeFirstVersionDatabase(folder));
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
             SQLITE_OK);
@@ -58,15 +58,15 @@ private slots:
         sqlite3_close(db);
         QCOMPARE(Number("select count(*) from sqlite_master where name = 'tb_Void'"), 0);
 
-        UpgradeDatabase();
-        UpgradeDatabase(); // a second start changes nothing
+        upgradeDatabase();
+        upgradeDatabase(); // a second start changes nothing
         QCOMPARE(Number("select count(*) from sqlite_master where name in ('tb_Void', 'tb_RecordMark')"), 2);
-        QCOMPARE(ColumnValues("select Title from tb_Name order by id", "Title"), QStringLiteral("甲,乙"));
-        QCOMPARE(ColumnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("1"));
+        QCOMPARE(columnValues("select Title from tb_Name order by id", "Title"), QStringLiteral("甲,乙"));
+        QCOMPARE(columnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("1"));
         // The new operations work on it.
-        QCOMPARE(VoidWinners({QStringLiteral("2")}), 1);
-        QCOMPARE(ColumnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("0"));
-        QCOMPARE(ColumnValues("select Title from tb_Void", "Title"), QStringLiteral("乙"));
+        QCOMPARE(voidWinners({QStringLiteral("2")}), 1);
+        QCOMPARE(columnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("0"));
+        QCOMPARE(columnValues("select Title from tb_Void", "Title"), QStringLiteral("乙"));
     }
 
     // The schema of a new database (assets/schema.sql through makedb) and that of a first
@@ -94,8 +94,8 @@ private slots:
         }
         TestAppFolder folder;
         QVERIFY(folder.isValid());
-        QVERIFY(MakeFirstVersionDatabase(folder));
-        UpgradeDatabase();
+        QVERIFY(makeFirstVersionDatabase(folder));
+        upgradeDatabase();
         QCOMPARE(schemaOf(), fresh);
         QVERIFY(fresh.join('\n').contains("table tb_void"));
         QVERIFY(fresh.join('\n').contains("table tb_recordmark"));
@@ -111,31 +111,31 @@ private slots:
             ExecuteSql("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, Sort) values('一等奖', 3, 3, '', 1)",
                 kDatabaseFile));
         for (const char *title : {"甲", "乙", "丙", "丁"})
-            QVERIFY(InsertName(SqlQuote(QString::fromUtf8(title))));
+            QVERIFY(InsertName(sqlQuote(QString::fromUtf8(title))));
         QVERIFY(ExecuteSql("update tb_Name set PrizeID = 1 where id <= 3", kDatabaseFile));
-        QCOMPARE(VoidWinners({QStringLiteral("2")}), 1);
+        QCOMPARE(voidWinners({QStringLiteral("2")}), 1);
 
-        const ResultTable plan = QueryTable(SqlText({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ",
+        const ResultTable plan = QueryTable(sqlText({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ",
                                                 " order by Sort asc", " limit 1 "}),
             kDatabaseFile);
         QCOMPARE(plan.Count(), 1);
         QCOMPARE(plan.FieldText(QStringLiteral("HadNum")), QStringLiteral("2"));
         // The earlier program knows nothing of voids: to it the voided is a participant without a prize.
-        QCOMPARE(QueryTable(SqlText({" select * ", " from tb_Name ", " where PrizeID is null or PrizeID = '' ",
+        QCOMPARE(QueryTable(sqlText({" select * ", " from tb_Name ", " where PrizeID is null or PrizeID = '' ",
                                 " order by random() "}),
                      kDatabaseFile)
                      .Count(),
             2);
-        QCOMPARE(QueryTable(SqlText({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle ",
+        QCOMPARE(QueryTable(sqlText({" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle ",
                                 " from tb_Name n ", " left join tb_Prize p on n.PrizeID = p.id ",
                                 " where n.PrizeID is not null ", " order by p.id asc "}),
                      kDatabaseFile)
                      .Count(),
             2);
-        QCOMPARE(ColumnValues(SqlText({" select Title ", " from tb_Name ", " where PrizeID =1"}), "Title"),
+        QCOMPARE(columnValues(sqlText({" select Title ", " from tb_Name ", " where PrizeID =1"}), "Title"),
             QStringLiteral("甲,丙"));
-        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = 1", " where Title ='丁'"}), kDatabaseFile));
-        QVERIFY(ExecuteSql(SqlText({" update tb_Name ", " set PrizeID = null "}), kDatabaseFile));
+        QVERIFY(ExecuteSql(sqlText({" update tb_Name ", " set PrizeID = 1", " where Title ='丁'"}), kDatabaseFile));
+        QVERIFY(ExecuteSql(sqlText({" update tb_Name ", " set PrizeID = null "}), kDatabaseFile));
         QCOMPARE(Number("select count(*) from tb_Name where PrizeID is not null"), 0);
     }
 };

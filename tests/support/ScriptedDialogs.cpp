@@ -4,14 +4,14 @@
 
 ScriptedDialogs::ScriptedDialogs()
 {
-    Dialogs::SetBackend(this);
-    SetSqlMessageHandler([](const QString &text) { Dialogs::ShowPlainMessage(text); });
+    Dialogs::setBackend(this);
+    setSqlMessageHandler([](const QString &text) { Dialogs::ShowPlainMessage(text); });
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    Dialogs::SetBackend(nullptr);
-    SetSqlMessageHandler({});
+    Dialogs::setBackend(nullptr);
+    setSqlMessageHandler({});
 }
 
 QStringList ScriptedDialogs::texts(Kind kind) const

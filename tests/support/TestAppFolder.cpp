@@ -18,7 +18,7 @@ QString templateDatabase()
     if (path.isEmpty() && holder.isValid()) {
         QString error;
         const QString candidate = holder.filePath(QStringLiteral("Data.dll"));
-        if (CreateLotteryDatabase(candidate, false, &error))
+        if (createLotteryDatabase(candidate, false, &error))
             path = candidate;
         else
             qWarning("cannot create the test database: %s", qPrintable(error));
@@ -33,15 +33,15 @@ TestAppFolder::TestAppFolder()
     valid = dir.isValid() && !source.isEmpty() && QDir(dir.path()).mkpath(QStringLiteral("Data"))
         && QFile::copy(source, databasePath());
     QFile(databasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    SetAppFolder(dir.path());
+    setAppFolder(dir.path());
 }
 
 TestAppFolder::~TestAppFolder()
 {
-    CloseDatabases();
+    closeDatabases();
     // A test that shortened the wait for a busy file leaves the program's default behind.
-    DatabaseConnection::SetBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
-    SetAppFolder(QString());
+    DatabaseConnection::setBusyTimeoutMs(DatabaseConnection::kDefaultBusyTimeoutMs);
+    setAppFolder(QString());
 }
 
 QString TestAppFolder::path() const
@@ -62,7 +62,7 @@ bool TestAppFolder::writeFile(const QString &relative, const QByteArray &bytes) 
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
-QString ColumnValues(const QString &sql, const QString &columnName)
+QString columnValues(const QString &sql, const QString &columnName)
 {
     QStringList values;
     for (ResultTable table = QueryTable(sql, kDatabaseFile); !table.AtEnd(); table.Next())

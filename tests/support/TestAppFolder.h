@@ -25,4 +25,4 @@ private:
 
 // One column of every row of a query, joined with commas ("1,2,3"): a compact way for tests
 // to compare what the database holds.
-QString ColumnValues(const QString &sql, const QString &columnName);
+QString columnValues(const QString &sql, const QString &columnName);

@@ -5,7 +5,7 @@
 
 WindowTestFixture::WindowTestFixture()
 {
-    InstallSqlMessageBox(); // a failed statement shows up as a plain message
+    installSqlMessageBox(); // a failed statement shows up as a plain message
 }
 
 WindowTestFixture::~WindowTestFixture() = default;
@@ -23,28 +23,28 @@ QString WindowTestFixture::unansweredReport() const
 QString WindowTestFixture::AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &picName)
 {
     const QString sql = QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(")
-        + SqlQuote(title) + QLatin1Char(',') + QString::number(allNum) + QLatin1Char(',') + QString::number(perNum)
-        + QLatin1Char(',') + SqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',')
-        + (picName.isNull() ? QStringLiteral("null") : SqlQuote(picName)) + QLatin1Char(',') + QString::number(sort)
+        + sqlQuote(title) + QLatin1Char(',') + QString::number(allNum) + QLatin1Char(',') + QString::number(perNum)
+        + QLatin1Char(',') + sqlQuote(title + QStringLiteral("礼品")) + QLatin1Char(',')
+        + (picName.isNull() ? QStringLiteral("null") : sqlQuote(picName)) + QLatin1Char(',') + QString::number(sort)
         + QLatin1Char(')');
     if (!ExecuteSql(sql, kDatabaseFile))
         return QString();
-    return ColumnValues(QStringLiteral("select max(id) as id from tb_Prize"), QStringLiteral("id"));
+    return columnValues(QStringLiteral("select max(id) as id from tb_Prize"), QStringLiteral("id"));
 }
 
-bool WindowTestFixture::AddNames(const QStringList &titles)
+bool WindowTestFixture::addNames(const QStringList &titles)
 {
-    return AddWinners(titles, QString());
+    return addWinners(titles, QString());
 }
 
-bool WindowTestFixture::AddWinners(const QStringList &titles, const QString &prizeId)
+bool WindowTestFixture::addWinners(const QStringList &titles, const QString &prizeId)
 {
-    const QString prize = prizeId.isEmpty() ? QStringLiteral("null") : RequireInteger(prizeId);
+    const QString prize = prizeId.isEmpty() ? QStringLiteral("null") : requireInteger(prizeId);
     SqlTransaction transaction;
     bool stored = true;
     for (const QString &title : titles)
         stored = stored
-            && ExecuteSql(QStringLiteral("insert into tb_Name(Title, PrizeID) values(") + SqlQuote(title)
+            && ExecuteSql(QStringLiteral("insert into tb_Name(Title, PrizeID) values(") + sqlQuote(title)
                     + QLatin1Char(',') + prize + QLatin1Char(')'),
                 kDatabaseFile);
     if (!stored)
@@ -55,8 +55,8 @@ bool WindowTestFixture::AddWinners(const QStringList &titles, const QString &pri
 
 bool WindowTestFixture::MakeWinner(const QString &title, const QString &prizeId)
 {
-    return ExecuteSql(QStringLiteral("update tb_Name set PrizeID = ") + RequireInteger(prizeId)
-            + QStringLiteral(" where Title = ") + SqlQuote(title),
+    return ExecuteSql(QStringLiteral("update tb_Name set PrizeID = ") + requireInteger(prizeId)
+            + QStringLiteral(" where Title = ") + sqlQuote(title),
         kDatabaseFile);
 }
 

@@ -28,8 +28,8 @@ public:
     // AddPrize gives the new prize's id ("" when it failed); its article is the title + "礼品",
     // its picture none unless named.
     static QString AddPrize(const QString &title, int allNum, int perNum, int sort, const QString &picName = QString());
-    static bool AddNames(const QStringList &titles); // one transaction
-    static bool AddWinners(const QStringList &titles, const QString &prizeId); // names holding the prize
+    static bool addNames(const QStringList &titles); // one transaction
+    static bool addWinners(const QStringList &titles, const QString &prizeId); // names holding the prize
     static bool MakeWinner(const QString &title, const QString &prizeId);
     static QStringList StoredTitles(); // every participant's title in order of entry
 };

@@ -6,7 +6,7 @@
 
 // Fills a grid as the list windows do (Clear, BeginUpdate, AddRows, SetCell, EndUpdate):
 // each row gives the texts of cells 0, 1, 2 ...
-inline void FillGrid(TVirtualTreeAdapter &adapter, const QList<QStringList> &rows)
+inline void fillGrid(TVirtualTreeAdapter &adapter, const QList<QStringList> &rows)
 {
     adapter.Clear();
     adapter.BeginUpdate();

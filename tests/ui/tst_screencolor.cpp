@@ -24,17 +24,17 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QColor, expected);
-        QCOMPARE(ToQColor(ColorFromString(name, clBlack)), expected);
+        QCOMPARE(toQColor(colorFromString(name, clBlack)), expected);
     }
 
     void systemAndSpecialColours()
     {
         const QPalette palette = QGuiApplication::palette();
-        QCOMPARE(ToQColor(ColorFromString("clWindow", clBlack)), palette.color(QPalette::Base));
-        QCOMPARE(ToQColor(ColorFromString("clBtnText", clBlack)), palette.color(QPalette::ButtonText));
-        QCOMPARE(ToQColor(ColorFromString("clHighlight", clBlack)), palette.color(QPalette::Highlight));
-        QCOMPARE(ToQColor(clNone).alpha(), 0);
-        QCOMPARE(ToQColor(clDefault, QColor(Qt::yellow)), QColor(Qt::yellow));
+        QCOMPARE(toQColor(colorFromString("clWindow", clBlack)), palette.color(QPalette::Base));
+        QCOMPARE(toQColor(colorFromString("clBtnText", clBlack)), palette.color(QPalette::ButtonText));
+        QCOMPARE(toQColor(colorFromString("clHighlight", clBlack)), palette.color(QPalette::Highlight));
+        QCOMPARE(toQColor(clNone).alpha(), 0);
+        QCOMPARE(toQColor(clDefault, QColor(Qt::yellow)), QColor(Qt::yellow));
     }
 };
 

@@ -47,7 +47,7 @@ class TestStartupChecks : public QObject
         QString executable() const { return dir.filePath(QStringLiteral("luckydraw")); }
         QString dataFolder() const { return dir.filePath(QStringLiteral("Data")); }
         QString databasePath() const { return dir.filePath(QStringLiteral("Data/Data.dll")); }
-        QString lockPath() const { return QDir(dataFolder()).filePath(DataFolderLock::LockFileName()); }
+        QString lockPath() const { return QDir(dataFolder()).filePath(DataFolderLock::lockFileName()); }
         // Every file of the data folder with a digest of its bytes.
         QStringList dataState() const
         {
@@ -106,7 +106,7 @@ private slots:
         qputenv("WAYLAND_DISPLAY", wayland);
         char name[] = "luckydraw", option[] = "-platform", value[] = "xcb";
         char *argv[] = {name, option, value, nullptr};
-        const bool found = WindowSystemReachable(argument ? 3 : 1, argv);
+        const bool found = windowSystemReachable(argument ? 3 : 1, argv);
         qputenv("QT_QPA_PLATFORM", saved[0]);
         qputenv("DISPLAY", saved[1]);
         qputenv("WAYLAND_DISPLAY", saved[2]);
@@ -218,7 +218,7 @@ private slots:
     // Qt's own buttons and dialogs speak Chinese like the rest of the program.
     void qtsOwnTextsAreChinese()
     {
-        QVERIFY(InstallQtChineseTranslations(*QCoreApplication::instance()));
+        QVERIFY(installQtChineseTranslations(*QCoreApplication::instance()));
         QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes").contains(QStringLiteral("是")));
         QVERIFY(QCoreApplication::translate("QPlatformTheme", "OK").contains(QStringLiteral("确定")));
         for (const char *english : {"Look in:", "File &name:", "Save As", "Files of type:"}) {

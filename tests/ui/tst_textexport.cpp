@@ -55,7 +55,7 @@ private:
         adapter->AddColumn(QStringLiteral("中奖奖项"), 150, true);
         adapter->AddColumn(QStringLiteral("备注"), 50, false);
         adapter->EndUpdate();
-        FillGrid(*adapter, rows);
+        fillGrid(*adapter, rows);
     }
     QString path(const QString &name) const { return dir->filePath(name); }
     static QByteArray readAll(const QString &file)
@@ -103,7 +103,7 @@ private slots:
         for (const QAbstractItemModel *model : models) {
             QByteArray bytes;
             QString error;
-            QVERIFY2(GridExportBytes(*model, {0, 2, 3}, ExportFormat::Xlsx, &bytes, &error), qPrintable(error));
+            QVERIFY2(gridExportBytes(*model, {0, 2, 3}, ExportFormat::Xlsx, &bytes, &error), qPrintable(error));
             TextRows read;
             FileProblem problem = FileProblem::Damaged;
             QVERIFY(readXlsx(bytes, &read, &problem));

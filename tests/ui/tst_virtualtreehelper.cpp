@@ -21,7 +21,7 @@ private:
     TVirtualTreeAdapter *adapter = nullptr;
 
     // Columns "A", "B", "C"; each row gives the texts of cells 0, 1, 2.
-    void fill(const QList<QStringList> &rows) { FillGrid(*adapter, rows); }
+    void fill(const QList<QStringList> &rows) { fillGrid(*adapter, rows); }
     QStringList column(int c) const
     {
         QStringList texts;
@@ -164,9 +164,9 @@ private slots:
                 const int order = CompareNodes(rows[size_t(a)], rows[size_t(b)], 5);
                 return descending ? order > 0 : order < 0;
             });
-            QCOMPARE(SortedRowOrder(pointers, 5, descending), reference);
+            QCOMPARE(sortedRowOrder(pointers, 5, descending), reference);
         }
-        const std::vector<int> unchanged = SortedRowOrder(pointers, -1, true);
+        const std::vector<int> unchanged = sortedRowOrder(pointers, -1, true);
         QVERIFY(std::is_sorted(unchanged.begin(), unchanged.end()));
     }
 
@@ -198,7 +198,7 @@ private slots:
             if (write % 97 == 0) {
                 for (int i = 0; i < TGridData::kCellCount; ++i) {
                     QCOMPARE(row.Cell(i), expected[i]);
-                    QCOMPARE(row.CellView(i), QStringView(expected[i]));
+                    QCOMPARE(row.cellView(i), QStringView(expected[i]));
                 }
             }
         }
@@ -216,19 +216,19 @@ private slots:
     {
         TGridData row;
         row.SetCell(9, "old");
-        row.SetCells({u"1", QStringView(), u"标题", QStringView(), QStringView()});
+        row.setCells({u"1", QStringView(), u"标题", QStringView(), QStringView()});
         QCOMPARE(row.Cell(0), QStringLiteral("1"));
         QVERIFY(row.Cell(1).isNull());
         QCOMPARE(row.Cell(2), QStringLiteral("标题"));
         QVERIFY(row.Cell(9).isNull()); // every later cell is empty
-        QCOMPARE(row.StoredCells(), 3); // empty cells at the end are not held
-        row.SetCells({});
-        QCOMPARE(row.StoredCells(), 0);
+        QCOMPARE(row.storedCells(), 3); // empty cells at the end are not held
+        row.setCells({});
+        QCOMPARE(row.storedCells(), 0);
         QVERIFY(row.Cell(0).isNull());
         // Texts past 65,535 code units in all still find their cells.
         const QString big(70000, QChar(u'x'));
-        row.SetCells({big, u"after", big});
-        QCOMPARE(row.CellView(0).size(), 70000);
+        row.setCells({big, u"after", big});
+        QCOMPARE(row.cellView(0).size(), 70000);
         QCOMPARE(row.Cell(1), QStringLiteral("after"));
         QCOMPARE(row.Cell(2), big);
         row.SetCell(1, QString());
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(row.Cell(1).isNull());
     }
 
-    // SetRows gives the same grid as Clear, AddRows and SetCell of every cell.
+    // setRows gives the same grid as Clear, AddRows and SetCell of every cell.
     void setRowsFillsLikeAddRowsAndSetCell()
     {
         fill({{"x", "y", "z"}});
@@ -244,9 +244,9 @@ private slots:
         grid->selectionModel()->select(grid->model()->index(0, 0), QItemSelectionModel::Select);
         const quint64 before = adapter->Model()->ChangeCount();
         std::vector<TGridData> rows(3);
-        rows[0].SetCells({u"1", u"a"});
-        rows[2].SetCells({u"3", QStringView(), u"c"});
-        adapter->SetRows(std::move(rows));
+        rows[0].setCells({u"1", u"a"});
+        rows[2].setCells({u"3", QStringView(), u"c"});
+        adapter->setRows(std::move(rows));
         QVERIFY(adapter->Model()->ChangeCount() > before);
         QCOMPARE(adapter->RowCount(), 3);
         QCOMPARE(column(0), QStringList({"1", "", "3"}));
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(column(2), QStringList({"", "", "c"}));
         QCOMPARE(grid->model()->index(2, 2).data().toString(), QStringLiteral("c"));
         QVERIFY(!grid->selectionModel()->hasSelection());
-        QCOMPARE(adapter->FocusedRow(), -1);
+        QCOMPARE(adapter->focusedRow(), -1);
     }
 
     // --- header sort ---
@@ -346,8 +346,8 @@ private slots:
         fill({{"2", "two"}, {"10", "ten"}, {"9", "nine"}});
         adapter->SelectRow(2, true); // "9"
         adapter->HeaderClick(0); // 10, 9, 2
-        QCOMPARE(adapter->FocusedRow(), 1);
-        QCOMPARE(adapter->FocusedData()->Cell(1), QStringLiteral("nine"));
+        QCOMPARE(adapter->focusedRow(), 1);
+        QCOMPARE(adapter->focusedData()->Cell(1), QStringLiteral("nine"));
         QCOMPARE(adapter->GetSelectedRow(0), 1);
         QCOMPARE(adapter->GetSelectedRow(1), -1);
     }
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(adapter->GetCell(0, 3), QString());
         adapter->SelectRow(0, true);
         adapter->SelectLastRow();
-        QCOMPARE(adapter->FocusedRow(), 3);
+        QCOMPARE(adapter->focusedRow(), 3);
         QCOMPARE(adapter->GetSelectedRow(0), 0); // other selected rows keep their selection
         QCOMPARE(adapter->GetSelectedRow(1), 3);
     }
@@ -429,20 +429,20 @@ private slots:
     void selectingOutsideTheGridDoesNothing()
     {
         adapter->SelectLastRow();
-        QCOMPARE(adapter->FocusedRow(), -1);
+        QCOMPARE(adapter->focusedRow(), -1);
         fill({{"a"}, {"b"}, {"c"}});
         adapter->SelectRow(-1, true);
         adapter->SelectRow(3, true);
-        QCOMPARE(adapter->FocusedRow(), -1);
+        QCOMPARE(adapter->focusedRow(), -1);
         QCOMPARE(adapter->GetSelectedRow(0), -1);
-        QVERIFY(adapter->FocusedData() == nullptr);
+        QVERIFY(adapter->focusedData() == nullptr);
         adapter->SelectRow(1, true);
-        QCOMPARE(adapter->FocusedData()->Cell(0), QStringLiteral("b"));
+        QCOMPARE(adapter->focusedData()->Cell(0), QStringLiteral("b"));
         adapter->SelectRow(1, false);
-        QCOMPARE(adapter->FocusedRow(), 1);
+        QCOMPARE(adapter->focusedRow(), 1);
         QCOMPARE(adapter->GetSelectedRow(0), -1);
         adapter->Clear();
-        QCOMPARE(adapter->FocusedRow(), -1);
+        QCOMPARE(adapter->focusedRow(), -1);
         QCOMPARE(adapter->RowCount(), 0);
     }
 
@@ -452,11 +452,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"a"}, {"b"}, {"c"}});
         QTest::mouseClick(grid->viewport(), Qt::MiddleButton, {}, cellPoint(1, 0));
-        QCOMPARE(adapter->FocusedRow(), 1);
+        QCOMPARE(adapter->focusedRow(), 1);
         QCOMPARE(adapter->GetSelectedRow(0), 1);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(2, 1));
-        QCOMPARE(adapter->FocusedRow(), 2);
-        QCOMPARE(adapter->FocusedColumn(), 1); // any column takes the focus
+        QCOMPARE(adapter->focusedRow(), 2);
+        QCOMPARE(adapter->focusedColumn(), 1); // any column takes the focus
         QCOMPARE(adapter->GetSelectedRow(0), 1);
         QCOMPARE(adapter->GetSelectedRow(1), 2);
         QVERIFY(grid->selectionModel()->isRowSelected(2, QModelIndex())); // the whole row
@@ -472,7 +472,7 @@ private slots:
         orphan.HeaderClick(0);
         QCOMPARE(orphan.RowCount(), 0);
         QCOMPARE(orphan.FindRow(0, "x", false), -1);
-        QCOMPARE(orphan.FocusedRow(), -1);
+        QCOMPARE(orphan.focusedRow(), -1);
     }
 
     void nestedUpdatesRepaintOnceAtTheOutermostEnd()
@@ -528,18 +528,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"1", "x", "title"}});
         QList<QPair<int, int>> asked;
-        adapter->OnEditing = [&](int row, int c) {
+        adapter->onEditing = [&](int row, int c) {
             asked.append({row, c});
             return c == 2;
         };
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(!adapter->IsEditing());
+        QVERIFY(!adapter->isEditing());
         QVERIFY(asked.contains(qMakePair(0, 0)));
         grid->setCurrentIndex(grid->model()->index(0, 2));
         QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(adapter->IsEditing());
+        QVERIFY(adapter->isEditing());
         QCOMPARE(openEditor()->text(), QStringLiteral("title"));
     }
 
@@ -566,14 +566,14 @@ private slots:
         before->setFocus();
         grid->setFocus(Qt::FocusReason(reason));
         QVERIFY(grid->hasFocus());
-        QCOMPARE(adapter->FocusedRow(), -1);
-        QVERIFY(!adapter->FocusedData());
+        QCOMPARE(adapter->focusedRow(), -1);
+        QVERIFY(!adapter->focusedData());
 
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
-        QCOMPARE(adapter->FocusedRow(), 1);
+        QCOMPARE(adapter->focusedRow(), 1);
         before->setFocus();
         grid->setFocus(Qt::FocusReason(reason));
-        QCOMPARE(adapter->FocusedRow(), 1);
+        QCOMPARE(adapter->focusedRow(), 1);
         grid->setParent(nullptr); // cleanup() deletes it
     }
 
@@ -583,22 +583,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"1", "x", "title"}});
         QStringList reported;
-        adapter->OnNewText = [&](int row, int c, const QString &text) {
+        adapter->onNewText = [&](int row, int c, const QString &text) {
             reported << QStringLiteral("%1,%2,%3").arg(row).arg(c).arg(text);
         };
-        QVERIFY(adapter->EditCell(0, 2));
+        QVERIFY(adapter->editCell(0, 2));
         typeIntoEditorAndCommit("title");
         QTest::qWait(20);
         QVERIFY(reported.isEmpty());
 
-        QVERIFY(adapter->EditCell(0, 2));
+        QVERIFY(adapter->editCell(0, 2));
         typeIntoEditorAndCommit("new title");
         QVERIFY(reported.isEmpty()); // reported from the event loop, after the editor closed
         QTRY_COMPARE(reported, QStringList({"0,2,new title"}));
-        QVERIFY(!adapter->IsEditing());
+        QVERIFY(!adapter->isEditing());
         QCOMPARE(adapter->GetCell(2, 0), QStringLiteral("title")); // the owner stores, not the grid
 
-        QVERIFY(adapter->EditCell(0, 2));
+        QVERIFY(adapter->editCell(0, 2));
         openEditor()->setText("dropped");
         QTest::keyClick(openEditor(), Qt::Key_Escape);
         QTest::qWait(20);
@@ -610,10 +610,10 @@ private slots:
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"1", "x", "title"}});
-        QVERIFY(adapter->EditCell(0, 0)); // any cell opens
+        QVERIFY(adapter->editCell(0, 0)); // any cell opens
         typeIntoEditorAndCommit("typed");
         QTest::qWait(20);
-        QVERIFY(!adapter->IsEditing());
+        QVERIFY(!adapter->isEditing());
         QCOMPARE(adapter->GetCell(0, 0), QStringLiteral("1"));
     }
 
@@ -623,23 +623,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"1", "x", "old"}, {"2", "y", "other"}});
         int reports = 0;
-        adapter->OnNewText = [&](int row, int, const QString &text) {
+        adapter->onNewText = [&](int row, int, const QString &text) {
             ++reports;
             fill({{"1", "x", text}, {"2", "y", "other"}}); // removes the edited row
             adapter->SelectRow(row, true);
         };
-        QVERIFY(adapter->EditCell(0, 2));
+        QVERIFY(adapter->editCell(0, 2));
         typeIntoEditorAndCommit("renamed");
         QTRY_COMPARE(reports, 1);
         QCOMPARE(adapter->GetCell(2, 0), QStringLiteral("renamed"));
 
         // A commit whose row went away before the report is not reported.
-        QVERIFY(adapter->EditCell(1, 2));
+        QVERIFY(adapter->editCell(1, 2));
         QLineEdit *editor = openEditor();
         editor->setText("late");
         QVERIFY(QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor)));
         adapter->Clear();
-        QVERIFY(!adapter->IsEditing()); // the reload closed the editor
+        QVERIFY(!adapter->isEditing()); // the reload closed the editor
         QTest::qWait(20);
         QCOMPARE(reports, 1);
     }
@@ -653,18 +653,18 @@ private slots:
 
         // A click that moves the focus opens nothing.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPoint(0, 2));
-        QCOMPARE(adapter->FocusedRow(), 0);
-        QCOMPARE(adapter->FocusedColumn(), 2);
+        QCOMPARE(adapter->focusedRow(), 0);
+        QCOMPARE(adapter->focusedColumn(), 2);
         QCOMPARE(clicks.count(), 1);
         QTest::qWait(TVirtualTreeAdapter::kEditDelayMs + 200);
-        QVERIFY(!adapter->IsEditing());
+        QVERIFY(!adapter->isEditing());
 
         // A second click on the same, now focused, cell opens its editor after the delay.
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPoint(0, 2));
-        QVERIFY(!adapter->IsEditing());
-        QTRY_VERIFY_WITH_TIMEOUT(adapter->IsEditing(), 3000);
+        QVERIFY(!adapter->isEditing());
+        QTRY_VERIFY_WITH_TIMEOUT(adapter->isEditing(), 3000);
         QVERIFY(waited.elapsed() >= TVirtualTreeAdapter::kEditDelayMs - 50);
         QCOMPARE(grid->currentIndex().column(), 2);
     }
@@ -674,13 +674,13 @@ private slots:
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         fill({{"1", "x", "title"}});
-        QSignalSpy doubleClicks(adapter, &TVirtualTreeAdapter::DblClick);
+        QSignalSpy doubleClicks(adapter, &TVirtualTreeAdapter::dblClick);
         grid->setCurrentIndex(grid->model()->index(0, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPoint(0, 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellPoint(0, 1));
         QCOMPARE(doubleClicks.count(), 1);
         QTest::qWait(TVirtualTreeAdapter::kEditDelayMs + 200);
-        QVERIFY(!adapter->IsEditing());
+        QVERIFY(!adapter->isEditing());
     }
 };
 

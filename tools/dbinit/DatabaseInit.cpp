@@ -63,20 +63,20 @@ QString sampleStatements()
     for (const SamplePrize &prize : kSamplePrizes) {
         sql += QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
                               "values(%1, %2, %3, %4, %5, %6);\n")
-                   .arg(SqlQuote(QString::fromUtf8(prize.title)))
+                   .arg(sqlQuote(QString::fromUtf8(prize.title)))
                    .arg(prize.allNum)
                    .arg(prize.perNum)
-                   .arg(SqlQuote(QString::fromUtf8(prize.article)), SqlQuote(QString::fromUtf8(prize.picture)))
+                   .arg(sqlQuote(QString::fromUtf8(prize.article)), sqlQuote(QString::fromUtf8(prize.picture)))
                    .arg(sort++);
     }
     for (const QString &name : sampleNames())
-        sql += QStringLiteral("insert into tb_Name(Title) values(%1);\n").arg(SqlQuote(name));
+        sql += QStringLiteral("insert into tb_Name(Title) values(%1);\n").arg(sqlQuote(name));
     return sql;
 }
 
 } // namespace
 
-bool CreateLotteryDatabase(const QString &path, bool withSample, QString *error)
+bool createLotteryDatabase(const QString &path, bool withSample, QString *error)
 {
     if (QFileInfo::exists(path)) {
         *error = QStringLiteral("%1 already exists; it is left as it is").arg(path);
@@ -93,7 +93,7 @@ bool CreateLotteryDatabase(const QString &path, bool withSample, QString *error)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, DatabaseConnection::BusyTimeoutMs());
+    sqlite3_busy_timeout(db, DatabaseConnection::busyTimeoutMs());
     const QByteArray key = DatabaseConnection::DatabaseKey();
     bool ok = sqlite3_key(db, key.constData(), key.size()) == SQLITE_OK;
     if (!ok)

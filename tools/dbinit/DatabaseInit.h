@@ -5,4 +5,4 @@
 // indexes and view of the schema; with withSample, also a small sample event (a few prizes
 // with pictures and a couple of hundred participants). Never touches an existing file.
 // Returns false with a reason in *error.
-bool CreateLotteryDatabase(const QString &path, bool withSample, QString *error);
+bool createLotteryDatabase(const QString &path, bool withSample, QString *error);

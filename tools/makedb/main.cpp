@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QString error;
-    if (!CreateLotteryDatabase(args.first(), withSample, &error)) {
+    if (!createLotteryDatabase(args.first(), withSample, &error)) {
         std::fprintf(stderr, "makedb: %s\n", qPrintable(error));
         return 1;
     }
