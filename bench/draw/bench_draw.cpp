@@ -10,22 +10,22 @@
 //    screen that shows all 500: one rolling tick     vs  drawing 500 indexes only
 //    and the stop with its record line                vs  500 raw updates in a transaction
 // Run: QT_QPA_PLATFORM=offscreen bench_draw
-#include "AppFolder.h"
+#include "store/AppFolder.h"
 #include "BenchLine.h"
-#include "DatabaseConnection.h"
-#include "DatabaseInit.h"
-#include "DrawLogic.h"
-#include "DrawRecord.h"
-#include "LuckyHelper.h"
-#include "MultiLineLabel.h"
-#include "RandomSource.h"
+#include "store/DatabaseConnection.h"
+#include "dbinit/DatabaseInit.h"
+#include "draw/DrawLogic.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
+#include "draw/MultiLineLabel.h"
+#include "store/RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "SoundCues.h"
-#include "SqliteHelper.h"
-#include "TFrmMain.h"
-#include "TfrmConsole.h"
-#include "TitleMask.h"
+#include "store/Settings.h"
+#include "draw/SoundCues.h"
+#include "store/SqliteHelper.h"
+#include "draw/TFrmMain.h"
+#include "draw/TfrmConsole.h"
+#include "draw/TitleMask.h"
 
 #include <QApplication>
 #include <QDir>

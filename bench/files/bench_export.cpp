@@ -7,8 +7,8 @@
 // Run: QT_QPA_PLATFORM=offscreen bench_export
 #include "BenchLine.h"
 #include "ScriptedDialogs.h"
-#include "TextExport.h"
-#include "VirtualTreeHelper.h"
+#include "ui/TextExport.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,16 +9,16 @@
 // under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
 // its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
 #include "BenchLine.h"
-#include "CsvFormat.h"
-#include "ImportLines.h"
+#include "files/CsvFormat.h"
+#include "participants/ImportLines.h"
 #include "ScriptedDialogs.h"
-#include "TextExport.h"
-#include "TfrmNameImport.h"
-#include "VirtualTreeHelper.h"
+#include "ui/TextExport.h"
+#include "participants/TfrmNameImport.h"
+#include "ui/VirtualTreeHelper.h"
 #include "XlsxBomb.h"
-#include "XlsxReader.h"
-#include "XlsxWriter.h"
-#include "ZipArchive.h"
+#include "files/XlsxReader.h"
+#include "files/XlsxWriter.h"
+#include "files/ZipArchive.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

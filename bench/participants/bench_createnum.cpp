@@ -5,17 +5,17 @@
 //   generate_100k: range 1 to 100,000 with the exclusion "4" on, into a store that already
 //                  holds 100,000 participants;
 //   generate_1m:   range 1 to 1,000,000 without exclusion, into an empty store.
-#include "AppFolder.h"
+#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "DatabaseConnection.h"
-#include "DatabaseInit.h"
-#include "LuckyHelper.h"
-#include "NumberCandidates.h"
-#include "SqliteHelper.h"
-#include "TfrmCreateNum.h"
-#include "TfrmName.h"
-#include "VirtualTreeHelper.h"
+#include "store/DatabaseConnection.h"
+#include "dbinit/DatabaseInit.h"
+#include "store/LuckyHelper.h"
+#include "participants/NumberCandidates.h"
+#include "store/SqliteHelper.h"
+#include "participants/TfrmCreateNum.h"
+#include "participants/TfrmName.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,18 +3,18 @@
 // participant list reloaded at the end), beside the same existence test (against the stored
 // titles read once) and insert of the same lines done raw on one SQLCipher connection in one
 // transaction.
-#include "AppFolder.h"
+#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "DatabaseConnection.h"
-#include "DatabaseInit.h"
-#include "ImportLines.h"
+#include "store/DatabaseConnection.h"
+#include "dbinit/DatabaseInit.h"
+#include "participants/ImportLines.h"
 #include "ScriptedDialogs.h"
-#include "SqliteHelper.h"
-#include "TextTrim.h"
-#include "TfrmName.h"
-#include "TfrmNameImport.h"
-#include "VirtualTreeHelper.h"
+#include "store/SqliteHelper.h"
+#include "store/TextTrim.h"
+#include "participants/TfrmName.h"
+#include "participants/TfrmNameImport.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QDir>

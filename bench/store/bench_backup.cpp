@@ -4,10 +4,10 @@
 // online backup in one step on raw connections, no progress, no rename, no trimming.
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "DatabaseBackup.h"
-#include "DatabaseConnection.h"
-#include "LuckyHelper.h"
-#include "SqliteHelper.h"
+#include "store/DatabaseBackup.h"
+#include "store/DatabaseConnection.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

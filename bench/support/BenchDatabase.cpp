@@ -1,9 +1,9 @@
 #include "BenchDatabase.h"
 
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
-#include "DatabaseInit.h"
-#include "SqliteHelper.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "dbinit/DatabaseInit.h"
+#include "store/SqliteHelper.h"
 
 #include <QDir>
 #include <sqlite3.h>

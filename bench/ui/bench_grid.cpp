@@ -2,9 +2,9 @@
 // search and text export, each beside a raw baseline measured in the same run.
 // Goals: fill under 300 ms, sort under 500 ms.
 #include "BenchLine.h"
-#include "GridSort.h"
-#include "TextExport.h"
-#include "VirtualTreeHelper.h"
+#include "ui/GridSort.h"
+#include "ui/TextExport.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Shows a participant-style grid for a look under Xvfb: Chinese captions and cells, a hidden
 // id column, a header sort, a selected row, a cut cell and (with "edit") an open editor.
 //   grid_harness [edit] [tip]
-#include "VirtualTreeHelper.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
-#include "DataFolderSetup.h"
+#include "app/DataFolderSetup.h"
 
-#include "AppFolder.h"
-#include "DatabaseInit.h"
+#include "store/AppFolder.h"
+#include "dbinit/DatabaseInit.h"
 
 #include <QCoreApplication>
 #include <QDir>

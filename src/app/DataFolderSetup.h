@@ -1,6 +1,6 @@
 #pragma once
-#include "CommandLine.h"
-#include "DataFolder.h"
+#include "app/CommandLine.h"
+#include "store/DataFolder.h"
 
 // Finds the data folder for this run (see DataFolder.h for the order), lays down a missing one
 // when layDown is set, and makes every data file path of the program point into it. Says on the

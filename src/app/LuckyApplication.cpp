@@ -1,6 +1,6 @@
-#include "LuckyApplication.h"
+#include "app/LuckyApplication.h"
 
-#include "UserAction.h"
+#include "ui/UserAction.h"
 
 #include <QIcon>
 

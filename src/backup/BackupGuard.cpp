@@ -1,9 +1,9 @@
-#include "BackupGuard.h"
+#include "backup/BackupGuard.h"
 
-#include "ActionError.h"
-#include "DatabaseBackup.h"
-#include "Dialogs.h"
-#include "LuckyHelper.h"
+#include "store/ActionError.h"
+#include "store/DatabaseBackup.h"
+#include "ui/Dialogs.h"
+#include "store/LuckyHelper.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
-#include "TfrmRestore.h"
+#include "backup/TfrmRestore.h"
 
-#include "ActionError.h"
-#include "BackupGuard.h"
-#include "DatabaseBackup.h"
-#include "Dialogs.h"
-#include "DrawRecord.h"
-#include "UserAction.h"
-#include "WindowPlacement.h"
+#include "store/ActionError.h"
+#include "backup/BackupGuard.h"
+#include "store/DatabaseBackup.h"
+#include "ui/Dialogs.h"
+#include "store/DrawRecord.h"
+#include "ui/UserAction.h"
+#include "ui/WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>

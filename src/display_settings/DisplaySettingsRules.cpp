@@ -1,4 +1,4 @@
-#include "DisplaySettingsRules.h"
+#include "display_settings/DisplaySettingsRules.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "StoredChoiceLists.h"
+#include "display_settings/StoredChoiceLists.h"
 
-#include "ScreenColor.h"
-#include "Settings.h"
+#include "ui/ScreenColor.h"
+#include "store/Settings.h"
 
 #include <QPainter>
 #include <QPixmap>

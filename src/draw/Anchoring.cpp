@@ -1,4 +1,4 @@
-#include "Anchoring.h"
+#include "draw/Anchoring.h"
 
 #include <cmath>
 

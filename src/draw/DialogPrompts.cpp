@@ -1,6 +1,6 @@
-#include "DialogPrompts.h"
+#include "draw/DialogPrompts.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 OperatorPrompts dialogPrompts()
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DrawSession.h"
+#include "draw/DrawSession.h"
 
 // The draw's questions and messages as the program's dialogs (see Dialogs).
 OperatorPrompts dialogPrompts();

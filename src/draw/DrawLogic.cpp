@@ -1,6 +1,6 @@
-#include "DrawLogic.h"
+#include "draw/DrawLogic.h"
 
-#include "TextTrim.h"
+#include "store/TextTrim.h"
 
 #include <algorithm>
 #include <cmath>

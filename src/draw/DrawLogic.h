@@ -1,6 +1,6 @@
 #pragma once
-#include "DrawQueries.h"
-#include "DrawState.h"
+#include "store/DrawQueries.h"
+#include "draw/DrawState.h"
 
 #include <QString>
 #include <QStringList>

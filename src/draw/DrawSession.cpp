@@ -1,12 +1,12 @@
-#include "DrawSession.h"
+#include "draw/DrawSession.h"
 
-#include "DrawQueries.h"
-#include "LuckyHelper.h"
-#include "RandomSource.h"
-#include "SqliteHelper.h"
-#include "Settings.h"
-#include "SoundCues.h"
-#include "TitleMask.h"
+#include "store/DrawQueries.h"
+#include "store/LuckyHelper.h"
+#include "store/RandomSource.h"
+#include "store/SqliteHelper.h"
+#include "store/Settings.h"
+#include "draw/SoundCues.h"
+#include "draw/TitleMask.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "DrawLogic.h"
-#include "DrawRecord.h"
-#include "DrawState.h"
-#include "TransitionGuard.h"
+#include "draw/DrawLogic.h"
+#include "store/DrawRecord.h"
+#include "draw/DrawState.h"
+#include "ui/TransitionGuard.h"
 
 #include <QObject>
 #include <QSet>

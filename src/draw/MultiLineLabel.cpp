@@ -1,6 +1,6 @@
-#include "MultiLineLabel.h"
+#include "draw/MultiLineLabel.h"
 
-#include "RollingLayout.h"
+#include "draw/RollingLayout.h"
 
 #include <QEvent>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "RollingLayout.h"
+#include "draw/RollingLayout.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

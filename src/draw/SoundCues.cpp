@@ -1,7 +1,7 @@
-#include "SoundCues.h"
+#include "draw/SoundCues.h"
 
-#include "AppFolder.h"
-#include "OperatorWarnings.h"
+#include "store/AppFolder.h"
+#include "ui/OperatorWarnings.h"
 
 #include <QAudioOutput>
 #include <QDir>

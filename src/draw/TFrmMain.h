@@ -1,6 +1,6 @@
 #pragma once
-#include "DrawSession.h"
-#include "RollingLayout.h"
+#include "draw/DrawSession.h"
+#include "draw/RollingLayout.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "TfrmConsole.h"
+#include "draw/TfrmConsole.h"
 
-#include "ActionError.h"
-#include "Clock.h"
-#include "OperatorWarnings.h"
-#include "PrizeProgress.h"
-#include "ScreenChoice.h"
-#include "TFrmMain.h"
-#include "WindowPlacement.h"
+#include "store/ActionError.h"
+#include "store/Clock.h"
+#include "ui/OperatorWarnings.h"
+#include "store/PrizeProgress.h"
+#include "ui/ScreenChoice.h"
+#include "draw/TFrmMain.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "DrawState.h"
+#include "draw/DrawState.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "TitleMask.h"
+#include "draw/TitleMask.h"
 
 #include <QChar>
 #include <QVarLengthArray>

@@ -1,4 +1,4 @@
-#include "WorkingSet.h"
+#include "draw/WorkingSet.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "CellNumberText.h"
+#include "files/CellNumberText.h"
 
 #include <QDate>
 #include <QTime>

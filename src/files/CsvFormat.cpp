@@ -1,6 +1,6 @@
-#include "CsvFormat.h"
+#include "files/CsvFormat.h"
 
-#include "RowSink.h"
+#include "files/RowSink.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "ParticipantFile.h"
+#include "files/ParticipantFile.h"
 
-#include "CsvFormat.h"
-#include "TextDecoding.h"
-#include "XlsxReader.h"
-#include "ZipArchive.h"
+#include "files/CsvFormat.h"
+#include "files/TextDecoding.h"
+#include "files/XlsxReader.h"
+#include "files/ZipArchive.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
-#include "FileProblem.h"
-#include "RowSink.h"
-#include "TextRows.h"
+#include "files/FileProblem.h"
+#include "files/RowSink.h"
+#include "files/TextRows.h"
 
 #include <QByteArray>
 #include <QString>

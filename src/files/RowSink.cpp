@@ -1,4 +1,4 @@
-#include "RowSink.h"
+#include "files/RowSink.h"
 
 #include <algorithm>
 

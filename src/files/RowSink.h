@@ -1,6 +1,6 @@
 #pragma once
-#include "FileProblem.h"
-#include "TextRows.h"
+#include "files/FileProblem.h"
+#include "files/TextRows.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "TextDecoding.h"
+#include "files/TextDecoding.h"
 
 #include <QStringDecoder>
 

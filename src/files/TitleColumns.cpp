@@ -1,6 +1,6 @@
-#include "TitleColumns.h"
+#include "files/TitleColumns.h"
 
-#include "TextTrim.h"
+#include "store/TextTrim.h"
 
 QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader)
 {

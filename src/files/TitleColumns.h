@@ -1,5 +1,5 @@
 #pragma once
-#include "TextRows.h"
+#include "files/TextRows.h"
 
 #include <QList>
 

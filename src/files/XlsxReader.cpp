@@ -1,7 +1,7 @@
-#include "XlsxReader.h"
+#include "files/XlsxReader.h"
 
-#include "CellNumberText.h"
-#include "ZipArchive.h"
+#include "files/CellNumberText.h"
+#include "files/ZipArchive.h"
 
 #include <QByteArrayMatcher>
 #include <QDir>

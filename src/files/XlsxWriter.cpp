@@ -1,4 +1,4 @@
-#include "XlsxWriter.h"
+#include "files/XlsxWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ImportLines.h"
+#include "participants/ImportLines.h"
 
 namespace {
 bool isBreak(QChar c)

@@ -1,7 +1,7 @@
-#include "NumberCandidates.h"
+#include "participants/NumberCandidates.h"
 
-#include "ActionError.h"
-#include "TextTrim.h"
+#include "store/ActionError.h"
+#include "store/TextTrim.h"
 
 #include <QLatin1Char>
 #include <QStringList>

@@ -1,17 +1,17 @@
-#include "TfrmCreateNum.h"
+#include "participants/TfrmCreateNum.h"
 
-#include "TextTrim.h"
+#include "store/TextTrim.h"
 
-#include "BulkNameWriter.h"
-#include "LuckyHelper.h"
-#include "Dialogs.h"
-#include "DigitKeyFilter.h"
-#include "NumberCandidates.h"
-#include "NumberSpinner.h"
-#include "SharedIcons.h"
-#include "TfrmName.h"
-#include "UserAction.h"
-#include "WindowPlacement.h"
+#include "store/BulkNameWriter.h"
+#include "store/LuckyHelper.h"
+#include "ui/Dialogs.h"
+#include "ui/DigitKeyFilter.h"
+#include "participants/NumberCandidates.h"
+#include "ui/NumberSpinner.h"
+#include "ui/SharedIcons.h"
+#include "participants/TfrmName.h"
+#include "ui/UserAction.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "TransitionGuard.h"
+#include "ui/TransitionGuard.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
 #include <QPointer>
 #include <QWidget>

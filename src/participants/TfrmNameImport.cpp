@@ -1,15 +1,15 @@
-#include "TfrmNameImport.h"
+#include "participants/TfrmNameImport.h"
 
-#include "TextTrim.h"
+#include "store/TextTrim.h"
 
-#include "BulkNameWriter.h"
-#include "LuckyHelper.h"
-#include "Dialogs.h"
-#include "ImportLines.h"
-#include "ParticipantFile.h"
-#include "TfrmName.h"
-#include "TitleColumns.h"
-#include "WindowPlacement.h"
+#include "store/BulkNameWriter.h"
+#include "store/LuckyHelper.h"
+#include "ui/Dialogs.h"
+#include "participants/ImportLines.h"
+#include "files/ParticipantFile.h"
+#include "participants/TfrmName.h"
+#include "files/TitleColumns.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ParticipantFile.h"
-#include "TransitionGuard.h"
+#include "files/ParticipantFile.h"
+#include "ui/TransitionGuard.h"
 
 #include <QPointer>
 #include <QWidget>

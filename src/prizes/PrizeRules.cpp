@@ -1,7 +1,7 @@
-#include "PrizeRules.h"
+#include "prizes/PrizeRules.h"
 
-#include "ActionError.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "store/SqliteHelper.h"
 
 #include <QStringList>
 #include <cmath>

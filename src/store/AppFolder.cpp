@@ -1,4 +1,4 @@
-#include "AppFolder.h"
+#include "store/AppFolder.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "BulkNameWriter.h"
+#include "store/BulkNameWriter.h"
 
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QElapsedTimer>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "ColorTable.h"
+#include "store/ColorTable.h"
 
-#include "IniHelper.h"
+#include "store/IniHelper.h"
 
 #include <vector>
 

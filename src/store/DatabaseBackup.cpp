@@ -1,10 +1,10 @@
-#include "DatabaseBackup.h"
+#include "store/DatabaseBackup.h"
 
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "Clock.h"
-#include "DatabaseConnection.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/Clock.h"
+#include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
-#include "ActionError.h"
+#include "store/ActionError.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "DatabaseUpgrade.h"
+#include "store/DatabaseUpgrade.h"
 
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 
 namespace {
 // Added after the first version; the same text is in the schema for new databases.

@@ -1,8 +1,8 @@
-#include "DrawQueries.h"
+#include "store/DrawQueries.h"
 
-#include "LuckyHelper.h"
-#include "ResultTable.h"
-#include "SqliteHelper.h"
+#include "store/LuckyHelper.h"
+#include "store/ResultTable.h"
+#include "store/SqliteHelper.h"
 
 QString PrizeSortDirection(const QString &storedText)
 {

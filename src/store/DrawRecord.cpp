@@ -1,11 +1,11 @@
-#include "DrawRecord.h"
+#include "store/DrawRecord.h"
 
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "Clock.h"
-#include "DatabaseConnection.h"
-#include "DatabaseUpgrade.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/Clock.h"
+#include "store/DatabaseConnection.h"
+#include "store/DatabaseUpgrade.h"
+#include "store/SqliteHelper.h"
 
 #include <QCryptographicHash>
 #include <QDir>

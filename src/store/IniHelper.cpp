@@ -1,6 +1,6 @@
-#include "IniHelper.h"
+#include "store/IniHelper.h"
 
-#include "AppFolder.h"
+#include "store/AppFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

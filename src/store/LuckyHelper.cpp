@@ -1,11 +1,11 @@
-#include "LuckyHelper.h"
+#include "store/LuckyHelper.h"
 
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
-#include "Clock.h"
-#include "DrawRecord.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "store/Clock.h"
+#include "store/DrawRecord.h"
+#include "store/SqliteHelper.h"
 
 #include <sqlite3.h>
 

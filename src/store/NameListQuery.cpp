@@ -1,6 +1,6 @@
-#include "NameListQuery.h"
+#include "store/NameListQuery.h"
 
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 
 QString nameListSql(bool winnersOnly)
 {

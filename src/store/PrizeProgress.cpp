@@ -1,7 +1,7 @@
-#include "PrizeProgress.h"
+#include "store/PrizeProgress.h"
 
-#include "ResultTable.h"
-#include "SqliteHelper.h"
+#include "store/ResultTable.h"
+#include "store/SqliteHelper.h"
 
 QVector<PrizeProgress> readPrizeProgress()
 {

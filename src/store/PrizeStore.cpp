@@ -1,7 +1,7 @@
-#include "PrizeStore.h"
+#include "store/PrizeStore.h"
 
-#include "LuckyHelper.h"
-#include "SqliteHelper.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ResultTable.h"
+#include "store/ResultTable.h"
 
 #include <QString>
 

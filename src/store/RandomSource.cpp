@@ -1,4 +1,4 @@
-#include "RandomSource.h"
+#include "store/RandomSource.h"
 
 namespace {
 std::mt19937_64 seededFromEntropy()

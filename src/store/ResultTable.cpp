@@ -1,6 +1,6 @@
-#include "ResultTable.h"
+#include "store/ResultTable.h"
 
-#include "ActionError.h"
+#include "store/ActionError.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "store/Settings.h"
 
-#include "ActionError.h"
-#include "IniHelper.h"
+#include "store/ActionError.h"
+#include "store/IniHelper.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ColorTable.h"
+#include "store/ColorTable.h"
 
 #include <QString>
 

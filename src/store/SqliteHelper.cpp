@@ -1,8 +1,8 @@
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

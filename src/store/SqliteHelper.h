@@ -1,7 +1,7 @@
 #pragma once
-#include "ActionError.h"
-#include "DatabaseConnection.h"
-#include "ResultTable.h"
+#include "store/ActionError.h"
+#include "store/DatabaseConnection.h"
+#include "store/ResultTable.h"
 
 #include <QList>
 #include <QString>

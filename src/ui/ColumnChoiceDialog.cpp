@@ -1,6 +1,6 @@
-#include "ColumnChoiceDialog.h"
+#include "ui/ColumnChoiceDialog.h"
 
-#include "TitleColumns.h"
+#include "files/TitleColumns.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "ColumnChoiceDialog.h"
-#include "ScreenChoice.h"
+#include "ui/ColumnChoiceDialog.h"
+#include "ui/ScreenChoice.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "DigitKeyFilter.h"
+#include "ui/DigitKeyFilter.h"
 
 #include <QKeyEvent>
 

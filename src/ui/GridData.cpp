@@ -1,4 +1,4 @@
-#include "GridData.h"
+#include "ui/GridData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "GridSort.h"
+#include "ui/GridSort.h"
 
 #include <algorithm>
 #include <climits>

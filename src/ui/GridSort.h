@@ -1,5 +1,5 @@
 #pragma once
-#include "GridData.h"
+#include "ui/GridData.h"
 
 #include <QString>
 #include <QStringView>

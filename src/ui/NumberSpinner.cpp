@@ -1,4 +1,4 @@
-#include "NumberSpinner.h"
+#include "ui/NumberSpinner.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "OperatorWarnings.h"
+#include "ui/OperatorWarnings.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace {
 std::function<void(const QString &)> &sink()

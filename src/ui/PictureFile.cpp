@@ -1,6 +1,6 @@
-#include "PictureFile.h"
+#include "ui/PictureFile.h"
 
-#include "ActionError.h"
+#include "store/ActionError.h"
 
 #include <QFileInfo>
 #include <QImageReader>

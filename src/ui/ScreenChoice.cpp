@@ -1,6 +1,6 @@
-#include "ScreenChoice.h"
+#include "ui/ScreenChoice.h"
 
-#include "Settings.h"
+#include "store/Settings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "ScreenColor.h"
+#include "ui/ScreenColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "SearchFileHelper.h"
+#include "ui/SearchFileHelper.h"
 
 #include <QComboBox>
 #include <QDir>

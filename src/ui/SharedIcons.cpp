@@ -1,4 +1,4 @@
-#include "SharedIcons.h"
+#include "ui/SharedIcons.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ShellHelper.h"
+#include "ui/ShellHelper.h"
 
 #include <QDesktopServices>
 #include <QUrl>

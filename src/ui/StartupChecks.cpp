@@ -1,6 +1,6 @@
-#include "StartupChecks.h"
+#include "ui/StartupChecks.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>

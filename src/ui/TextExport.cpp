@@ -1,9 +1,9 @@
-#include "TextExport.h"
+#include "ui/TextExport.h"
 
-#include "CsvFormat.h"
-#include "Dialogs.h"
-#include "VirtualTreeHelper.h"
-#include "XlsxWriter.h"
+#include "files/CsvFormat.h"
+#include "ui/Dialogs.h"
+#include "ui/VirtualTreeHelper.h"
+#include "files/XlsxWriter.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
-#include "TextRows.h"
-#include "XlsxWriter.h"
+#include "files/TextRows.h"
+#include "files/XlsxWriter.h"
 
 #include <QByteArray>
 #include <QList>

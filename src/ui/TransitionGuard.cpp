@@ -1,6 +1,6 @@
-#include "TransitionGuard.h"
+#include "ui/TransitionGuard.h"
 
-#include "UserAction.h"
+#include "ui/UserAction.h"
 
 namespace {
 // Marks the transition as running for its lifetime, also when it ends with an error.

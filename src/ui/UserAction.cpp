@@ -1,10 +1,10 @@
-#include "UserAction.h"
+#include "ui/UserAction.h"
 
-#include "ActionError.h"
-#include "DatabaseConnection.h"
-#include "Dialogs.h"
-#include "OperatorWarnings.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "store/DatabaseConnection.h"
+#include "ui/Dialogs.h"
+#include "ui/OperatorWarnings.h"
+#include "store/SqliteHelper.h"
 
 #include <QString>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "VirtualTreeHelper.h"
+#include "ui/VirtualTreeHelper.h"
 
-#include "GridSort.h"
+#include "ui/GridSort.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

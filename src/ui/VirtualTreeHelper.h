@@ -37,7 +37,7 @@
 // Rows are numbered 0.. in the order on screen (after a header sort, the sorted order);
 // columns by the order they were added, whatever order the user drags them into.
 
-#include "GridData.h"
+#include "ui/GridData.h"
 
 #include <QAbstractTableModel>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
-#include "ScreenChoice.h"
+#include "ui/ScreenChoice.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The program's command line: the parsing itself, and the real program run as a process for
 // what must happen before any window (help, version, a bad option, the record check).
-#include "AppFolder.h"
-#include "CommandLine.h"
-#include "DataFolderSetup.h"
-#include "SqliteHelper.h"
+#include "store/AppFolder.h"
+#include "app/CommandLine.h"
+#include "app/DataFolderSetup.h"
+#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
 
 #include <QDir>

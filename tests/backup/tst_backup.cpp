@@ -1,18 +1,18 @@
 // Backups of the database: made with the engine's online backup before clearings, trimmed,
 // listed and put back, with the draw record still checkable afterwards; the restore window
 // driven through its controls.
-#include "ActionError.h"
-#include "BackupGuard.h"
-#include "Clock.h"
-#include "DatabaseBackup.h"
-#include "DrawRecord.h"
-#include "LuckyHelper.h"
+#include "store/ActionError.h"
+#include "backup/BackupGuard.h"
+#include "store/Clock.h"
+#include "store/DatabaseBackup.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
 #include "ScriptedDialogs.h"
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
-#include "TfrmName.h"
-#include "TfrmRestore.h"
-#include "VirtualTreeHelper.h"
+#include "participants/TfrmName.h"
+#include "backup/TfrmRestore.h"
+#include "ui/VirtualTreeHelper.h"
 #include "WindowTestFixture.h"
 
 #include <QDir>

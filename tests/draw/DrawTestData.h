@@ -1,7 +1,7 @@
 #pragma once
 // Prizes and participants the ceremony's tests draw from, and counts of what a draw stored.
-#include "LuckyHelper.h"
-#include "SqliteHelper.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QStringList>
 

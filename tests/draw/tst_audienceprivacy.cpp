@@ -1,13 +1,13 @@
 // The ceremony screen with "中奖者信息遮挡": what the hall sees is masked, what is stored,
 // recorded and shown to the operator is not.
-#include "DrawRecord.h"
+#include "store/DrawRecord.h"
 #include "FakeCuePlayer.h"
-#include "MultiLineLabel.h"
-#include "RandomSource.h"
+#include "draw/MultiLineLabel.h"
+#include "store/RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "SqliteHelper.h"
-#include "TFrmMain.h"
-#include "TitleMask.h"
+#include "store/SqliteHelper.h"
+#include "draw/TFrmMain.h"
+#include "draw/TitleMask.h"
 #include "WindowTestFixture.h"
 
 #include <QAction>

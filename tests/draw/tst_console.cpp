@@ -2,18 +2,18 @@
 // laptop, follows and drives the draw, voids, counts the prizes, shows the hall's screen in
 // small and takes the warnings the hall must not see. Runs on Qt's offscreen platform with
 // two screens (set up in main before the application starts).
-#include "ActionError.h"
-#include "Clock.h"
-#include "DatabaseConnection.h"
+#include "store/ActionError.h"
+#include "store/Clock.h"
+#include "store/DatabaseConnection.h"
 #include "FakeCuePlayer.h"
-#include "OperatorWarnings.h"
-#include "ScreenChoice.h"
-#include "Settings.h"
-#include "SqliteHelper.h"
-#include "TFrmMain.h"
+#include "ui/OperatorWarnings.h"
+#include "ui/ScreenChoice.h"
+#include "store/Settings.h"
+#include "store/SqliteHelper.h"
+#include "draw/TFrmMain.h"
 #include "TwoScreens.h"
-#include "TfrmConsole.h"
-#include "UserAction.h"
+#include "draw/TfrmConsole.h"
+#include "ui/UserAction.h"
 #include "WindowTestFixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The draw's logic without a window: round arithmetic, announcement, picks,
 // the results board text and how controls follow the window.
-#include "Anchoring.h"
-#include "DrawLogic.h"
+#include "draw/Anchoring.h"
+#include "draw/DrawLogic.h"
 
 #include <QTest>
 #include <set>

@@ -1,12 +1,12 @@
 // The draw without a window: planning, rolling, stopping, recording and resetting against a
 // temporary database, driven as the ceremony window drives it.
-#include "DialogPrompts.h"
-#include "DrawSession.h"
+#include "draw/DialogPrompts.h"
+#include "draw/DrawSession.h"
 #include "DrawTestData.h"
 #include "FakeCuePlayer.h"
-#include "RandomSource.h"
+#include "store/RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "Settings.h"
+#include "store/Settings.h"
 #include "WindowTestFixture.h"
 
 #include <QTest>

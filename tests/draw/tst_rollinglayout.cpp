@@ -1,7 +1,7 @@
 // Where the rolling titles of a round go, without a window: one column when it fits between
 // the titles, columns at the largest font that fits otherwise, and the font floor.
-#include "MultiLineLabel.h"
-#include "RollingLayout.h"
+#include "draw/MultiLineLabel.h"
+#include "draw/RollingLayout.h"
 
 #include <QFontMetrics>
 #include <QTest>

@@ -1,14 +1,14 @@
 // The ceremony on a laptop with a projector: which screen it takes, moving it from the menu,
 // and the operator's windows and messages kept on the laptop. Runs on Qt's offscreen platform
 // with two screens (set up in main before the application starts).
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 #include "FakeCuePlayer.h"
-#include "ScreenChoice.h"
-#include "SqliteHelper.h"
-#include "Settings.h"
-#include "TFrmMain.h"
+#include "ui/ScreenChoice.h"
+#include "store/SqliteHelper.h"
+#include "store/Settings.h"
+#include "draw/TFrmMain.h"
 #include "TwoScreens.h"
-#include "TfrmName.h"
+#include "participants/TfrmName.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>

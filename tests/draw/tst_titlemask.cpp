@@ -1,5 +1,5 @@
 // The audience screen's masking of titles, without a window.
-#include "TitleMask.h"
+#include "draw/TitleMask.h"
 
 #include <QTest>
 

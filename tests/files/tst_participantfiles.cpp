@@ -1,12 +1,12 @@
-#include "CellNumberText.h"
-#include "CsvFormat.h"
-#include "ParticipantFile.h"
-#include "TextDecoding.h"
-#include "TitleColumns.h"
-#include "XlsxReader.h"
-#include "XlsxWriter.h"
+#include "files/CellNumberText.h"
+#include "files/CsvFormat.h"
+#include "files/ParticipantFile.h"
+#include "files/TextDecoding.h"
+#include "files/TitleColumns.h"
+#include "files/XlsxReader.h"
+#include "files/XlsxWriter.h"
 #include "XlsxBomb.h"
-#include "ZipArchive.h"
+#include "files/ZipArchive.h"
 
 #include <QFile>
 #include <QStringEncoder>

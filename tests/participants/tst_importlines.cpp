@@ -1,4 +1,4 @@
-#include "ImportLines.h"
+#include "participants/ImportLines.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "ActionError.h"
-#include "NumberCandidates.h"
+#include "store/ActionError.h"
+#include "participants/NumberCandidates.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // Shows the prize list over the data folder beside the program, to look at the windows under
 // a display. "--refresh": the list after "刷新", with its notice; "--editor": the prize editor
 // on the list's third prize, its per-round number changed so the longest plan text shows.
-#include "TFrmPrize.h"
-#include "TfrmPrizeEdit.h"
-#include "UserAction.h"
-#include "VirtualTreeHelper.h"
+#include "prizes/TFrmPrize.h"
+#include "prizes/TfrmPrizeEdit.h"
+#include "ui/UserAction.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QLineEdit>

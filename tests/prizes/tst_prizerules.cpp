@@ -1,5 +1,5 @@
-#include "ActionError.h"
-#include "PrizeRules.h"
+#include "store/ActionError.h"
+#include "prizes/PrizeRules.h"
 
 #include <QtTest>
 

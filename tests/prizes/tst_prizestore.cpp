@@ -1,5 +1,5 @@
-#include "PrizeStore.h"
-#include "SqliteHelper.h"
+#include "store/PrizeStore.h"
+#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "ColorTable.h"
+#include "store/ColorTable.h"
 
 #include <QtTest>
 

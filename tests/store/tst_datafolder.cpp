@@ -1,10 +1,10 @@
 // Where the data lives: the choice between a folder given on the command line, Data beside the
 // program and the user's own folder, and the laying down of a new folder from the template.
-#include "AppFolder.h"
-#include "DataFolder.h"
-#include "DataFolderLock.h"
-#include "DatabaseInit.h"
-#include "SqliteHelper.h"
+#include "store/AppFolder.h"
+#include "store/DataFolder.h"
+#include "store/DataFolderLock.h"
+#include "dbinit/DatabaseInit.h"
+#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
 
 #include <QCryptographicHash>

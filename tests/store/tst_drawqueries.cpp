@@ -1,6 +1,6 @@
 // The ceremony's statements as the design spells them out, and the drawing order that may
 // reach them from the settings file.
-#include "DrawQueries.h"
+#include "store/DrawQueries.h"
 
 #include <QTest>
 

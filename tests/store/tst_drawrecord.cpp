@@ -1,12 +1,12 @@
 // The draw record: its chain, the database's mark, the check, and what a crash leaves.
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
-#include "DatabaseUpgrade.h"
-#include "DrawRecord.h"
-#include "LuckyHelper.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "store/DatabaseUpgrade.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
 #include "OtherConnection.h"
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
 
 #include <QCryptographicHash>

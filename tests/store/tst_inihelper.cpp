@@ -1,4 +1,4 @@
-#include "IniHelper.h"
+#include "store/IniHelper.h"
 #include "TestAppFolder.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "ActionError.h"
-#include "DatabaseInit.h"
-#include "LuckyHelper.h"
-#include "SqliteHelper.h"
+#include "store/ActionError.h"
+#include "dbinit/DatabaseInit.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
 

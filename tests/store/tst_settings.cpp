@@ -1,5 +1,5 @@
-#include "IniHelper.h"
-#include "Settings.h"
+#include "store/IniHelper.h"
+#include "store/Settings.h"
 #include "TestAppFolder.h"
 
 #include <QtTest>

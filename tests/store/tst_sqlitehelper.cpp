@@ -1,8 +1,8 @@
-#include "ActionError.h"
-#include "AppFolder.h"
-#include "DatabaseConnection.h"
+#include "store/ActionError.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
 #include "OtherConnection.h"
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
 

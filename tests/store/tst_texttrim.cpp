@@ -1,4 +1,4 @@
-#include "TextTrim.h"
+#include "store/TextTrim.h"
 
 #include <QtTest>
 

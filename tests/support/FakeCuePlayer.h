@@ -1,5 +1,5 @@
 #pragma once
-#include "SoundCues.h"
+#include "draw/SoundCues.h"
 
 #include <QSet>
 #include <QStringList>

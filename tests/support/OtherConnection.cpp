@@ -1,6 +1,6 @@
 #include "OtherConnection.h"
 
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 
-#include "SqliteHelper.h"
+#include "store/SqliteHelper.h"
 
 ScriptedDialogs::ScriptedDialogs()
 {

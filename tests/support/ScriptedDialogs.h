@@ -1,5 +1,5 @@
 #pragma once
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QList>
 #include <QQueue>

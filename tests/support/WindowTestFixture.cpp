@@ -1,7 +1,7 @@
 #include "WindowTestFixture.h"
 
-#include "SqliteHelper.h"
-#include "UserAction.h"
+#include "store/SqliteHelper.h"
+#include "ui/UserAction.h"
 
 WindowTestFixture::WindowTestFixture()
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "VirtualTreeHelper.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "ColorTable.h"
-#include "ScreenColor.h"
+#include "store/ColorTable.h"
+#include "ui/ScreenColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

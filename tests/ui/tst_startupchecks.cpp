@@ -1,5 +1,5 @@
-#include "DataFolderLock.h"
-#include "StartupChecks.h"
+#include "store/DataFolderLock.h"
+#include "ui/StartupChecks.h"
 #include "TestAppFolder.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
 // The program run as a user would start it, on machines it cannot work on.
 class TestStartupChecks : public QObject

@@ -1,6 +1,6 @@
 #include "GridFill.h"
-#include "GridSort.h"
-#include "VirtualTreeHelper.h"
+#include "ui/GridSort.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

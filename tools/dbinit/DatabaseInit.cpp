@@ -1,7 +1,7 @@
-#include "DatabaseInit.h"
+#include "dbinit/DatabaseInit.h"
 
-#include "DatabaseConnection.h"
-#include "SqliteHelper.h"
+#include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
 
 #include <QFile>
 #include <QFileInfo>

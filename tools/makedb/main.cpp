@@ -2,7 +2,7 @@
 //   makedb [--sample] <path/to/Data.dll>
 // The key is taken from LUCKYDRAW_DB_KEY when set, else the program's default.
 // An existing file is never overwritten.
-#include "DatabaseInit.h"
+#include "dbinit/DatabaseInit.h"
 
 #include <QCoreApplication>
 #include <QStringList>
