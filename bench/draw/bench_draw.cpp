@@ -10,22 +10,22 @@
 //    screen that shows all 500: one rolling tick     vs  drawing 500 indexes only
 //    and the stop with its record line                vs  500 raw updates in a transaction
 // Run: QT_QPA_PLATFORM=offscreen bench_draw
-#include "store/AppFolder.h"
 #include "BenchLine.h"
-#include "store/DatabaseConnection.h"
+#include "ScriptedDialogs.h"
 #include "dbinit/DatabaseInit.h"
 #include "draw/DrawLogic.h"
-#include "store/DrawRecord.h"
-#include "store/LuckyHelper.h"
 #include "draw/MultiLineLabel.h"
-#include "store/RandomSource.h"
-#include "ScriptedDialogs.h"
-#include "store/Settings.h"
 #include "draw/SoundCues.h"
-#include "store/SqliteHelper.h"
 #include "draw/TFrmMain.h"
 #include "draw/TfrmConsole.h"
 #include "draw/TitleMask.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
+#include "store/RandomSource.h"
+#include "store/Settings.h"
+#include "store/SqliteHelper.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,8 +285,8 @@ int main(int argc, char *argv[])
     const double rawTick = clock.nsecsElapsed() / 1e6 / ticks;
     std::printf("rolling tick, %lld candidates, %d names in %d columns of %d at %d px (pick + label + place): %.3f ms"
                 "   (target < 2 ms)\n",
-        qlonglong(window.session()->candidates().size()), int(window.session()->picks().size()), window.rollingLayout().columns,
-        window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
+        qlonglong(window.session()->candidates().size()), int(window.session()->picks().size()),
+        window.rollingLayout().columns, window.rollingLayout().rows, window.rollingLayout().pixelSize, tick);
     std::printf("  raw: drawing %d distinct indexes only: %.3f ms (%lld)\n\n", kRoundCount, rawTick, sink % 2);
     printBenchLine("rolling_tick_100_columns", tick, rawTick, 2);
 
@@ -383,7 +383,8 @@ int main(int argc, char *argv[])
     console.hide();
     const double closedTick = median(closedTicks);
     const double openTick = median(openTicks);
-    std::printf("rolling tick at 1920x1080 with the console open: %.3f ms; closed: %.3f ms (x%.3f, target <= x1.10)\n\n",
+    std::printf(
+        "rolling tick at 1920x1080 with the console open: %.3f ms; closed: %.3f ms (x%.3f, target <= x1.10)\n\n",
         openTick, closedTick, openTick / closedTick);
     printBenchLine("rolling_tick_100_columns_console_open", openTick, closedTick, closedTick * 1.1);
     window.resize(1280, 1024);

@@ -7,12 +7,12 @@
 // Arguments: [run time in ms] [menu|big]; with "menu" it opens the right-button menu at 2.5 s
 // instead; with "big" it first adds a 500-place prize drawn first, with a long article name,
 // and 20,000 short names with one very long one, and at 7 s stops that round only.
-#include "draw/DrawState.h"
-#include "store/LuckyHelper.h"
 #include "ScriptedDialogs.h"
+#include "draw/DrawState.h"
 #include "draw/SoundCues.h"
-#include "store/SqliteHelper.h"
 #include "draw/TFrmMain.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -9,16 +9,16 @@
 // under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
 // its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
 #include "BenchLine.h"
-#include "files/CsvFormat.h"
-#include "participants/ImportLines.h"
 #include "ScriptedDialogs.h"
-#include "ui/TextExport.h"
-#include "participants/TfrmNameImport.h"
-#include "ui/VirtualTreeHelper.h"
 #include "XlsxBomb.h"
+#include "files/CsvFormat.h"
 #include "files/XlsxReader.h"
 #include "files/XlsxWriter.h"
 #include "files/ZipArchive.h"
+#include "participants/ImportLines.h"
+#include "participants/TfrmNameImport.h"
+#include "ui/TextExport.h"
+#include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -199,7 +199,8 @@ int main(int argc, char *argv[])
         const double elapsed = ms(timer);
         const double peak = peakMegabytes();
         const bool refused = dialogs.lastText(ScriptedDialogs::Kind::Error).contains(QStringLiteral("1048576"));
-        std::printf("bomb of %.0f KB, sheet of 264 MB: peak memory %.0f MB (%.0f MB before the reading), goal < 500 MB: %s\n",
+        std::printf(
+            "bomb of %.0f KB, sheet of 264 MB: peak memory %.0f MB (%.0f MB before the reading), goal < 500 MB: %s\n",
             double(QFileInfo(bomb).size()) / 1024.0, peak, before, peak < 500 ? "met" : "MISSED");
         report("xlsx_bomb_refused", "spreadsheet bomb to its refusal", elapsed, -1, 2000, refused);
         exitCode |= !refused;

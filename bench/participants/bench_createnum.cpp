@@ -5,16 +5,16 @@
 //   generate_100k: range 1 to 100,000 with the exclusion "4" on, into a store that already
 //                  holds 100,000 participants;
 //   generate_1m:   range 1 to 1,000,000 without exclusion, into an empty store.
-#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "store/DatabaseConnection.h"
 #include "dbinit/DatabaseInit.h"
-#include "store/LuckyHelper.h"
 #include "participants/NumberCandidates.h"
-#include "store/SqliteHelper.h"
 #include "participants/TfrmCreateNum.h"
 #include "participants/TfrmName.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 #include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>

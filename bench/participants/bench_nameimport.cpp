@@ -3,17 +3,17 @@
 // participant list reloaded at the end), beside the same existence test (against the stored
 // titles read once) and insert of the same lines done raw on one SQLCipher connection in one
 // transaction.
-#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "store/DatabaseConnection.h"
+#include "ScriptedDialogs.h"
 #include "dbinit/DatabaseInit.h"
 #include "participants/ImportLines.h"
-#include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
-#include "store/TextTrim.h"
 #include "participants/TfrmName.h"
 #include "participants/TfrmNameImport.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
+#include "store/TextTrim.h"
 #include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>
@@ -53,8 +53,8 @@ double rawImport(const QString &path, const QStringList &lines, int *stored)
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     QSet<QByteArray> titles;
     while (sqlite3_step(titlesQuery) == SQLITE_ROW) {
-        titles.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(titlesQuery, 0)),
-            sqlite3_column_bytes(titlesQuery, 0)));
+        titles.insert(QByteArray(
+            reinterpret_cast<const char *>(sqlite3_column_text(titlesQuery, 0)), sqlite3_column_bytes(titlesQuery, 0)));
     }
     for (const QString &line : lines) {
         const QString title = trimLowCodes(line);

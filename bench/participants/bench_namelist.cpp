@@ -4,16 +4,16 @@
 // in the same run.
 // Goals: LoadNames 1M at most 1.25 times its raw baseline with the grid's heap under 200 MB;
 // 100k under 300 ms; FindRow under 100 ms; clearing under 200 ms.
-#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "store/DatabaseConnection.h"
+#include "ScriptedDialogs.h"
 #include "dbinit/DatabaseInit.h"
+#include "participants/TfrmName.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
 #include "store/LuckyHelper.h"
 #include "store/NameListQuery.h"
-#include "ScriptedDialogs.h"
 #include "store/SqliteHelper.h"
-#include "participants/TfrmName.h"
 #include "ui/VirtualTreeHelper.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Cost of a title lookup and of a lookup + insert through the store, at 100,000 participants,
 // beside the same work done raw on one SQLCipher connection in one transaction; and the check
 // of a draw record of 10,000 stops beside reading and hashing its lines raw.
-#include "store/AppFolder.h"
 #include "BenchDatabase.h"
 #include "BenchLine.h"
-#include "store/DatabaseConnection.h"
 #include "dbinit/DatabaseInit.h"
+#include "store/AppFolder.h"
+#include "store/DatabaseConnection.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"

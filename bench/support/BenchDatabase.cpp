@@ -1,8 +1,8 @@
 #include "BenchDatabase.h"
 
+#include "dbinit/DatabaseInit.h"
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
-#include "dbinit/DatabaseInit.h"
 #include "store/SqliteHelper.h"
 
 #include <QDir>
@@ -27,7 +27,8 @@ sqlite3 *openRawDatabase(const QString &path)
 {
     sqlite3 *db = nullptr;
     // Used by one thread, as the program's own connections are: no per-connection lock.
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(
+        path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     const QByteArray key = DatabaseConnection::DatabaseKey();
     sqlite3_key(db, key.constData(), key.size());
     sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr); // keys it now

@@ -21,7 +21,8 @@ QList<OptionText> optionTexts()
     return {
         {"-h, --help", QStringLiteral("显示本帮助后退出。")},
         {"-v, --version", QStringLiteral("显示版本号后退出。")},
-        {"--data <文件夹>", QStringLiteral("使用这个数据文件夹（例如 U 盘上的一场活动）；文件夹不存在或是空的时，按模板新建。")},
+        {"--data <文件夹>",
+            QStringLiteral("使用这个数据文件夹（例如 U 盘上的一场活动）；文件夹不存在或是空的时，按模板新建。")},
         {"--sample", QStringLiteral("新建数据文件夹时放入示例活动（四个奖项、两百名参与者），而不是空的数据库。")},
         {"--verify-record", QStringLiteral("检查数据文件夹中的抽奖记录后退出，不打开窗口；全部相符时退出码为 0。")},
         {"--head <校验码>", QStringLiteral("与 --verify-record 一起用：记录还必须结束在这个“记录校验码”。")},
@@ -113,8 +114,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         const qsizetype from = said.indexOf(QLatin1Char('\'')), to = said.lastIndexOf(QLatin1Char('\''));
         const QString option = from >= 0 && to > from ? said.mid(from + 1, to - from - 1) : QStringLiteral("--data");
         return badCommandLine(option == QLatin1String("--data")
-                                  ? QStringLiteral("选项 --data 后面要写数据文件夹的位置。")
-                                  : QStringLiteral("选项 %1 后面缺少它的值。").arg(option));
+                ? QStringLiteral("选项 --data 后面要写数据文件夹的位置。")
+                : QStringLiteral("选项 %1 后面缺少它的值。").arg(option));
     }
     if (!parser.positionalArguments().isEmpty())
         return badCommandLine(QStringLiteral("多余的命令行参数：%1").arg(parser.positionalArguments().first()));

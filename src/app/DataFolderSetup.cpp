@@ -1,7 +1,7 @@
 #include "app/DataFolderSetup.h"
 
-#include "store/AppFolder.h"
 #include "dbinit/DatabaseInit.h"
+#include "store/AppFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,12 +53,13 @@ bool setUpDataFolder(const CommandLineOptions &options, bool layDown, DataFolder
         return false;
     setDataFolder(choice->kind == DataFolderKind::BesideProgram ? QString() : choice->path);
 
-    print(QStringLiteral("数据文件夹：%1（%2）").arg(QDir::toNativeSeparators(choice->path), dataFolderKindText(choice->kind)),
-          stdout);
+    print(QStringLiteral("数据文件夹：%1（%2）")
+              .arg(QDir::toNativeSeparators(choice->path), dataFolderKindText(choice->kind)),
+        stdout);
     if (choice->laidDown) {
         print(sample ? QStringLiteral("已按模板新建这个数据文件夹，放入了示例活动。")
                      : QStringLiteral("已按模板新建这个数据文件夹，数据库是空的（要示例活动，请用 --sample 新建）。"),
-              stdout);
+            stdout);
     } else if (sample && layDown) {
         print(QStringLiteral("数据文件夹已存在，--sample 没有改变它。"), stdout);
     }

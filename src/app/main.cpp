@@ -1,28 +1,28 @@
 // Start-up: creates every window once, hidden, then shows the ceremony screen and runs the
 // event loop until it closes.
-#include "store/AppFolder.h"
-#include "backup/BackupGuard.h"
 #include "app/CommandLine.h"
-#include "store/DataFolderLock.h"
 #include "app/DataFolderSetup.h"
-#include "store/DatabaseUpgrade.h"
-#include "ui/Dialogs.h"
-#include "store/DrawRecord.h"
 #include "app/LuckyApplication.h"
-#include "ui/OperatorWarnings.h"
-#include "ui/ScreenChoice.h"
+#include "backup/BackupGuard.h"
+#include "backup/TfrmRestore.h"
+#include "display_settings/TfrmSetting.h"
 #include "draw/SoundCues.h"
-#include "store/SqliteHelper.h"
-#include "ui/StartupChecks.h"
 #include "draw/TFrmMain.h"
-#include "prizes/TFrmPrize.h"
 #include "draw/TfrmConsole.h"
 #include "participants/TfrmCreateNum.h"
 #include "participants/TfrmName.h"
 #include "participants/TfrmNameImport.h"
+#include "prizes/TFrmPrize.h"
 #include "prizes/TfrmPrizeEdit.h"
-#include "backup/TfrmRestore.h"
-#include "display_settings/TfrmSetting.h"
+#include "store/AppFolder.h"
+#include "store/DataFolderLock.h"
+#include "store/DatabaseUpgrade.h"
+#include "store/DrawRecord.h"
+#include "store/SqliteHelper.h"
+#include "ui/Dialogs.h"
+#include "ui/OperatorWarnings.h"
+#include "ui/ScreenChoice.h"
+#include "ui/StartupChecks.h"
 #include "ui/UserAction.h"
 
 #include <QCoreApplication>
@@ -142,7 +142,8 @@ int main(int argc, char *argv[])
 
     // The windows, in the order of creation; each lives for the whole run.
     TFrmMain mainWindow(new QMediaCuePlayer);
-    mainWindow.setWindowTitle(mainWindow.windowTitle() + QStringLiteral(" — ") + QDir::toNativeSeparators(dataFolder.path));
+    mainWindow.setWindowTitle(
+        mainWindow.windowTitle() + QStringLiteral(" — ") + QDir::toNativeSeparators(dataFolder.path));
     QObject::connect(&mainWindow, &TFrmMain::closed, &app, &QCoreApplication::quit);
     TfrmNameImport nameImport(&mainWindow);
     TfrmName nameList(&mainWindow);

@@ -2,8 +2,8 @@
 
 #include "store/ActionError.h"
 #include "store/DatabaseBackup.h"
-#include "ui/Dialogs.h"
 #include "store/LuckyHelper.h"
+#include "ui/Dialogs.h"
 
 #include <QCoreApplication>
 

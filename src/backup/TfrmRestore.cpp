@@ -1,10 +1,10 @@
 #include "backup/TfrmRestore.h"
 
-#include "store/ActionError.h"
 #include "backup/BackupGuard.h"
+#include "store/ActionError.h"
 #include "store/DatabaseBackup.h"
-#include "ui/Dialogs.h"
 #include "store/DrawRecord.h"
+#include "ui/Dialogs.h"
 #include "ui/UserAction.h"
 #include "ui/WindowPlacement.h"
 
@@ -33,8 +33,8 @@ TfrmRestore::TfrmRestore(QWidget *mainWindowToCentreOn)
     vstBackups->setObjectName(QStringLiteral("vstBackups"));
     vstBackups->setRootIsDecorated(false);
     vstBackups->setSelectionMode(QAbstractItemView::SingleSelection);
-    vstBackups->setHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("备份前的操作"), QStringLiteral("参选人"), QStringLiteral("中奖者")});
+    vstBackups->setHeaderLabels({QStringLiteral("备份时间"), QStringLiteral("备份前的操作"), QStringLiteral("参选人"),
+        QStringLiteral("中奖者")});
     vstBackups->header()->resizeSection(kColumnTime, 170);
     vstBackups->header()->resizeSection(kColumnAction, 170);
     btnRestore = new QPushButton(QStringLiteral("恢复所选备份"), this);

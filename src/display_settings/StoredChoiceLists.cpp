@@ -1,7 +1,7 @@
 #include "display_settings/StoredChoiceLists.h"
 
-#include "ui/ScreenColor.h"
 #include "store/Settings.h"
+#include "ui/ScreenColor.h"
 
 #include <QPainter>
 #include <QPixmap>

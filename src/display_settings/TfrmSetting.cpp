@@ -1,19 +1,19 @@
 #include "display_settings/TfrmSetting.h"
 
+#include "display_settings/DisplaySettingsRules.h"
+#include "display_settings/StoredChoiceLists.h"
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
 #include "store/Clock.h"
+#include "store/Settings.h"
+#include "store/TextTrim.h"
 #include "ui/Dialogs.h"
 #include "ui/DigitKeyFilter.h"
-#include "display_settings/DisplaySettingsRules.h"
 #include "ui/NumberSpinner.h"
 #include "ui/PictureFile.h"
 #include "ui/SearchFileHelper.h"
-#include "store/Settings.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellHelper.h"
-#include "display_settings/StoredChoiceLists.h"
-#include "store/TextTrim.h"
 #include "ui/UserAction.h"
 #include "ui/WindowPlacement.h"
 
@@ -448,7 +448,8 @@ void TfrmSetting::btnSaveClick()
 
 void TfrmSetting::btnDefaultClick()
 {
-    if (!Dialogs::AskConfirm(QStringLiteral("将把抽奖界面的背景、标题、字体、颜色和边距恢复为默认值并立即应用，是否继续？")))
+    if (!Dialogs::AskConfirm(
+            QStringLiteral("将把抽奖界面的背景、标题、字体、颜色和边距恢复为默认值并立即应用，是否继续？")))
         return;
     {
         // One save for the whole change, not one per control.

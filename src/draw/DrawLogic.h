@@ -1,6 +1,6 @@
 #pragma once
-#include "store/DrawQueries.h"
 #include "draw/DrawState.h"
+#include "store/DrawQueries.h"
 
 #include <QString>
 #include <QStringList>

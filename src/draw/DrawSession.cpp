@@ -1,12 +1,12 @@
 #include "draw/DrawSession.h"
 
+#include "draw/SoundCues.h"
+#include "draw/TitleMask.h"
 #include "store/DrawQueries.h"
 #include "store/LuckyHelper.h"
 #include "store/RandomSource.h"
-#include "store/SqliteHelper.h"
 #include "store/Settings.h"
-#include "draw/SoundCues.h"
-#include "draw/TitleMask.h"
+#include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
 

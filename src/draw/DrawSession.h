@@ -1,7 +1,7 @@
 #pragma once
 #include "draw/DrawLogic.h"
-#include "store/DrawRecord.h"
 #include "draw/DrawState.h"
+#include "store/DrawRecord.h"
 #include "ui/TransitionGuard.h"
 
 #include <QObject>

@@ -1,29 +1,30 @@
 #include "draw/TFrmMain.h"
 
 #include "draw/Anchoring.h"
+#include "draw/DialogPrompts.h"
+#include "draw/MultiLineLabel.h"
+#include "draw/SoundCues.h"
+#include "draw/TitleMask.h"
+#include "draw/WorkingSet.h"
 #include "store/AppFolder.h"
 #include "store/Clock.h"
 #include "store/ColorTable.h"
-#include "draw/DialogPrompts.h"
-#include "ui/Dialogs.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
-#include "draw/MultiLineLabel.h"
-#include "ui/OperatorWarnings.h"
-#include "ui/PictureFile.h"
 #include "store/RandomSource.h"
-#include "ui/ScreenColor.h"
-#include "ui/ScreenChoice.h"
 #include "store/Settings.h"
-#include "ui/SharedIcons.h"
-#include "draw/SoundCues.h"
 #include "store/SqliteHelper.h"
 #include "store/TextTrim.h"
-#include "draw/TitleMask.h"
+#include "ui/Dialogs.h"
+#include "ui/OperatorWarnings.h"
+#include "ui/PictureFile.h"
+#include "ui/ScreenChoice.h"
+#include "ui/ScreenColor.h"
+#include "ui/SharedIcons.h"
 #include "ui/UserAction.h"
-#include "draw/WorkingSet.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -34,7 +35,6 @@
 #include <QPropertyAnimation>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QActionGroup>
 #include <QTimer>
 
 #include <algorithm>

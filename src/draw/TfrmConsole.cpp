@@ -1,11 +1,11 @@
 #include "draw/TfrmConsole.h"
 
+#include "draw/TFrmMain.h"
 #include "store/ActionError.h"
 #include "store/Clock.h"
-#include "ui/OperatorWarnings.h"
 #include "store/PrizeProgress.h"
+#include "ui/OperatorWarnings.h"
 #include "ui/ScreenChoice.h"
-#include "draw/TFrmMain.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -175,12 +175,15 @@ void TfrmConsole::Refresh()
     const bool planned = state == DrawState::Ready || state == DrawState::Rolling;
     lblState->setText(stateText(state));
     lblPrize->setText(QStringLiteral("当前奖项：")
-        + (planned && !plan.Title.isEmpty()
-                ? plan.Title + (plan.PrizeTitle.isEmpty() ? QString() : QStringLiteral("（") + plan.PrizeTitle + QStringLiteral("）"))
-                : QStringLiteral("—")));
-    lblStop->setText(planned && plan.TotalRounds > 0
-            ? QStringLiteral("第 %1 轮 / 共 %2 轮，本轮 %3 名").arg(plan.CurrentRound).arg(plan.TotalRounds).arg(plan.RoundCount)
-            : QStringLiteral("第 — 轮"));
+        + (planned && !plan.Title.isEmpty() ? plan.Title
+                    + (plan.PrizeTitle.isEmpty() ? QString()
+                                                 : QStringLiteral("（") + plan.PrizeTitle + QStringLiteral("）"))
+                                            : QStringLiteral("—")));
+    lblStop->setText(planned && plan.TotalRounds > 0 ? QStringLiteral("第 %1 轮 / 共 %2 轮，本轮 %3 名")
+                                                           .arg(plan.CurrentRound)
+                                                           .arg(plan.TotalRounds)
+                                                           .arg(plan.RoundCount)
+                                                     : QStringLiteral("第 — 轮"));
     lblAnnouncement->setText(ceremony->announcement());
     btnShowResults->setEnabled(ceremony->canShowWinnersList());
     fillPrizeTable();
@@ -211,9 +214,9 @@ void TfrmConsole::fillPrizeTable()
 void TfrmConsole::fillWinnerTable()
 {
     const QList<DrawRecord::StoppedTitle> &winners = ceremony->session()->lastStoppedWinners();
-    lblWinners->setText(winners.isEmpty() ? QStringLiteral("上一次停止的中奖者：无")
-                                          : QStringLiteral("上一次停止的中奖者（") + ceremony->session()->lastStoppedAward()
-                                                + QStringLiteral("）"));
+    lblWinners->setText(winners.isEmpty()
+            ? QStringLiteral("上一次停止的中奖者：无")
+            : QStringLiteral("上一次停止的中奖者（") + ceremony->session()->lastStoppedAward() + QStringLiteral("）"));
     grdWinners->setRowCount(0); // the old void buttons go with their rows
     grdWinners->setRowCount(int(winners.size()));
     for (int row = 0; row < winners.size(); ++row) {

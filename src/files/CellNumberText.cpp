@@ -94,7 +94,8 @@ QString dateText(double serial, const DateParts &parts, bool date1904)
 bool isWholeLiteral(QStringView text)
 {
     const QStringView digits = text.startsWith(u'-') ? text.mid(1) : text;
-    return !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return !digits.isEmpty()
+        && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
 }
 
 // A format of zeros only, optionally with a decimal part: "00000" or "0.00". Gives the
@@ -150,7 +151,8 @@ QString cellValueText(const QString &value, const QString &formatCode, bool date
     int integerDigits = 0;
     int decimals = 0;
     const bool general = formatCode.isEmpty() || formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
-        || formatCode == u"@" || (zerosFormat(formatCode, &integerDigits, &decimals) && decimals == 0 && integerDigits == 1);
+        || formatCode == u"@"
+        || (zerosFormat(formatCode, &integerDigits, &decimals) && decimals == 0 && integerDigits == 1);
     if (general && !parts.date && !parts.time && isWholeLiteral(value) && std::fabs(number) > kExactWholeLimit) {
         QString digits = value.startsWith(u'-') ? value.mid(1) : value;
         while (digits.size() > 1 && digits.startsWith(u'0'))

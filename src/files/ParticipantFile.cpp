@@ -123,8 +123,9 @@ FileProblem readTextRows(QIODevice &device, qint64 size, bool csv, RowSink &sink
             }
             if (!feed(text))
                 return sink.problem();
-            const bool fits = csv ? sink.fits(csvParser.pendingCost(), csvParser.pendingLongestCell())
-                                  : sink.fits(lines.pendingLength() > 0 ? cellCost(lines.pendingLength()) : 0, lines.pendingLength());
+            const bool fits = csv
+                ? sink.fits(csvParser.pendingCost(), csvParser.pendingLongestCell())
+                : sink.fits(lines.pendingLength() > 0 ? cellCost(lines.pendingLength()) : 0, lines.pendingLength());
             if (!fits)
                 return sink.problem();
             sink.progress(done, size);
@@ -197,7 +198,8 @@ ParticipantFileContent readContent(QIODevice &device, qint64 size, const QString
     }
     case FileKind::Text:
     case FileKind::Csv:
-        content.problem = readTextRows(device, size, kindOf(head, fileName) == FileKind::Csv, sink, &content.systemReason);
+        content.problem =
+            readTextRows(device, size, kindOf(head, fileName) == FileKind::Csv, sink, &content.systemReason);
         break;
     }
     if (content.problem != FileProblem::None)
@@ -259,7 +261,8 @@ ParticipantFileContent readParticipantFile(const QString &path, ReadControl *con
     }
     // A workbook is read through libzip from the file itself: only the parts being read are
     // in memory, never the whole file.
-    return readContent(file, file.size(), path, [&path] { return ZipArchive::fromFile(path); }, control, limits);
+    return readContent(
+        file, file.size(), path, [&path] { return ZipArchive::fromFile(path); }, control, limits);
 }
 
 QString participantFileMessage(const QString &path, const ParticipantFileContent &content)

@@ -31,8 +31,8 @@ int proposedTitleColumn(const QStringList &header)
     static const QStringList nameWords = {QStringLiteral("姓名"), QStringLiteral("名字"), QStringLiteral("名称"),
         QStringLiteral("名单"), QStringLiteral("人员"), QStringLiteral("参与者"), QStringLiteral("参选人"),
         QStringLiteral("参会人"), QStringLiteral("嘉宾"), QStringLiteral("抽奖显示内容(不能重复)"),
-        QStringLiteral("抽奖显示内容"), QStringLiteral("name"), QStringLiteral("full name"),
-        QStringLiteral("fullname"), QStringLiteral("names")};
+        QStringLiteral("抽奖显示内容"), QStringLiteral("name"), QStringLiteral("full name"), QStringLiteral("fullname"),
+        QStringLiteral("names")};
     const auto caption = [&header](int column) { return trimLowCodesView(header[column]).toString().toLower(); };
     for (int column = 0; column < header.size(); ++column) {
         if (nameWords.contains(caption(column)))

@@ -22,8 +22,8 @@ class ZipArchive;
 // problem (None when every row was read); looksLikeZip: the file starts as a zip archive does.
 FileProblem readXlsxRows(const ZipArchive &archive, bool looksLikeZip, RowSink &sink);
 
-// The same for a workbook in memory, with the default limits. False with the problem (NotWorkbook, Damaged, TooLarge, PasswordProtected) when the bytes
-// are not a readable workbook.
+// The same for a workbook in memory, with the default limits. False with the problem (NotWorkbook, Damaged, TooLarge,
+// PasswordProtected) when the bytes are not a readable workbook.
 bool readXlsx(const QByteArray &bytes, TextRows *rows, FileProblem *problem);
 
 // Text of a workbook cell with Excel's escapes of characters XML cannot carry ("_x0001_")

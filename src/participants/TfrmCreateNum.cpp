@@ -2,14 +2,14 @@
 
 #include "store/TextTrim.h"
 
+#include "participants/NumberCandidates.h"
+#include "participants/TfrmName.h"
 #include "store/BulkNameWriter.h"
 #include "store/LuckyHelper.h"
 #include "ui/Dialogs.h"
 #include "ui/DigitKeyFilter.h"
-#include "participants/NumberCandidates.h"
 #include "ui/NumberSpinner.h"
 #include "ui/SharedIcons.h"
-#include "participants/TfrmName.h"
 #include "ui/UserAction.h"
 #include "ui/WindowPlacement.h"
 

@@ -1,17 +1,17 @@
 #include "participants/TfrmName.h"
 
+#include "participants/TfrmCreateNum.h"
+#include "participants/TfrmNameImport.h"
 #include "store/Clock.h"
 #include "store/DatabaseConnection.h"
-#include "ui/Dialogs.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
 #include "store/NameListQuery.h"
-#include "ui/SharedIcons.h"
 #include "store/SqliteHelper.h"
-#include "ui/TextExport.h"
-#include "participants/TfrmCreateNum.h"
 #include "store/TextTrim.h"
-#include "participants/TfrmNameImport.h"
+#include "ui/Dialogs.h"
+#include "ui/SharedIcons.h"
+#include "ui/TextExport.h"
 #include "ui/UserAction.h"
 #include "ui/VirtualTreeHelper.h"
 #include "ui/WindowPlacement.h"
@@ -362,8 +362,7 @@ void TfrmName::btnDeleteClick()
 
 void TfrmName::deleteSelectedRows(const QList<int> &rows)
 {
-    if (!Dialogs::AskConfirm(
-            QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
+    if (!Dialogs::AskConfirm(QStringLiteral("删除后不能恢复，是否确定删除选中的 %1 个参选人？").arg(rows.size())))
         return;
     QStringList cells;
     for (const int row : rows) {

@@ -2,13 +2,13 @@
 
 #include "store/TextTrim.h"
 
+#include "files/ParticipantFile.h"
+#include "files/TitleColumns.h"
+#include "participants/ImportLines.h"
+#include "participants/TfrmName.h"
 #include "store/BulkNameWriter.h"
 #include "store/LuckyHelper.h"
 #include "ui/Dialogs.h"
-#include "participants/ImportLines.h"
-#include "files/ParticipantFile.h"
-#include "participants/TfrmName.h"
-#include "files/TitleColumns.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -296,8 +296,8 @@ ParticipantFileContent TfrmNameImport::readInBackground(const QString &path)
     ParticipantFileContent content;
     std::unique_ptr<QThread> worker(QThread::create([&] { content = readParticipantFile(path, &control); }));
 
-    QProgressDialog progress(QStringLiteral("正在读取文件“%1”…").arg(QFileInfo(path).fileName()),
-        QStringLiteral("取消"), 0, 1000, this);
+    QProgressDialog progress(
+        QStringLiteral("正在读取文件“%1”…").arg(QFileInfo(path).fileName()), QStringLiteral("取消"), 0, 1000, this);
     progress.setObjectName(QStringLiteral("dlgReadProgress"));
     progress.setWindowTitle(QStringLiteral("从文件读取"));
     progress.setWindowModality(Qt::WindowModal);

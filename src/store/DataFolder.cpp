@@ -72,8 +72,8 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces &places)
     return choice;
 }
 
-bool layDownDataFolder(const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase,
-                       QString *error)
+bool layDownDataFolder(
+    const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase, QString *error)
 {
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isDir()) {
@@ -85,7 +85,8 @@ bool layDownDataFolder(const QString &target, const QString &templateFolder, con
         return false;
     }
     if (!QFileInfo(templateFolder).isDir()) {
-        *error = failure(target, QStringLiteral("找不到数据文件夹的模板 %1，请重新安装本程序。").arg(native(templateFolder)));
+        *error = failure(
+            target, QStringLiteral("找不到数据文件夹的模板 %1，请重新安装本程序。").arg(native(templateFolder)));
         return false;
     }
     const QString parent = targetInfo.absolutePath();
@@ -123,7 +124,7 @@ bool layDownDataFolder(const QString &target, const QString &templateFolder, con
 }
 
 bool resolveDataFolder(const DataFolderPlaces &places, bool layDown, const DatabaseMaker &makeDatabase,
-                       DataFolderChoice *choice, QString *error)
+    DataFolderChoice *choice, QString *error)
 {
     *choice = chooseDataFolder(places);
     const QFileInfo info(choice->path);

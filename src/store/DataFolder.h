@@ -38,14 +38,14 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces &places);
 // makeDatabase. Everything is made in a temporary folder beside the target and renamed into
 // place, so a failure leaves nothing half made. An existing empty folder is filled the same
 // way; a non-empty one is never touched (false). False with a Chinese message naming the folder.
-bool layDownDataFolder(const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase,
-                       QString *error);
+bool layDownDataFolder(
+    const QString &target, const QString &templateFolder, const DatabaseMaker &makeDatabase, QString *error);
 
 // Chooses the data folder and, when layDown is set and the folder is missing or empty, lays it
 // down. False with a Chinese message naming the folder (e.g. a file stands where the folder
 // should be, or the folder cannot be written).
 bool resolveDataFolder(const DataFolderPlaces &places, bool layDown, const DatabaseMaker &makeDatabase,
-                       DataFolderChoice *choice, QString *error);
+    DataFolderChoice *choice, QString *error);
 
 // "命令行指定的数据文件夹" and the like, for the console and the window title.
 QString dataFolderKindText(DataFolderKind kind);

@@ -11,8 +11,7 @@ inline const QString kDataFolder = QStringLiteral("Data");
 class DataFolderLock
 {
 public:
-    enum class Outcome
-    {
+    enum class Outcome {
         Acquired,
         HeldByAnother, // another running program uses the folder
         NotPossible, // the folder takes no lock file (read-only medium): the run goes on without

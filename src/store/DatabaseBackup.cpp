@@ -143,8 +143,9 @@ QString Make(const QString &action)
         rc = SQLITE_IOERR;
     if (rc != SQLITE_DONE || !QFile::rename(partial, target)) {
         QFile::remove(partial);
-        throw ActionError(QStringLiteral("无法备份数据库到 %1：%2")
-                              .arg(QDir::toNativeSeparators(folder), error.isEmpty() ? QStringLiteral("写入失败") : error));
+        throw ActionError(
+            QStringLiteral("无法备份数据库到 %1：%2")
+                .arg(QDir::toNativeSeparators(folder), error.isEmpty() ? QStringLiteral("写入失败") : error));
     }
     trim();
     return target;
@@ -161,9 +162,8 @@ QList<Backup> List()
         backup.path = folder.filePath(fileName);
         backups << backup;
     }
-    std::sort(backups.begin(), backups.end(), [](const Backup &a, const Backup &b) {
-        return a.time != b.time ? a.time > b.time : a.path > b.path;
-    });
+    std::sort(backups.begin(), backups.end(),
+        [](const Backup &a, const Backup &b) { return a.time != b.time ? a.time > b.time : a.path > b.path; });
     return backups;
 }
 

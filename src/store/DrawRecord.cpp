@@ -239,15 +239,14 @@ bool runRestore(const std::function<void()> &replace, const QString &backupName)
     // A backup made by an earlier version lacks the tables added since, the mark's among them.
     upgradeDatabase();
     return runRecorded([&](QJsonObject *event) {
-        const bool markBack = before.seq > 0
-            ? writeMark(before.seq, before.hash)
-            : executeBound(sqlText({QStringLiteral(" delete from tb_RecordMark ")}));
+        const bool markBack = before.seq > 0 ? writeMark(before.seq, before.hash)
+                                             : executeBound(sqlText({QStringLiteral(" delete from tb_RecordMark ")}));
         if (!markBack)
             return false;
         QJsonArray winners;
-        for (ResultTable stored = queryBound(
-                 sqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
-                     QStringLiteral(" where PrizeID is not null and PrizeID <> '' "), QStringLiteral(" order by id ")}));
+        for (ResultTable stored = queryBound(sqlText({QStringLiteral(" select id, Title, PrizeID "),
+                 QStringLiteral(" from tb_Name "), QStringLiteral(" where PrizeID is not null and PrizeID <> '' "),
+                 QStringLiteral(" order by id ")}));
              !stored.AtEnd(); stored.Next()) {
             winners.append(QJsonObject{{QStringLiteral("id"), stored.FieldInteger(0)},
                 {QStringLiteral("title"), stored.FieldText(1)}, {QStringLiteral("prizeId"), stored.FieldInteger(2)}});
@@ -595,9 +594,8 @@ CheckOutcome Check(const QString &expectedHead)
     // The database's winners against them.
     QMap<qint64, qint64> stored;
     QMap<qint64, QString> storedTitles;
-    for (ResultTable winners =
-             queryBound(sqlText({QStringLiteral(" select id, Title, PrizeID "), QStringLiteral(" from tb_Name "),
-                 QStringLiteral(" where PrizeID is not null and PrizeID <> '' ")}));
+    for (ResultTable winners = queryBound(sqlText({QStringLiteral(" select id, Title, PrizeID "),
+             QStringLiteral(" from tb_Name "), QStringLiteral(" where PrizeID is not null and PrizeID <> '' ")}));
          !winners.AtEnd(); winners.Next()) {
         stored.insert(winners.FieldInteger(0), winners.FieldText(2).toLongLong());
         storedTitles.insert(winners.FieldInteger(0), winners.FieldText(1));

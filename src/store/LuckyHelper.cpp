@@ -2,8 +2,8 @@
 
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
-#include "store/DatabaseConnection.h"
 #include "store/Clock.h"
+#include "store/DatabaseConnection.h"
 #include "store/DrawRecord.h"
 #include "store/SqliteHelper.h"
 
@@ -86,7 +86,8 @@ bool ClearPrizeWinners(qint64 prizeId)
 
 bool DeleteAllPrizes()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部奖项"), DrawRecord::clearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
+    return RunRecordedStatement(QStringLiteral("清空全部奖项"),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
@@ -95,7 +96,8 @@ bool ClearAllWinners()
     // million rows for a handful of winners took seconds. Every value that is not null is at
     // least minus infinity (numbers, then texts and blobs above them): the engine serves that
     // range from the PrizeID index, where "is not null" alone would read the whole table.
-    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"), DrawRecord::clearingEvent(DrawRecord::EventKind::WinnersCleared),
+    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::WinnersCleared),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID is not null "), QStringLiteral(" and PrizeID >= -9e999 ")},
         {QStringLiteral(" delete from tb_Void ")});
@@ -159,8 +161,9 @@ bool DeleteName(qint64 nameId)
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::clearingEvent(DrawRecord::EventKind::NamesCleared),
-        {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
+    return RunRecordedStatement(QStringLiteral("清空全部名单"),
+        DrawRecord::clearingEvent(DrawRecord::EventKind::NamesCleared), {QStringLiteral(" delete from tb_Name ")},
+        {QStringLiteral(" delete from tb_Void ")});
 }
 
 bool deleteNames(const QList<qint64> &nameIds)
@@ -186,19 +189,19 @@ qint64 lastNameId()
 QStringList winnerIds(const QString &prizeId, const QString &title)
 {
     // Found through the lower(Title) index, as the recording of the winner is.
-    return queryTextColumn(sqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
-                               QStringLiteral(" where Title = ? "), QStringLiteral(" and lower(Title) = ? "),
-                               QStringLiteral(" and PrizeID = ? ")}),
+    return queryTextColumn(
+        sqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "), QStringLiteral(" where Title = ? "),
+            QStringLiteral(" and lower(Title) = ? "), QStringLiteral(" and PrizeID = ? ")}),
         {}, {title, asciiLower(title), idFromText(prizeId)});
 }
 
 QHash<QString, QStringList> winnerIdsByTitle(const QString &prizeId)
 {
     QHash<QString, QStringList> ids;
-    for (ResultTable winners = queryBound(
-             sqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
-                 QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
-             {idFromText(prizeId)});
+    for (ResultTable winners =
+             queryBound(sqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
+                            QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
+                 {idFromText(prizeId)});
          !winners.AtEnd(); winners.Next())
         ids[winners.FieldText(1)].append(winners.FieldText(0));
     return ids;
@@ -261,11 +264,10 @@ QList<VoidRecord> voidRecords()
 {
     // The last void of each participant, in the order voided.
     QList<VoidRecord> records;
-    for (ResultTable voids =
-             queryBound(sqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
-                 QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
-                 QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
-                 QStringLiteral(" order by v.id asc ")}));
+    for (ResultTable voids = queryBound(sqlText({QStringLiteral(" select v.NameID, n.Title, v.PrizeTitle, v.VoidTime "),
+             QStringLiteral(" from tb_Void v "), QStringLiteral(" join tb_Name n on n.id = v.NameID "),
+             QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
+             QStringLiteral(" order by v.id asc ")}));
          !voids.AtEnd(); voids.Next())
         records.append({voids.FieldText(0), voids.FieldText(1), voids.FieldText(2), voids.FieldText(3)});
     return records;

@@ -29,8 +29,8 @@ bool movePrize(qint64 prizeId, bool up)
     if (sortValue.isEmpty())
         return true; // deleted meanwhile: nothing to move
     const QString id = QString::number(prizeId);
-    const bool moved = up ? MoveSortUp(kPrizeTable, kSortField, id, sortValue)
-                          : MoveSortDown(kPrizeTable, kSortField, id, sortValue);
+    const bool moved =
+        up ? MoveSortUp(kPrizeTable, kSortField, id, sortValue) : MoveSortDown(kPrizeTable, kSortField, id, sortValue);
     if (!moved)
         return false; // already shown; the renumbering rolls back with the rest
     transaction.Commit();
@@ -97,16 +97,14 @@ bool movePrizeDown(qint64 prizeId)
 
 bool renumberPrizeSort()
 {
-    ResultTable rows = queryBound(
-        sqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
-            QStringLiteral(" order by Sort asc, id asc ")}));
+    ResultTable rows = queryBound(sqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
+        QStringLiteral(" order by Sort asc, id asc ")}));
     qint64 position = 1;
     for (; !rows.AtEnd(); rows.Next(), ++position) {
         if (rows.FieldText(kSortField) == QString::number(position))
             continue;
-        const bool stored = executeBound(
-            sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort = ? "),
-                QStringLiteral(" where  id = ? ")}),
+        const bool stored = executeBound(sqlText({QStringLiteral(" update tb_Prize "),
+                                             QStringLiteral(" set    Sort = ? "), QStringLiteral(" where  id = ? ")}),
             {position, rows.FieldInteger(0)});
         if (!stored)
             return false;

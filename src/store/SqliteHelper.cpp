@@ -342,7 +342,6 @@ bool executeBound(const QString &sql, const SqlValues &values)
     return executeOn(DatabasePath(), sql, values);
 }
 
-
 // A whole number in decimal, as QString::number writes it, into a buffer of the caller's.
 QStringView decimalText(qint64 number, char16_t (&buffer)[24])
 {
@@ -358,8 +357,8 @@ QStringView decimalText(qint64 number, char16_t (&buffer)[24])
     return QStringView(first, end - first);
 }
 
-void queryRowTexts(const QString &sql, const QStringList &columns,
-    const std::function<void(const QStringView *fields)> &onRow)
+void queryRowTexts(
+    const QString &sql, const QStringList &columns, const std::function<void(const QStringView *fields)> &onRow)
 {
     const QString path = DatabasePath();
     sqlite3 *db = DatabaseConnection::Acquire(path);
@@ -471,8 +470,8 @@ bool runBothOrNeither(const QString &first, const QString &second)
 {
     sqlite3 *db = DatabaseConnection::Acquire(DatabasePath());
     if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(DatabasePath(), db, QStringLiteral("Error executing SQL statement"),
-            QStringLiteral("savepoint move_sort"));
+        raise(
+            DatabasePath(), db, QStringLiteral("Error executing SQL statement"), QStringLiteral("savepoint move_sort"));
     const bool moved = executeBound(first) && executeBound(second);
     if (!moved)
         sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);

@@ -58,8 +58,8 @@ QStringView decimalText(qint64 number, char16_t (&buffer)[24]);
 // is made of it): onRow gets the fields named in `columns`, in that order, each exactly as
 // ResultTable::FieldText would give it. The texts are valid only during the call. Failures
 // are raised as for QueryTable; so is a name the result lacks, once a row has come.
-void queryRowTexts(const QString &sql, const QStringList &columns,
-    const std::function<void(const QStringView *fields)> &onRow);
+void queryRowTexts(
+    const QString &sql, const QStringList &columns, const std::function<void(const QStringView *fields)> &onRow);
 
 // The first column of every row as text, for lists too long for a ResultTable.
 // onProgress, when given, runs about every 30 ms of fetching so the caller can let the

@@ -68,10 +68,7 @@ QScreen *OperatorScreen()
 
 QString screenCaption(const ScreenInfo &screen)
 {
-    return QStringLiteral("%1（%2×%3）")
-        .arg(screen.name)
-        .arg(screen.geometry.width())
-        .arg(screen.geometry.height());
+    return QStringLiteral("%1（%2×%3）").arg(screen.name).arg(screen.geometry.width()).arg(screen.geometry.height());
 }
 
 void centreOnOperatorScreen(QWidget *window)

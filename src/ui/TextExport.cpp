@@ -1,9 +1,9 @@
 #include "ui/TextExport.h"
 
 #include "files/CsvFormat.h"
+#include "files/XlsxWriter.h"
 #include "ui/Dialogs.h"
 #include "ui/VirtualTreeHelper.h"
-#include "files/XlsxWriter.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "store/ActionError.h"
 #include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
 #include "ui/Dialogs.h"
 #include "ui/OperatorWarnings.h"
-#include "store/SqliteHelper.h"
 
 #include <QString>
 #include <exception>

@@ -1,10 +1,10 @@
 // The program's command line: the parsing itself, and the real program run as a process for
 // what must happen before any window (help, version, a bad option, the record check).
-#include "store/AppFolder.h"
+#include "TestAppFolder.h"
 #include "app/CommandLine.h"
 #include "app/DataFolderSetup.h"
+#include "store/AppFolder.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QDir>
 #include <QProcess>
@@ -58,31 +58,41 @@ private slots:
         QTest::addColumn<bool>("sample");
         QTest::addColumn<bool>("verifyRecord");
 
-        QTest::newRow("nothing: start the program") << QStringList{} << false << 0 << "" << "" << false << false;
-        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << "--verify-record" << "" << false << false;
-        QTest::newRow("-h") << QStringList{"-h"} << true << 0 << "--data" << "" << false << false;
-        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << "luckydraw 1." << "" << false << false;
+        QTest::newRow("nothing: start the program") << QStringList{} << false << 0 << ""
+                                                    << "" << false << false;
+        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << "--verify-record"
+                                << "" << false << false;
+        QTest::newRow("-h") << QStringList{"-h"} << true << 0 << "--data"
+                            << "" << false << false;
+        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << "luckydraw 1."
+                                   << "" << false << false;
         QTest::newRow("--data DIR") << QStringList{"--data", "/media/usb/年会"} << false << 0 << ""
                                     << "/media/usb/年会" << false << false;
         QTest::newRow("--data=DIR with the others")
-            << QStringList{"--data=/e", "--sample", "--verify-record"} << false << 0 << "" << "/e" << true << true;
-        QTest::newRow("Qt's own options pass") << QStringList{"-platform", "offscreen", "-style", "Fusion", "-reverse"}
-                                               << false << 0 << "" << "" << false << false;
-        QTest::newRow("unknown long option")
-            << QStringList{"--bogus"} << true << 2 << "未知的命令行选项：--bogus" << "" << false << false;
+            << QStringList{"--data=/e", "--sample", "--verify-record"} << false << 0 << ""
+            << "/e" << true << true;
+        QTest::newRow("Qt's own options pass")
+            << QStringList{"-platform", "offscreen", "-style", "Fusion", "-reverse"} << false << 0 << ""
+            << "" << false << false;
+        QTest::newRow("unknown long option") << QStringList{"--bogus"} << true << 2 << "未知的命令行选项：--bogus"
+                                             << "" << false << false;
         QTest::newRow("unknown option with a value")
-            << QStringList{"--colour=red"} << true << 2 << "未知的命令行选项：--colour" << "" << false << false;
-        QTest::newRow("unknown short option") << QStringList{"-x"} << true << 2 << "未知的命令行选项：-x" << ""
-                                              << false << false;
+            << QStringList{"--colour=red"} << true << 2 << "未知的命令行选项：--colour"
+            << "" << false << false;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << true << 2 << "未知的命令行选项：-x"
+                                              << "" << false << false;
         QTest::newRow("--data without a folder")
-            << QStringList{"--data"} << true << 2 << "--data 后面要写数据文件夹的位置" << "" << false << false;
+            << QStringList{"--data"} << true << 2 << "--data 后面要写数据文件夹的位置"
+            << "" << false << false;
         QTest::newRow("--data with an empty folder")
-            << QStringList{"--data="} << true << 2 << "--data 后面要写数据文件夹的位置" << "" << false << false;
-        QTest::newRow("a stray argument")
-            << QStringList{"Data.dll"} << true << 2 << "多余的命令行参数：Data.dll" << "" << false << false;
+            << QStringList{"--data="} << true << 2 << "--data 后面要写数据文件夹的位置"
+            << "" << false << false;
+        QTest::newRow("a stray argument") << QStringList{"Data.dll"} << true << 2 << "多余的命令行参数：Data.dll"
+                                          << "" << false << false;
         // The first fault decides: nothing runs, not even the check that was asked for.
         QTest::newRow("a bad option beside a good one")
-            << QStringList{"--verify-record", "--colour"} << true << 2 << "未知的命令行选项：--colour" << "" << false << false;
+            << QStringList{"--verify-record", "--colour"} << true << 2 << "未知的命令行选项：--colour"
+            << "" << false << false;
     }
     void argumentsAreParsed()
     {
@@ -113,11 +123,14 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
 
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "未知的命令行选项：--bogus";
-        QTest::newRow("unknown option after a good one")
-            << QStringList{"--data", "/tmp", "--list-all"} << 2 << "" << "未知的命令行选项：--list-all";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "用法：luckydraw" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "luckydraw 1." << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "未知的命令行选项：--bogus";
+        QTest::newRow("unknown option after a good one") << QStringList{"--data", "/tmp", "--list-all"} << 2 << ""
+                                                         << "未知的命令行选项：--list-all";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "用法：luckydraw"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "luckydraw 1."
+                                 << "";
     }
     void theProgramAnswersBeforeAnyWindow()
     {
@@ -145,7 +158,8 @@ private slots:
         QCOMPARE(parsed.options.recordHead, QStringLiteral("3F9A0C71D2E4B856"));
         parsed = parseCommandLine({"luckydraw", "--head", "3F9A0C71D2E4B856"});
         QCOMPARE(parsed.exitCode, 2);
-        QVERIFY2(parsed.output.contains(QStringLiteral("--head 只能和 --verify-record 一起使用")), qPrintable(parsed.output));
+        QVERIFY2(parsed.output.contains(QStringLiteral("--head 只能和 --verify-record 一起使用")),
+            qPrintable(parsed.output));
         parsed = parseCommandLine({"luckydraw", "--verify-record", "--head"});
         QCOMPARE(parsed.exitCode, 2);
         QVERIFY2(parsed.output.contains(QStringLiteral("--head")), qPrintable(parsed.output));
@@ -170,7 +184,8 @@ private slots:
         const QString folder = event.file(QStringLiteral("Data"));
         const Run run = runProgram({"--data", folder, "--verify-record"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(folder)), qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(folder)), qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("结果：通过")), qPrintable(run.out));
 
         // A folder without a database: the check fails and lays nothing down.
@@ -198,14 +213,14 @@ private slots:
         QVERIFY(choice.laidDown);
         QCOMPARE(DataFolder(), folder + QLatin1Char('/'));
         QCOMPARE(columnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
-                 QStringLiteral("4"));
+            QStringLiteral("4"));
         QVERIFY(ExecuteSql(QStringLiteral("delete from tb_Prize"), kDatabaseFile));
         closeDatabases();
 
         QVERIFY(setUpDataFolder(options, true, &choice, &message));
         QVERIFY(!choice.laidDown);
         QCOMPARE(columnValues(QStringLiteral("select count(*) as n from tb_Prize"), QStringLiteral("n")),
-                 QStringLiteral("0"));
+            QStringLiteral("0"));
         closeDatabases();
         setDataFolder(QString());
     }

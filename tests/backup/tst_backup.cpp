@@ -1,19 +1,19 @@
 // Backups of the database: made with the engine's online backup before clearings, trimmed,
 // listed and put back, with the draw record still checkable afterwards; the restore window
 // driven through its controls.
-#include "store/ActionError.h"
+#include "ScriptedDialogs.h"
+#include "TestAppFolder.h"
+#include "WindowTestFixture.h"
 #include "backup/BackupGuard.h"
+#include "backup/TfrmRestore.h"
+#include "participants/TfrmName.h"
+#include "store/ActionError.h"
 #include "store/Clock.h"
 #include "store/DatabaseBackup.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
-#include "ScriptedDialogs.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
-#include "participants/TfrmName.h"
-#include "backup/TfrmRestore.h"
 #include "ui/VirtualTreeHelper.h"
-#include "WindowTestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,8 @@ void Stop(const QString &prizeId, const QStringList &titles)
                 kDatabaseFile);
             winners.append({title, winnerIds(prizeId, title)});
         }
-        *event = DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
+        *event =
+            DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
         return true;
     });
 }
@@ -131,7 +132,8 @@ private slots:
         fixture->dialogs.queueConfirm(goOn);
         QCOMPARE(DeleteAllNames(), goOn);
         const QString asked = fixture->dialogs.lastText(Kind::Confirm);
-        QVERIFY2(asked.contains(QStringLiteral("备份")) && asked.contains(QStringLiteral("清空全部名单")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("备份")) && asked.contains(QStringLiteral("清空全部名单")),
+            qPrintable(asked));
         QCOMPARE(WindowTestFixture::StoredTitles().size(), goOn ? 0 : 5);
     }
 
@@ -196,8 +198,8 @@ private slots:
         QVERIFY(fixture->folder.writeFile("Data/备份/20261213-200000-000_坏的.dll", QByteArray(4096, 'x')));
         bool raised = false;
         try {
-            DrawRecord::runRestore([&] { DatabaseBackup::Restore(DatabaseBackup::List().first().path); },
-                QStringLiteral("坏的"));
+            DrawRecord::runRestore(
+                [&] { DatabaseBackup::Restore(DatabaseBackup::List().first().path); }, QStringLiteral("坏的"));
         } catch (const ActionError &error) {
             raised = error.message().contains(QStringLiteral("无法读取备份文件"));
         }

@@ -1,21 +1,21 @@
 // The display settings window driven through its controls against a temporary application
 // folder, and its saves applied to a real ceremony screen.
-#include "store/Clock.h"
-#include "display_settings/DisplaySettingsRules.h"
 #include "FakeCuePlayer.h"
+#include "ScriptedDialogs.h"
+#include "TestAppFolder.h"
+#include "WindowTestFixture.h"
+#include "display_settings/DisplaySettingsRules.h"
+#include "display_settings/StoredChoiceLists.h"
+#include "display_settings/TfrmSetting.h"
+#include "draw/MultiLineLabel.h"
+#include "draw/TFrmMain.h"
+#include "store/Clock.h"
 #include "store/IniHelper.h"
 #include "store/LuckyHelper.h"
-#include "draw/MultiLineLabel.h"
-#include "ui/NumberSpinner.h"
 #include "store/RandomSource.h"
-#include "ScriptedDialogs.h"
 #include "store/Settings.h"
 #include "store/SqliteHelper.h"
-#include "display_settings/StoredChoiceLists.h"
-#include "draw/TFrmMain.h"
-#include "TestAppFolder.h"
-#include "display_settings/TfrmSetting.h"
-#include "WindowTestFixture.h"
+#include "ui/NumberSpinner.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -635,7 +635,8 @@ private slots:
     void maskingCheckBox()
     {
         QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 2, 2, 1, QStringLiteral("")).isEmpty());
-        for (const QString &title : {QStringLiteral("张三丰"), QStringLiteral("欧阳娜娜"), QStringLiteral("13800138000")})
+        for (const QString &title :
+            {QStringLiteral("张三丰"), QStringLiteral("欧阳娜娜"), QStringLiteral("13800138000")})
             QVERIFY(InsertName(sqlQuote(title)));
         openCeremony();
         openWindow();

@@ -1,13 +1,13 @@
 // Runs rounds through the real ceremony window, one after another, until it is killed:
 // stop_rounds_child <application folder>. Prints "stopped <n>" after every stop. The
 // crash test kills it at random moments and checks that the record and the database agree.
+#include "FakeCuePlayer.h"
+#include "ScriptedDialogs.h"
+#include "draw/TFrmMain.h"
 #include "store/AppFolder.h"
 #include "store/DatabaseUpgrade.h"
 #include "store/DrawRecord.h"
-#include "FakeCuePlayer.h"
-#include "ScriptedDialogs.h"
 #include "store/SqliteHelper.h"
-#include "draw/TFrmMain.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,14 +1,14 @@
 // The ceremony screen with "中奖者信息遮挡": what the hall sees is masked, what is stored,
 // recorded and shown to the operator is not.
-#include "store/DrawRecord.h"
 #include "FakeCuePlayer.h"
-#include "draw/MultiLineLabel.h"
-#include "store/RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
+#include "WindowTestFixture.h"
+#include "draw/MultiLineLabel.h"
 #include "draw/TFrmMain.h"
 #include "draw/TitleMask.h"
-#include "WindowTestFixture.h"
+#include "store/DrawRecord.h"
+#include "store/RandomSource.h"
+#include "store/SqliteHelper.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,8 +21,8 @@ const QStringList kTitles = {QStringLiteral("张三丰 13800138000"), QStringLit
 
 int winnersNamed(const QString &title, const QString &prizeId)
 {
-    return int(QueryTable(QStringLiteral("select count(*) from tb_Name where Title = %1 and PrizeID = %2")
-                              .arg(sqlQuote(title), prizeId),
+    return int(QueryTable(
+        QStringLiteral("select count(*) from tb_Name where Title = %1 and PrizeID = %2").arg(sqlQuote(title), prizeId),
         kDatabaseFile)
                    .FieldInteger(0));
 }

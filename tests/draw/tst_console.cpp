@@ -2,19 +2,19 @@
 // laptop, follows and drives the draw, voids, counts the prizes, shows the hall's screen in
 // small and takes the warnings the hall must not see. Runs on Qt's offscreen platform with
 // two screens (set up in main before the application starts).
+#include "FakeCuePlayer.h"
+#include "TwoScreens.h"
+#include "WindowTestFixture.h"
+#include "draw/TFrmMain.h"
+#include "draw/TfrmConsole.h"
 #include "store/ActionError.h"
 #include "store/Clock.h"
 #include "store/DatabaseConnection.h"
-#include "FakeCuePlayer.h"
-#include "ui/OperatorWarnings.h"
-#include "ui/ScreenChoice.h"
 #include "store/Settings.h"
 #include "store/SqliteHelper.h"
-#include "draw/TFrmMain.h"
-#include "TwoScreens.h"
-#include "draw/TfrmConsole.h"
+#include "ui/OperatorWarnings.h"
+#include "ui/ScreenChoice.h"
 #include "ui/UserAction.h"
-#include "WindowTestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +66,7 @@ class ConsoleTest : public QObject
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    template<typename T> T *control(const char *name) const
+    template <typename T> T *control(const char *name) const
     {
         auto *found = console->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -163,7 +163,8 @@ private slots:
         QCOMPARE(winnersOf(id), 1);
         QCOMPARE(text("lblStop"), QStringLiteral("第 2 轮 / 共 2 轮，本轮 1 名"));
         QCOMPARE(control<QTableWidget>("grdWinners")->rowCount(), 1);
-        QCOMPARE(control<QTableWidget>("grdWinners")->item(0, 0)->text(), window->session()->lastStoppedWinners().first().title);
+        QCOMPARE(control<QTableWidget>("grdWinners")->item(0, 0)->text(),
+            window->session()->lastStoppedWinners().first().title);
         QVERIFY(!control<QPushButton>("btnShowResults")->isEnabled());
 
         click("btnSpace");
@@ -297,7 +298,8 @@ private slots:
         QTRY_VERIFY(listed(QStringLiteral("无法播放声音文件")));
         QVERIFY(listed(QStringLiteral("抽奖记录文件写入失败")));
         // The database file held by another program.
-        runUserAction([] { throw ActionError(busyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement")); });
+        runUserAction(
+            [] { throw ActionError(busyExplanation() + QStringLiteral("\r\rCould not prepare SQL statement")); });
         QVERIFY(listed(QStringLiteral("数据库文件正被其他程序使用")));
         QCOMPARE(fixture->dialogs.shown().size(), 0);
 

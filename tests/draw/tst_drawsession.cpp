@@ -1,13 +1,13 @@
 // The draw without a window: planning, rolling, stopping, recording and resetting against a
 // temporary database, driven as the ceremony window drives it.
-#include "draw/DialogPrompts.h"
-#include "draw/DrawSession.h"
 #include "DrawTestData.h"
 #include "FakeCuePlayer.h"
-#include "store/RandomSource.h"
 #include "ScriptedDialogs.h"
-#include "store/Settings.h"
 #include "WindowTestFixture.h"
+#include "draw/DialogPrompts.h"
+#include "draw/DrawSession.h"
+#include "store/RandomSource.h"
+#include "store/Settings.h"
 
 #include <QTest>
 #include <climits>
@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(fixture->dialogs.texts(Kind::Error).value(0),
             QStringLiteral("没有可以抽取的参与者了：“一等奖”还有 2 个名额无人可抽，将转到下一个奖项。"));
         QCOMPARE(session->drawState(), DrawState::Ready);
-        QVERIFY2(session->announcement().startsWith(QStringLiteral("准备抽取 二等奖")), qPrintable(session->announcement()));
+        QVERIFY2(
+            session->announcement().startsWith(QStringLiteral("准备抽取 二等奖")), qPrintable(session->announcement()));
 
         fixture->dialogs.queueConfirm(false);
         space();
@@ -302,8 +303,8 @@ private slots:
         openSession();
         space();
         QCOMPARE(session->drawState(), DrawState::Ready);
-        QVERIFY2(
-            session->announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")), qPrintable(session->announcement()));
+        QVERIFY2(session->announcement().startsWith(QStringLiteral("准备抽取 二等奖，本轮抽取 1 名")),
+            qPrintable(session->announcement()));
         QCOMPARE(fixture->dialogs.count(Kind::Error), 1);
         QVERIFY2(
             fixture->dialogs.lastText(Kind::Error).contains(told), qPrintable(fixture->dialogs.lastText(Kind::Error)));
@@ -336,7 +337,6 @@ private slots:
         QCOMPARE(session->drawState(), DrawState::Idle);
         QCOMPARE(fixture->dialogs.count(Kind::Done), 0);
     }
-
 };
 
 QTEST_MAIN(DrawSessionTest)

@@ -1,18 +1,18 @@
 // The ceremony window driven by real key presses against a temporary database.
-#include "store/Clock.h"
-#include "store/DrawRecord.h"
-#include "FakeCuePlayer.h"
-#include "store/IniHelper.h"
-#include "store/LuckyHelper.h"
-#include "draw/MultiLineLabel.h"
-#include "store/RandomSource.h"
-#include "draw/RollingLayout.h"
-#include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
 #include "DrawTestData.h"
-#include "draw/TFrmMain.h"
+#include "FakeCuePlayer.h"
+#include "ScriptedDialogs.h"
 #include "TestAppFolder.h"
 #include "WindowTestFixture.h"
+#include "draw/MultiLineLabel.h"
+#include "draw/RollingLayout.h"
+#include "draw/TFrmMain.h"
+#include "store/Clock.h"
+#include "store/DrawRecord.h"
+#include "store/IniHelper.h"
+#include "store/LuckyHelper.h"
+#include "store/RandomSource.h"
+#include "store/SqliteHelper.h"
 
 #include <QAction>
 #include <QImage>
@@ -25,7 +25,6 @@
 #include <memory>
 
 using Kind = ScriptedDialogs::Kind;
-
 
 class FrmMainTest : public QObject
 {
@@ -507,7 +506,8 @@ private slots:
             QCOMPARE(window->session()->picks().size(), 3);
         }
         QCOMPARE(window->session()->roundPlan().RoundCount, 3);
-        QVERIFY(window->session()->picks().contains(QStringLiteral("8")) && window->session()->picks().contains(QStringLiteral("18")));
+        QVERIFY(window->session()->picks().contains(QStringLiteral("8"))
+            && window->session()->picks().contains(QStringLiteral("18")));
         space();
         QCOMPARE(winnersOf(id), 3);
         QCOMPARE(Count(QStringLiteral("Title = 'O''Neil' and PrizeID = %1").arg(id)), 1);
@@ -1036,7 +1036,8 @@ private slots:
         QCOMPARE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 28);
         QCOMPARE(menu->font().pointSize(), 11);
         // Windows that do not exist yet leave their items disabled.
-        for (const char *name : {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack", "NVoidWinner", "NConsole"})
+        for (const char *name :
+            {"NPrize", "NName", "NExportLucky", "NSetting", "NReturnBack", "NVoidWinner", "NConsole"})
             QVERIFY2(!action(name)->isEnabled(), name);
         for (const char *name : {"NOpenPrizeTask", "NShowLuckyName", "NPrizeAgain", "NFullWindow", "NCloseAll"})
             QVERIFY2(action(name)->isEnabled(), name);

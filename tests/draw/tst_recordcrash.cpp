@@ -1,9 +1,9 @@
 // The draw record and the database agree after the program is killed in the middle of
 // stops: a child process runs rounds through the real window and is killed at random moments.
+#include "TestAppFolder.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

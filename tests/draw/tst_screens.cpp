@@ -1,15 +1,15 @@
 // The ceremony on a laptop with a projector: which screen it takes, moving it from the menu,
 // and the operator's windows and messages kept on the laptop. Runs on Qt's offscreen platform
 // with two screens (set up in main before the application starts).
-#include "ui/Dialogs.h"
 #include "FakeCuePlayer.h"
-#include "ui/ScreenChoice.h"
-#include "store/SqliteHelper.h"
-#include "store/Settings.h"
-#include "draw/TFrmMain.h"
 #include "TwoScreens.h"
-#include "participants/TfrmName.h"
 #include "WindowTestFixture.h"
+#include "draw/TFrmMain.h"
+#include "participants/TfrmName.h"
+#include "store/Settings.h"
+#include "store/SqliteHelper.h"
+#include "ui/Dialogs.h"
+#include "ui/ScreenChoice.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -62,8 +62,8 @@ private slots:
         QTest::newRow("one screen") << QList<ScreenInfo>{laptop} << QString() << 0;
         QTest::newRow("projector beside the laptop") << QList<ScreenInfo>{laptop, projector} << QString() << 1;
         QTest::newRow("projector listed first") << QList<ScreenInfo>{projector, laptop} << QString() << 0;
-        QTest::newRow("the largest that is not primary") << QList<ScreenInfo>{laptop, small, projector} << QString()
-                                                         << 2;
+        QTest::newRow("the largest that is not primary")
+            << QList<ScreenInfo>{laptop, small, projector} << QString() << 2;
         QTest::newRow("chosen by name") << QList<ScreenInfo>{laptop, projector} << QStringLiteral("eDP-1") << 0;
         QTest::newRow("chosen screen unplugged") << QList<ScreenInfo>{laptop, small} << QStringLiteral("HDMI-1") << 1;
         QTest::newRow("no screen") << QList<ScreenInfo>{} << QString() << -1;
@@ -154,8 +154,8 @@ private slots:
             if (entry->data().toString() == QStringLiteral("laptop"))
                 laptopEntry = entry;
         }
-        QCOMPARE(captions,
-            (QStringList{"自动选择（有投影时用投影） ✓", "laptop（1366×768）", "projector（1920×1080）"}));
+        QCOMPARE(
+            captions, (QStringList{"自动选择（有投影时用投影） ✓", "laptop（1366×768）", "projector（1920×1080）"}));
         QVERIFY(laptopEntry);
         laptopEntry->trigger();
         QCOMPARE(readCeremonyScreen(), QStringLiteral("laptop"));
@@ -187,7 +187,8 @@ private slots:
         Dialogs::ShowError(QStringLiteral("测试"));
         Dialogs::setBackend(&fixture->dialogs);
         QVERIFY(!shownAt.isNull());
-        QVERIFY2(kLaptop.contains(shownAt.center()), qPrintable(QStringLiteral("%1,%2").arg(shownAt.x()).arg(shownAt.y())));
+        QVERIFY2(
+            kLaptop.contains(shownAt.center()), qPrintable(QStringLiteral("%1,%2").arg(shownAt.x()).arg(shownAt.y())));
     }
 };
 

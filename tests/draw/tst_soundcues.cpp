@@ -1,9 +1,9 @@
 // The four cues through one player: paths, repeats at the end of a track only while the
 // state calls for it, and failures reported once per file without stopping anything.
-#include "store/AppFolder.h"
 #include "FakeCuePlayer.h"
 #include "ScriptedDialogs.h"
 #include "draw/SoundCues.h"
+#include "store/AppFolder.h"
 
 #include <QTest>
 

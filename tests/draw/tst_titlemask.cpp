@@ -74,12 +74,12 @@ private slots:
         QTest::newRow("combining marks") << QStringLiteral("Zoe\u0308 Jose\u0301") << QStringLiteral("Z** J***");
         QTest::newRow("marks on a kept letter") << QStringLiteral("e\u0301mile") << QStringLiteral("e\u0301****");
         QTest::newRow("mark with no letter") << QStringLiteral("\u0301ab") << QStringLiteral("\u0301a*");
-        QTest::newRow("broken surrogate kept") << QString(QChar(0xD800)) + QStringLiteral("张三")
-                                               << QString(QChar(0xD800)) + QStringLiteral("张＊");
+        QTest::newRow("broken surrogate kept")
+            << QString(QChar(0xD800)) + QStringLiteral("张三") << QString(QChar(0xD800)) + QStringLiteral("张＊");
         QTest::newRow("emoji kept") << QStringLiteral("张三🎉") << QStringLiteral("张＊🎉");
         QTest::newRow("emoji between") << QStringLiteral("李🎉四五") << QStringLiteral("李🎉四＊");
-        QTest::newRow("joined emoji")
-            << QStringLiteral("👨\u200D👩\u200D👧 李四") << QStringLiteral("👨\u200D👩\u200D👧 李＊");
+        QTest::newRow("joined emoji") << QStringLiteral("👨\u200D👩\u200D👧 李四")
+                                      << QStringLiteral("👨\u200D👩\u200D👧 李＊");
         QTest::newRow("skin tone") << QStringLiteral("👍🏽Bob") << QStringLiteral("👍🏽B**");
         QTest::newRow("flag") << QStringLiteral("🇨🇳张三") << QStringLiteral("🇨🇳张＊");
         QTest::newRow("keycap digits") << QStringLiteral("1\uFE0F\u20E32\uFE0F\u20E3345678")

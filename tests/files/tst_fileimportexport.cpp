@@ -1,24 +1,24 @@
-#include "ui/ColumnChoiceDialog.h"
-#include "store/DrawRecord.h"
-#include "store/LuckyHelper.h"
-#include "files/ParticipantFile.h"
 #include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
-#include "ui/TextExport.h"
-#include "participants/TfrmName.h"
-#include "participants/TfrmNameImport.h"
 #include "WindowTestFixture.h"
 #include "XlsxBomb.h"
+#include "files/ParticipantFile.h"
 #include "files/ZipArchive.h"
+#include "participants/TfrmName.h"
+#include "participants/TfrmNameImport.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "ui/ColumnChoiceDialog.h"
+#include "ui/TextExport.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -286,9 +286,9 @@ private slots:
         fixture->dialogs.queueSaveFile(path, kCsvExportFilter);
         QTest::mouseClick(list->btnExportAll, Qt::LeftButton);
         const QString written = QString::fromUtf8(readAll(path));
-        for (const QString &guarded : {QStringLiteral("\n1,'=1+1,"), QStringLiteral("\n2,'+86 138 0013 8000,"),
-                 QStringLiteral("\n3,'-2+3,"), QStringLiteral("\n4,'@SUM(A1),"), QStringLiteral("\n5,''=已有撇号,"),
-                 QStringLiteral("\n6,O'Neil,")})
+        for (const QString &guarded :
+            {QStringLiteral("\n1,'=1+1,"), QStringLiteral("\n2,'+86 138 0013 8000,"), QStringLiteral("\n3,'-2+3,"),
+                QStringLiteral("\n4,'@SUM(A1),"), QStringLiteral("\n5,''=已有撇号,"), QStringLiteral("\n6,O'Neil,")})
             QVERIFY2(written.contains(guarded), qPrintable(guarded));
 
         fixture->dialogs.queueColumns({1}, true);
@@ -305,7 +305,8 @@ private slots:
         window->mmName->setPlainText(QStringLiteral("已有的名单"));
         readFile(path);
         QCOMPARE(fixture->dialogs.lastText(Kind::Error),
-            QStringLiteral("无法读取文件“炸弹.xlsx”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。"));
+            QStringLiteral(
+                "无法读取文件“炸弹.xlsx”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。"));
         QCOMPARE(memoText(), QStringLiteral("已有的名单"));
         verifyControlsFree();
     }
@@ -335,8 +336,8 @@ private slots:
             progress = window->findChild<QProgressDialog *>(QStringLiteral("dlgReadProgress"));
             if (!progress)
                 return;
-            buttonsLocked = !window->btnReadFile->isEnabled() && !window->btnImport->isEnabled()
-                && window->mmName->isReadOnly();
+            buttonsLocked =
+                !window->btnReadFile->isEnabled() && !window->btnImport->isEnabled() && window->mmName->isReadOnly();
             label = progress->labelText();
             auto *cancel = progress->findChild<QPushButton *>();
             cancelCaption = cancel ? cancel->text() : QString();
@@ -371,8 +372,8 @@ private slots:
         QTest::newRow("typed, yes") << QStringLiteral("我的名单") << true << true << read;
         QTest::newRow("empty") << QString() << false << false << read;
         QTest::newRow("blank lines") << QStringLiteral(" \n\n") << false << false << read;
-        QTest::newRow("the sample lines") << QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂") << false << false
-                                          << read;
+        QTest::newRow("the sample lines")
+            << QStringLiteral("林晓雯\n陈志远\n周婉清（市场部）\n郭子昂") << false << false << read;
     }
     void typedTextIsReplacedOnlyOnYes()
     {
@@ -385,18 +386,21 @@ private slots:
             fixture->dialogs.queueConfirm(yes);
         readFile(QFINDTESTDATA("data/names_gbk.txt"));
         QCOMPARE(fixture->dialogs.texts(Kind::Confirm),
-            asked ? QStringList{QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")} : QStringList{});
+            asked ? QStringList{QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")}
+                  : QStringList{});
         QCOMPARE(memoText(), after);
     }
 
     void theColumnHeadedAsANameIsProposed()
     {
         const QString path = fixture->folder.file(QStringLiteral("名单.csv"));
-        QVERIFY(fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,工号\n财务部,001\n").toUtf8()));
+        QVERIFY(
+            fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,工号\n财务部,001\n").toUtf8()));
         fixture->dialogs.queueColumns({1}, true);
         readFile(path);
         QCOMPARE(fixture->dialogs.lastColumnProposal.columns, QList<int>{0}); // none is a name: the first
-        QVERIFY(fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,Name\n财务部,Li\n").toUtf8()));
+        QVERIFY(
+            fixture->folder.writeFile(QStringLiteral("名单.csv"), QStringLiteral("部门,Name\n财务部,Li\n").toUtf8()));
         fixture->dialogs.queueColumns({1}, true);
         window->mmName->clear();
         readFile(path);

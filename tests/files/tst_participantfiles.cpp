@@ -1,3 +1,4 @@
+#include "XlsxBomb.h"
 #include "files/CellNumberText.h"
 #include "files/CsvFormat.h"
 #include "files/ParticipantFile.h"
@@ -5,7 +6,6 @@
 #include "files/TitleColumns.h"
 #include "files/XlsxReader.h"
 #include "files/XlsxWriter.h"
-#include "XlsxBomb.h"
 #include "files/ZipArchive.h"
 
 #include <QFile>
@@ -155,16 +155,26 @@ private slots:
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("written"); // the field as it stands in the file
-        QTest::newRow("equals") << "=1+1" << "'=1+1";
-        QTest::newRow("plus") << "+86 138 0013 8000" << "'+86 138 0013 8000";
-        QTest::newRow("minus") << "-2+3" << "'-2+3";
-        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-        QTest::newRow("tab") << "\t=cmd" << "'\t=cmd";
-        QTest::newRow("carriage return") << "\r=cmd" << "\"'\r=cmd\"";
-        QTest::newRow("formula with comma") << "=HYPERLINK(\"x\",1)" << "\"'=HYPERLINK(\"\"x\"\",1)\"";
-        QTest::newRow("inside is harmless") << "a=1" << "a=1";
-        QTest::newRow("own apostrophe") << "'Neill" << "'Neill";
-        QTest::newRow("apostrophe then formula") << "'=1" << "''=1";
+        QTest::newRow("equals") << "=1+1"
+                                << "'=1+1";
+        QTest::newRow("plus") << "+86 138 0013 8000"
+                              << "'+86 138 0013 8000";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=cmd"
+                             << "'\t=cmd";
+        QTest::newRow("carriage return") << "\r=cmd"
+                                         << "\"'\r=cmd\"";
+        QTest::newRow("formula with comma") << "=HYPERLINK(\"x\",1)"
+                                            << "\"'=HYPERLINK(\"\"x\"\",1)\"";
+        QTest::newRow("inside is harmless") << "a=1"
+                                            << "a=1";
+        QTest::newRow("own apostrophe") << "'Neill"
+                                        << "'Neill";
+        QTest::newRow("apostrophe then formula") << "'=1"
+                                                 << "''=1";
     }
     void formulaCellsAreGuarded()
     {
@@ -250,16 +260,20 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("17 digits keep every one") << "12345678901234567" << ""
+        QTest::newRow("17 digits keep every one") << "12345678901234567"
+                                                  << ""
                                                   << "12345678901234567";
-        QTest::newRow("ID number") << "-110101199003077777" << "0"
+        QTest::newRow("ID number") << "-110101199003077777"
+                                   << "0"
                                    << "-110101199003077777";
-        QTest::newRow("written with exponent") << "1.2345678901234E+15" << ""
+        QTest::newRow("written with exponent") << "1.2345678901234E+15"
+                                               << ""
                                                << "1234567890123400";
         QTest::newRow("built-in date 14") << "45306" << builtInFormatCode(14) << "2024-01-15";
         QTest::newRow("built-in date and time 22") << "45307.5" << builtInFormatCode(22) << "2024-01-16 12:00";
         QTest::newRow("Chinese built-in 31") << "45306" << builtInFormatCode(31) << "2024-01-15";
-        QTest::newRow("not a number") << "abc" << ""
+        QTest::newRow("not a number") << "abc"
+                                      << ""
                                       << "abc";
     }
     void showsSheetValuesAsTheSheet()
@@ -347,8 +361,7 @@ private slots:
         QTest::newRow("名字 with spaces") << QStringList{"序号", " 名字 "} << 1;
         QTest::newRow("English, any case") << QStringList{"ID", "NAME"} << 1;
         QTest::newRow("our own export") << QStringList{"序号", "抽奖显示内容(不能重复)", "中奖奖项"} << 1;
-        QTest::newRow("exact word before a mere mention")
-            << QStringList{"部门", "员工姓名", "名称"} << 2;
+        QTest::newRow("exact word before a mere mention") << QStringList{"部门", "员工姓名", "名称"} << 2;
         QTest::newRow("holds 姓名") << QStringList{"部门", "员工姓名"} << 1;
         QTest::newRow("none reads as a name") << QStringList{"工号", "部门"} << 0;
         QTest::newRow("no header") << QStringList{} << 0;
@@ -478,7 +491,10 @@ private slots:
         QTest::newRow("blank lines only") << "名单.csv" << QByteArray(" ,\t\r\n,,\r\n") << FileProblem::NoRows;
         QTest::newRow("GBK cut off") << "名单.txt" << QByteArray("\xD5\xC5\xC8") << FileProblem::UnknownEncoding;
         QTest::newRow("UTF-8 cut off") << "名单.csv" << QByteArray("a\n\xE5") << FileProblem::UnknownEncoding;
-        QTest::newRow("UTF-16 with a byte over") << "名单.txt" << QByteArray("\xFF\xFE" "a\0b", 5)
+        QTest::newRow("UTF-16 with a byte over") << "名单.txt"
+                                                 << QByteArray("\xFF\xFE"
+                                                               "a\0b",
+                                                        5)
                                                  << FileProblem::UnknownEncoding;
     }
     void namesWhatIsWrongWithABadFile()
@@ -524,7 +540,8 @@ private slots:
         QCOMPARE(content.problem, FileProblem::TooManyRows);
         QVERIFY(content.rows.isEmpty());
         QCOMPARE(participantFileMessage(path, content),
-            QStringLiteral("无法读取文件“%1”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。").arg(name));
+            QStringLiteral("无法读取文件“%1”：\n行数超过 1048576 行（Excel 工作表的行数上限），不像是一份名单。")
+                .arg(name));
     }
 
     void stopsAtTheLimits_data()
@@ -535,16 +552,15 @@ private slots:
         QTest::addColumn<qint64>("textLimit");
         QTest::addColumn<FileProblem>("problem");
         const QByteArray tenLines = QByteArray("张三\n").repeated(10);
-        QTest::newRow("csv at the row limit") << "a.csv" << tenLines << qint64(10) << kMaxParticipantTextBytes
-                                              << FileProblem::None;
-        QTest::newRow("csv past it") << "a.csv" << tenLines + "李四\n" << qint64(10) << kMaxParticipantTextBytes
-                                     << FileProblem::TooManyRows;
-        QTest::newRow("blank lines do not count")
-            << "a.txt" << QByteArray("张三\n \n\n").repeated(10) << qint64(10) << kMaxParticipantTextBytes
-            << FileProblem::None;
+        QTest::newRow("csv at the row limit")
+            << "a.csv" << tenLines << qint64(10) << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("csv past it") << "a.csv" << tenLines + "李四\n"
+                                     << qint64(10) << kMaxParticipantTextBytes << FileProblem::TooManyRows;
+        QTest::newRow("blank lines do not count") << "a.txt" << QByteArray("张三\n \n\n").repeated(10) << qint64(10)
+                                                  << kMaxParticipantTextBytes << FileProblem::None;
         // Ten cells of two characters.
-        QTest::newRow("txt at the text limit") << "a.txt" << tenLines << qint64(100) << 10 * cellCost(2)
-                                               << FileProblem::None;
+        QTest::newRow("txt at the text limit")
+            << "a.txt" << tenLines << qint64(100) << 10 * cellCost(2) << FileProblem::None;
         QTest::newRow("txt past it") << "a.txt" << tenLines << qint64(100) << 10 * cellCost(2) - 1
                                      << FileProblem::TooMuchText;
         // Empty cells before the last take room too.
@@ -556,16 +572,19 @@ private slots:
         for (int i = 0; i < 10; ++i)
             rows.append({QStringLiteral("员工%1").arg(i)});
         QVERIFY(xlsxBytes({QStringLiteral("姓名")}, rows, &workbook, &error));
-        QTest::newRow("workbook at the row limit") << "a.xlsx" << workbook << qint64(11) << kMaxParticipantTextBytes
-                                                   << FileProblem::None;
-        QTest::newRow("workbook past it") << "a.xlsx" << workbook << qint64(10) << kMaxParticipantTextBytes
-                                          << FileProblem::TooManyRows;
-        QTest::newRow("txt line longer than a cell") << "a.txt" << "张三\n" + QByteArray(32768, 'a') << qint64(100)
-                                                     << kMaxParticipantTextBytes << FileProblem::CellTooLong;
-        QTest::newRow("txt line as long as a cell") << "a.txt" << "张三\n" + QByteArray(32767, 'a') << qint64(100)
-                                                    << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("workbook at the row limit")
+            << "a.xlsx" << workbook << qint64(11) << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("workbook past it")
+            << "a.xlsx" << workbook << qint64(10) << kMaxParticipantTextBytes << FileProblem::TooManyRows;
+        QTest::newRow("txt line longer than a cell")
+            << "a.txt"
+            << "张三\n" + QByteArray(32768, 'a') << qint64(100) << kMaxParticipantTextBytes << FileProblem::CellTooLong;
+        QTest::newRow("txt line as long as a cell")
+            << "a.txt"
+            << "张三\n" + QByteArray(32767, 'a') << qint64(100) << kMaxParticipantTextBytes << FileProblem::None;
         QTest::newRow("csv field longer than a cell, quote left open")
-            << "a.csv" << "张三\n\"" + QByteArray(3 * 1024 * 1024, 'a') << qint64(100) << kMaxParticipantTextBytes
+            << "a.csv"
+            << "张三\n\"" + QByteArray(3 * 1024 * 1024, 'a') << qint64(100) << kMaxParticipantTextBytes
             << FileProblem::CellTooLong;
         QTest::newRow("one endless csv record") << "a.csv" << QByteArray(3 * 1024 * 1024, ',') << qint64(100)
                                                 << 1000 * cellCost(0) << FileProblem::TooMuchText;
@@ -573,10 +592,10 @@ private slots:
         QTemporaryDir dir;
         const QString prefixed = dir.filePath("prefixed.xlsx");
         QVERIFY(XlsxBomb::make(prefixed, 11, true));
-        QTest::newRow("prefixed workbook at the row limit") << "a.xlsx" << fixtureFile(prefixed) << qint64(11)
-                                                            << kMaxParticipantTextBytes << FileProblem::None;
-        QTest::newRow("prefixed workbook past it") << "a.xlsx" << fixtureFile(prefixed) << qint64(10)
-                                                   << kMaxParticipantTextBytes << FileProblem::TooManyRows;
+        QTest::newRow("prefixed workbook at the row limit")
+            << "a.xlsx" << fixtureFile(prefixed) << qint64(11) << kMaxParticipantTextBytes << FileProblem::None;
+        QTest::newRow("prefixed workbook past it")
+            << "a.xlsx" << fixtureFile(prefixed) << qint64(10) << kMaxParticipantTextBytes << FileProblem::TooManyRows;
         // The shared strings alone are past it: refused before any row.
         QTest::newRow("workbook's shared strings past the text limit")
             << "a.xlsx" << workbook << qint64(100) << cellCost(2) + 10 * cellCost(3) - 1 << FileProblem::TooMuchText;
@@ -590,8 +609,9 @@ private slots:
         const ParticipantFileContent content = readParticipantFile(path);
         QCOMPARE(content.problem, FileProblem::CellTooLong);
         QCOMPARE(participantFileMessage(path, content),
-            QStringLiteral("无法读取文件“长单元格.xlsx”：\n有单元格（或一行）的文字超过 32767 个字符（Excel 单元格的上限），"
-                           "不像是一份名单。"));
+            QStringLiteral(
+                "无法读取文件“长单元格.xlsx”：\n有单元格（或一行）的文字超过 32767 个字符（Excel 单元格的上限），"
+                "不像是一份名单。"));
     }
 
     void stopsAtTheLimits()

@@ -1,17 +1,17 @@
+#include "OtherConnection.h"
+#include "ScriptedDialogs.h"
+#include "TestAppFolder.h"
+#include "WindowTestFixture.h"
+#include "participants/NumberCandidates.h"
+#include "participants/TfrmCreateNum.h"
+#include "participants/TfrmName.h"
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
 #include "store/BulkNameWriter.h"
 #include "store/DatabaseConnection.h"
-#include "OtherConnection.h"
-#include "participants/NumberCandidates.h"
-#include "ui/NumberSpinner.h"
-#include "ScriptedDialogs.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
-#include "participants/TfrmCreateNum.h"
-#include "participants/TfrmName.h"
+#include "ui/NumberSpinner.h"
 #include "ui/VirtualTreeHelper.h"
-#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -365,8 +365,8 @@ private slots:
         {
             // Another program's connection to the same file, between two chunks.
             sqlite3 *other = nullptr;
-            QCOMPARE(sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
-                         nullptr),
+            QCOMPARE(
+                sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
                 SQLITE_OK);
             const QByteArray key = DatabaseConnection::DatabaseKey();
             QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);

@@ -1,14 +1,14 @@
-#include "store/BulkNameWriter.h"
-#include "store/DatabaseConnection.h"
-#include "participants/ImportLines.h"
 #include "OtherConnection.h"
 #include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
 #include "TestAppFolder.h"
+#include "WindowTestFixture.h"
+#include "participants/ImportLines.h"
 #include "participants/TfrmName.h"
 #include "participants/TfrmNameImport.h"
+#include "store/BulkNameWriter.h"
+#include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
 #include "ui/VirtualTreeHelper.h"
-#include "WindowTestFixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
@@ -434,8 +434,10 @@ private slots:
             qPrintable(fixture->dialogs.lastText(Kind::Report)));
         const int shownSaved = window->lblSaveCount->text().toInt();
         QVERIFY(shownSaved > 0 && shownSaved < lines.size());
-        QVERIFY2(fixture->dialogs.lastText(Kind::Report)
-                     .contains(QStringLiteral("已保存 %1 行，共 %2 行未能保存").arg(shownSaved).arg(lines.size() - shownSaved)),
+        QVERIFY2(
+            fixture->dialogs.lastText(Kind::Report)
+                .contains(
+                    QStringLiteral("已保存 %1 行，共 %2 行未能保存").arg(shownSaved).arg(lines.size() - shownSaved)),
             qPrintable(fixture->dialogs.lastText(Kind::Report)));
         QCOMPARE(WindowTestFixture::StoredTitles(), lines.mid(0, shownSaved));
         verifyControlsFree();

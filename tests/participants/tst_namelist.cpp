@@ -1,28 +1,28 @@
-#include "store/Clock.h"
-#include "store/DrawRecord.h"
 #include "FakeCuePlayer.h"
-#include "store/LuckyHelper.h"
 #include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
 #include "StatementLog.h"
-#include "draw/TFrmMain.h"
 #include "TestAppFolder.h"
-#include "ui/TextExport.h"
+#include "WindowTestFixture.h"
+#include "draw/TFrmMain.h"
 #include "participants/TfrmCreateNum.h"
 #include "participants/TfrmName.h"
 #include "participants/TfrmNameImport.h"
+#include "store/Clock.h"
+#include "store/DrawRecord.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "ui/TextExport.h"
 #include "ui/UserAction.h"
 #include "ui/VirtualTreeHelper.h"
-#include "WindowTestFixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
-#include <QItemSelectionModel>
 #include <QtTest>
 #include <memory>
 
@@ -575,7 +575,8 @@ private slots:
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         fixture->dialogs.queueConfirm(false);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);
-        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm), QStringLiteral("删除后不能恢复，是否确定删除选中的 3 个参选人？"));
+        QCOMPARE(fixture->dialogs.lastText(Kind::Confirm),
+            QStringLiteral("删除后不能恢复，是否确定删除选中的 3 个参选人？"));
         QCOMPARE(stored(), QStringLiteral("a,b,c,d,e"));
         fixture->dialogs.queueConfirm(true);
         QTest::mouseClick(list->btnDelete, Qt::LeftButton);

@@ -1,5 +1,5 @@
-#include "store/ActionError.h"
 #include "participants/NumberCandidates.h"
+#include "store/ActionError.h"
 
 #include <QtTest>
 

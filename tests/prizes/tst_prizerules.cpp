@@ -1,5 +1,5 @@
-#include "store/ActionError.h"
 #include "prizes/PrizeRules.h"
+#include "store/ActionError.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
+#include "TestAppFolder.h"
 #include "store/PrizeStore.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QtTest>
 #include <memory>

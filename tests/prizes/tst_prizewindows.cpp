@@ -1,13 +1,13 @@
-#include "store/IniHelper.h"
-#include "ui/NumberSpinner.h"
 #include "ScriptedDialogs.h"
-#include "store/SqliteHelper.h"
-#include "prizes/TFrmPrize.h"
 #include "TestAppFolder.h"
+#include "WindowTestFixture.h"
+#include "prizes/TFrmPrize.h"
 #include "prizes/TfrmPrizeEdit.h"
+#include "store/IniHelper.h"
+#include "store/SqliteHelper.h"
+#include "ui/NumberSpinner.h"
 #include "ui/UserAction.h"
 #include "ui/VirtualTreeHelper.h"
-#include "WindowTestFixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>

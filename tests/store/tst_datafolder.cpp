@@ -1,11 +1,11 @@
 // Where the data lives: the choice between a folder given on the command line, Data beside the
 // program and the user's own folder, and the laying down of a new folder from the template.
+#include "TestAppFolder.h"
+#include "dbinit/DatabaseInit.h"
 #include "store/AppFolder.h"
 #include "store/DataFolder.h"
 #include "store/DataFolderLock.h"
-#include "dbinit/DatabaseInit.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,8 +38,9 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString relative = QDir(folder).relativeFilePath(entry.filePath());
-        entries[relative] = entry.isDir() ? QByteArray("<folder>")
-                                          : QCryptographicHash::hash(readFile(entry.filePath()), QCryptographicHash::Sha256);
+        entries[relative] = entry.isDir()
+            ? QByteArray("<folder>")
+            : QCryptographicHash::hash(readFile(entry.filePath()), QCryptographicHash::Sha256);
     }
     return entries;
 }
@@ -124,8 +125,8 @@ private slots:
         // Asked for by name, a folder must not be passed over for another event's data.
         QTest::newRow("--data wins over Data beside the program")
             << true << false << "usb/event" << int(DataFolderKind::Chosen) << "usb/event";
-        QTest::newRow("--data is cleaned up") << false << false << "usb//x/../event/" << int(DataFolderKind::Chosen)
-                                              << "usb/event";
+        QTest::newRow("--data is cleaned up")
+            << false << false << "usb//x/../event/" << int(DataFolderKind::Chosen) << "usb/event";
     }
     void folderIsChosenInOrder()
     {
@@ -138,8 +139,7 @@ private slots:
             QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("program/Data"))));
         if (fileBeside)
             QVERIFY(writeFile(root.filePath(QStringLiteral("program/Data")), "not a folder"));
-        const DataFolderChoice choice
-            = chooseDataFolder(places(chosen.isEmpty() ? QString() : root.filePath(chosen)));
+        const DataFolderChoice choice = chooseDataFolder(places(chosen.isEmpty() ? QString() : root.filePath(chosen)));
         QCOMPARE(int(choice.kind), kind);
         QCOMPARE(choice.path, QDir::cleanPath(root.filePath(path)));
         QVERIFY(!choice.laidDown);
@@ -154,17 +154,34 @@ private slots:
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("expected"); // "@app/" and "@data/" stand for the two folders
 
-        QTest::newRow("database, portable") << QString() << "Data\\Data.dll" << "@app/Data/Data.dll";
-        QTest::newRow("database, chosen") << "event" << "Data\\Data.dll" << "@data/Data.dll";
-        QTest::newRow("settings, chosen") << "event" << "Data\\Config.ini" << "@data/Config.ini";
-        QTest::newRow("picture folder, leading separator") << "event" << "\\Data\\奖品图片\\" << "@data/奖品图片/";
-        QTest::newRow("music with forward slashes") << "event" << "Data/抽奖音乐/end/end.mp3"
-                                                     << "@data/抽奖音乐/end/end.mp3";
-        QTest::newRow("the folder itself") << "event" << "Data" << "@data";
-        QTest::newRow("the folder itself, as a folder") << "event" << "Data\\" << "@data/";
-        QTest::newRow("the folder itself, portable") << QString() << "Data" << "@app/Data";
-        QTest::newRow("a name that only starts like Data") << "event" << "Database.txt" << "@app/Database.txt";
-        QTest::newRow("outside the data folder") << "event" << "readme.txt" << "@app/readme.txt";
+        QTest::newRow("database, portable") << QString() << "Data\\Data.dll"
+                                            << "@app/Data/Data.dll";
+        QTest::newRow("database, chosen") << "event"
+                                          << "Data\\Data.dll"
+                                          << "@data/Data.dll";
+        QTest::newRow("settings, chosen") << "event"
+                                          << "Data\\Config.ini"
+                                          << "@data/Config.ini";
+        QTest::newRow("picture folder, leading separator") << "event"
+                                                           << "\\Data\\奖品图片\\"
+                                                           << "@data/奖品图片/";
+        QTest::newRow("music with forward slashes") << "event"
+                                                    << "Data/抽奖音乐/end/end.mp3"
+                                                    << "@data/抽奖音乐/end/end.mp3";
+        QTest::newRow("the folder itself") << "event"
+                                           << "Data"
+                                           << "@data";
+        QTest::newRow("the folder itself, as a folder") << "event"
+                                                        << "Data\\"
+                                                        << "@data/";
+        QTest::newRow("the folder itself, portable") << QString() << "Data"
+                                                     << "@app/Data";
+        QTest::newRow("a name that only starts like Data") << "event"
+                                                           << "Database.txt"
+                                                           << "@app/Database.txt";
+        QTest::newRow("outside the data folder") << "event"
+                                                 << "readme.txt"
+                                                 << "@app/readme.txt";
     }
     void dataPathsFollowTheDataFolder()
     {
@@ -246,8 +263,9 @@ private slots:
         QVERIFY(writeFile(user + QStringLiteral("/奖品图片/一等奖.png"), "my own trophy"));
         QVERIFY(writeFile(user + QStringLiteral("/Config.ini"), "[Main]\r\nTitle=年会\r\n"));
         setDataFolder(user);
-        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"),
-                           kDatabaseFile));
+        QVERIFY(
+            ExecuteSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"),
+                kDatabaseFile));
         closeDatabases();
         setDataFolder(QString());
         const QMap<QString, QByteArray> userWork = snapshot(user);
@@ -312,11 +330,16 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a file where the folder should be") << "file at folder" << "同名的文件";
-        QTest::newRow("a file where a parent folder should be") << "file at parent" << "无法建立上一级文件夹";
-        QTest::newRow("a folder nobody may write") << "read-only parent" << "无法在";
-        QTest::newRow("no template installed") << "no template" << "找不到数据文件夹的模板";
-        QTest::newRow("the database cannot be made") << "database fails" << "无法建立数据库（disk full）";
+        QTest::newRow("a file where the folder should be") << "file at folder"
+                                                           << "同名的文件";
+        QTest::newRow("a file where a parent folder should be") << "file at parent"
+                                                                << "无法建立上一级文件夹";
+        QTest::newRow("a folder nobody may write") << "read-only parent"
+                                                   << "无法在";
+        QTest::newRow("no template installed") << "no template"
+                                               << "找不到数据文件夹的模板";
+        QTest::newRow("the database cannot be made") << "database fails"
+                                                     << "无法建立数据库（disk full）";
     }
     void aFolderThatCannotBeMadeIsReportedAndNothingIsLeft()
     {
@@ -351,9 +374,10 @@ private slots:
         DataFolderChoice choice;
         QString error;
         QVERIFY(!resolveDataFolder(p, true, maker, &choice, &error));
-        QFile(home + QStringLiteral("/.local/share")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile(home + QStringLiteral("/.local/share"))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(error.startsWith(QStringLiteral("无法建立数据文件夹：") + QDir::toNativeSeparators(p.userFolder)),
-                 qPrintable(error));
+            qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QCOMPARE(snapshot(root.path()), before);
     }
@@ -379,8 +403,8 @@ private slots:
         QVERIFY(gone > 0);
         QTemporaryDir folder;
         const QString lockPath = QDir(folder.path()).filePath(DataFolderLock::lockFileName());
-        QVERIFY(writeFile(lockPath, QByteArray::number(gone) + "\nluckydraw\n" + QSysInfo::machineHostName().toUtf8()
-                                         + "\n"));
+        QVERIFY(writeFile(
+            lockPath, QByteArray::number(gone) + "\nluckydraw\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
         QFile(folder.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         const bool writable = QFileInfo(folder.path()).isWritable();
         DataFolderLock lock(folder.path());

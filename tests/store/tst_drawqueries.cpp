@@ -45,7 +45,6 @@ private slots:
             QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
                 " and lower(Title) = 'o''neil' ", " and id not in (select NameID from tb_Void) "}));
     }
-
 };
 
 QTEST_MAIN(DrawQueriesTest)

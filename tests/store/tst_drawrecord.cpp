@@ -1,13 +1,13 @@
 // The draw record: its chain, the database's mark, the check, and what a crash leaves.
+#include "OtherConnection.h"
+#include "TestAppFolder.h"
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
 #include "store/DatabaseUpgrade.h"
 #include "store/DrawRecord.h"
 #include "store/LuckyHelper.h"
-#include "OtherConnection.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>

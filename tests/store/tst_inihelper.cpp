@@ -1,5 +1,5 @@
-#include "store/IniHelper.h"
 #include "TestAppFolder.h"
+#include "store/IniHelper.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "store/ActionError.h"
-#include "dbinit/DatabaseInit.h"
-#include "store/LuckyHelper.h"
-#include "store/SqliteHelper.h"
 #include "StatementLog.h"
 #include "TestAppFolder.h"
+#include "dbinit/DatabaseInit.h"
+#include "store/ActionError.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QtTest>
 

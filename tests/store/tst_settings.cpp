@@ -1,6 +1,6 @@
+#include "TestAppFolder.h"
 #include "store/IniHelper.h"
 #include "store/Settings.h"
-#include "TestAppFolder.h"
 
 #include <QtTest>
 

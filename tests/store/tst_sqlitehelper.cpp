@@ -1,10 +1,10 @@
+#include "OtherConnection.h"
+#include "StatementLog.h"
+#include "TestAppFolder.h"
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
-#include "OtherConnection.h"
 #include "store/SqliteHelper.h"
-#include "StatementLog.h"
-#include "TestAppFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -639,8 +639,7 @@ private slots:
         QCOMPARE(raisedBy([&] { queryRowTexts(sql, {"nope"}, [](const QStringView *) {}); }),
             QStringLiteral("Field not found in dataset: nope"));
         bool called = false;
-        queryRowTexts("select Title from tb_Prize where 0", {"Title"},
-            [&](const QStringView *) { called = true; });
+        queryRowTexts("select Title from tb_Prize where 0", {"Title"}, [&](const QStringView *) { called = true; });
         QVERIFY(!called);
         QVERIFY(raisedBy([] {
             queryRowTexts("select * from nowhere", {}, [](const QStringView *) {});
@@ -709,8 +708,8 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("bound"); // typeof || ':' || the value
-        QTest::newRow("quote and clause") << QVariant(QStringLiteral("x'); delete from tb_Name; --"))
-                                          << "text:x'); delete from tb_Name; --";
+        QTest::newRow("quote and clause")
+            << QVariant(QStringLiteral("x'); delete from tb_Name; --")) << "text:x'); delete from tb_Name; --";
         QTest::newRow("NUL inside") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
                                     << QStringLiteral("text:a") + QChar(0) + QStringLiteral("b");
         QTest::newRow("Chinese") << QVariant(QStringLiteral("张三")) << "text:张三";

@@ -1,10 +1,10 @@
 // Databases of both versions: one made by the first version is upgraded in place without
 // loss, and the first version's own statements still work on a database of this one.
+#include "TestAppFolder.h"
 #include "store/DatabaseConnection.h"
 #include "store/DatabaseUpgrade.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
-#include "TestAppFolder.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "TestAppFolder.h"
 
+#include "dbinit/DatabaseInit.h"
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
-#include "dbinit/DatabaseInit.h"
 #include "store/SqliteHelper.h"
 
 #include <QDir>

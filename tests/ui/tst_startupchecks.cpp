@@ -1,12 +1,12 @@
+#include "TestAppFolder.h"
 #include "store/DataFolderLock.h"
 #include "ui/StartupChecks.h"
-#include "TestAppFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QLockFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +57,8 @@ class TestStartupChecks : public QObject
                 QFile file(data.filePath(name));
                 file.open(QIODevice::ReadOnly);
                 state << name + QLatin1Char(' ')
-                        + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+                        + QString::fromLatin1(
+                            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
             }
             return state;
         }
@@ -208,7 +209,8 @@ private slots:
         QCOMPARE(run.exitCode(), 1);
         const QString said = QString::fromLocal8Bit(run.readAllStandardError());
         QVERIFY2(said.contains(QStringLiteral("不是本程序的数据库")) && said.contains(QStringLiteral("tb_Prize"))
-                && said.contains(QDir::toNativeSeparators(copy.databasePath())) && said.contains(QStringLiteral("makedb")),
+                && said.contains(QDir::toNativeSeparators(copy.databasePath()))
+                && said.contains(QStringLiteral("makedb")),
             qPrintable(said));
         QFile after(copy.databasePath());
         QVERIFY(after.open(QIODevice::ReadOnly));

@@ -1,10 +1,10 @@
 #include "GridFill.h"
 #include "ScriptedDialogs.h"
+#include "files/XlsxReader.h"
 #include "ui/SearchFileHelper.h"
 #include "ui/ShellHelper.h"
 #include "ui/TextExport.h"
 #include "ui/VirtualTreeHelper.h"
-#include "files/XlsxReader.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
