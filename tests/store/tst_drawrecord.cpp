@@ -3,6 +3,7 @@
 #include "TestAppFolder.h"
 #include "store/ActionError.h"
 #include "store/AppFolder.h"
+#include "store/Clock.h"
 #include "store/DatabaseConnection.h"
 #include "store/DatabaseUpgrade.h"
 #include "store/DrawRecord.h"
@@ -468,6 +469,33 @@ private slots:
         for (const char *text : {"", "Stop", "stop ", "cleared"})
             QCOMPARE(DrawRecord::eventKindFromText(QString::fromLatin1(text)), DrawRecord::EventKind::Unknown);
         QCOMPARE(DrawRecord::KindOf(QJsonObject{}), DrawRecord::EventKind::Unknown);
+    }
+
+    // A stop and a void write their lines byte for byte as they always did: ids as bare
+    // numbers, everyone sharing a title under that title, the fields in their order.
+    void stopAndVoidLinesKeepTheirBytes()
+    {
+        setFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
+        QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Name(Title) values('N2')"), kDatabaseFile)); // id 21
+        QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
+        QCOMPARE(voidWinners(winnerIds(prize, QStringLiteral("N2"))), 2);
+        setFixedDateTime(QDateTime());
+
+        const QList<QByteArray> lines = RecordBytes(*folder).split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QByteArray empty = DrawRecord::CandidateDigest({});
+        QCOMPARE(lines.at(0),
+            "{\"candidates\":20,\"candidatesSha256\":\"" + empty + "\",\"event\":\"stop\",\"prev\":\""
+                + QByteArray(64, '0')
+                + "\",\"prizeId\":1,\"prizeTitle\":\"一等奖\",\"round\":1,\"seq\":1,"
+                  "\"time\":\"2024-05-01T20:15:03.000\",\"winners\":[{\"ids\":[1],\"title\":\"N1\"},"
+                  "{\"ids\":[2,21],\"title\":\"N2\"}]}");
+        QCOMPARE(lines.at(1),
+            "{\"event\":\"void\",\"prev\":\""
+                + QCryptographicHash::hash(lines.at(0), QCryptographicHash::Sha256).toHex()
+                + "\",\"seq\":2,\"time\":\"2024-05-01T20:15:03.000\",\"winners\":[{\"id\":2,\"prizeId\":1,"
+                  "\"prizeTitle\":\"一等奖\",\"title\":\"N2\"},{\"id\":21,\"prizeId\":1,"
+                  "\"prizeTitle\":\"一等奖\",\"title\":\"N2\"}]}");
     }
 
     // The clearing operations write their lines byte for byte as before: the kind, then the
