@@ -415,11 +415,10 @@ int main(int argc, char *argv[])
     // The record's share: the same line written and flushed, with the mark, and nothing else.
     QList<DrawRecord::StoppedTitle> stopped;
     for (const QString &title : winners)
-        stopped.append({title, {QStringLiteral("1")}});
+        stopped.append({title, {1}});
     clock.restart();
     DrawRecord::runRecorded([&](QJsonObject *event) {
-        *event = DrawRecord::stopEvent(
-            QStringLiteral("1"), QStringLiteral("一等奖"), 1, kParticipants, QByteArray(64, '0'), stopped);
+        *event = DrawRecord::stopEvent(1, QStringLiteral("一等奖"), 1, kParticipants, QByteArray(64, '0'), stopped);
         return true;
     });
     const double recordLine = clock.nsecsElapsed() / 1e6;

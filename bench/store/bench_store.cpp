@@ -58,9 +58,9 @@ QString writeRecordOfStops(const QString &databasePath)
     for (int stop = 1; stop <= kRecordStops; ++stop) {
         QList<DrawRecord::StoppedTitle> winners;
         for (int id = 2 * stop - 1; id <= 2 * stop; ++id)
-            winners.append({QStringLiteral("参与者%1").arg(id - 1, 6, 10, QLatin1Char('0')), {QString::number(id)}});
-        QJsonObject event = DrawRecord::stopEvent(
-            QStringLiteral("1"), QStringLiteral("纪念奖"), stop, 20000, DrawRecord::CandidateDigest({}), winners);
+            winners.append({QStringLiteral("参与者%1").arg(id - 1, 6, 10, QLatin1Char('0')), {id}});
+        QJsonObject event =
+            DrawRecord::stopEvent(1, QStringLiteral("纪念奖"), stop, 20000, DrawRecord::CandidateDigest({}), winners);
         event.insert(QStringLiteral("seq"), stop);
         event.insert(QStringLiteral("prev"), QString::fromLatin1(previous));
         event.insert(QStringLiteral("time"), QStringLiteral("2024-05-01T20:00:00.000"));

@@ -14,7 +14,7 @@
 // The round announced by the last successful planning.
 struct RoundPlan
 {
-    QString PrizeId; // the prize's id, checked to be an integer
+    qint64 PrizeId = 0; // the prize's id
     QString Title; // the award ("一等奖")
     QString PrizeTitle; // the article won; may be empty
     QString PicName; // picture file in the prize picture folder; may be empty

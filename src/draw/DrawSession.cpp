@@ -74,7 +74,7 @@ void DrawSession::PrepareNextDraw()
         if (exhaustedPrizes.contains(prize.id))
             continue;
         if (planStoredRound(prize.allNum, prize.hadNum, prize.perNum, &next)) {
-            next.PrizeId = requireInteger(prize.id);
+            next.PrizeId = prize.id;
             next.Title = prize.title;
             next.PrizeTitle = prize.prizeTitle;
             next.PicName = prize.picName;
@@ -253,7 +253,7 @@ bool DrawSession::recordPicks()
                 return false;
         }
         // One look-up for the round: a query per title would walk the prize's winners each time.
-        const QHash<QString, QStringList> ids = winnerIdsByTitle(plan.PrizeId);
+        const QHash<QString, QList<qint64>> ids = winnerIdsByTitle(plan.PrizeId);
         for (const QString &title : std::as_const(Picks))
             winners.append({title, ids.value(title)});
         *event = DrawRecord::stopEvent(plan.PrizeId, plan.Title, plan.CurrentRound, int(Candidates.size()),
@@ -376,7 +376,7 @@ void DrawSession::voidChosenWinners()
             titles, &chosen)
         || chosen.isEmpty())
         return;
-    QStringList ids;
+    QList<qint64> ids;
     for (const int index : std::as_const(chosen))
         ids << lastStopped.value(index).nameIds;
     voidWinners(ids); // the screen follows through winnersVoided
@@ -396,16 +396,15 @@ void DrawSession::voidStoppedWinner(int index)
     });
 }
 
-void DrawSession::winnersVoided(const QStringList &nameIds)
+void DrawSession::winnersVoided(const QList<qint64> &nameIds)
 {
     // Whoever of the last round lost the prize leaves the list of those who may be voided here.
-    const QSet<QString> voided(nameIds.cbegin(), nameIds.cend());
+    const QSet<qint64> voided(nameIds.cbegin(), nameIds.cend());
     bool onScreen = false;
     for (int i = int(lastStopped.size()) - 1; i >= 0; --i) {
-        QStringList &ids = lastStopped[i].nameIds;
+        QList<qint64> &ids = lastStopped[i].nameIds;
         const int before = int(ids.size());
-        ids.erase(
-            std::remove_if(ids.begin(), ids.end(), [&](const QString &id) { return voided.contains(id); }), ids.end());
+        ids.erase(std::remove_if(ids.begin(), ids.end(), [&](qint64 id) { return voided.contains(id); }), ids.end());
         if (int(ids.size()) != before && ids.isEmpty()) {
             lastStopped.removeAt(i);
             onScreen = true;

@@ -146,7 +146,7 @@ private:
     void setReturnAllowed(bool allowed);
     void forgetLastStop();
     // After a void from any window: the voided leave the screen and the places are announced.
-    void winnersVoided(const QStringList &nameIds);
+    void winnersVoided(const QList<qint64> &nameIds);
 
     OperatorPrompts prompts;
     StopCapacity stopCapacity;
@@ -165,8 +165,8 @@ private:
     QVector<PrizeWinners> resultsBoard; // the board's prizes and voids with full titles
     QVector<VoidedLine> resultsVoided;
     std::shared_future<QByteArray> candidateDigest; // of this round's candidates, for the draw record
-    QSet<QString> exhaustedPrizes; // ids of prizes nobody was left to draw for, passed over
-    QSet<QString> unplannableReported; // ids of prizes with no winners per round, already reported
+    QSet<qint64> exhaustedPrizes; // ids of prizes nobody was left to draw for, passed over
+    QSet<qint64> unplannableReported; // ids of prizes with no winners per round, already reported
     bool NotAllowRepeat = true;
     bool showResultsAllowed = true;
     bool returnAllowed = false;

@@ -184,16 +184,17 @@ void TfrmName::LoadNames(bool winnersOnly)
     const QList<VoidRecord> voids = voidRecords();
     if (winnersOnly) {
         // The winners view lists the voided after the winners.
+        char16_t id[24];
         for (const VoidRecord &record : voids) {
             rows.emplace_back();
-            rows.back().setCells({decimalText(qint64(rows.size()), number), record.nameId, record.title, QStringView(),
-                voidNote(record)});
+            rows.back().setCells({decimalText(qint64(rows.size()), number), decimalText(record.nameId, id),
+                record.title, QStringView(), voidNote(record)});
         }
     } else if (!voids.isEmpty()) {
         // The full list notes the voided on their rows.
         QHash<qint64, QString> voidNotes;
         for (const VoidRecord &record : voids)
-            voidNotes.insert(record.nameId.toLongLong(), voidNote(record));
+            voidNotes.insert(record.nameId, voidNote(record));
         for (TGridData &row : rows) {
             const auto note = voidNotes.constFind(row.cellView(kColumnId).toLongLong());
             if (note != voidNotes.cend())
@@ -432,7 +433,7 @@ void TfrmName::actVoidClick()
                 " 将失去所中的奖项，并且不再参加以后的抽奖，空出的名额会在下次抽奖时重新抽取。是否作废？")))
         return;
     runUserAction([&] {
-        if (voidWinners({id}) == 0)
+        if (voidWinners({idFromText(id)}) == 0)
             Dialogs::ShowError(QStringLiteral("该参选人现在没有中奖，无需作废。"));
         LoadNames(true);
     });

@@ -26,11 +26,11 @@ QStringList candidateQueryLines(bool notAllowRepeat)
     return lines;
 }
 
-QStringList recordWinnerLines(const QString &prizeId, const QString &title)
+QStringList recordWinnerLines(qint64 prizeId, const QString &title)
 {
     // The second condition says the same as the first for every row it keeps; it is there so
     // the engine finds the rows through the lower(Title) index instead of scanning the table.
-    return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prizeId,
+    return {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + QString::number(prizeId),
         QStringLiteral(" where Title =") + sqlQuote(title),
         QStringLiteral(" and lower(Title) = ") + sqlQuote(asciiLower(title)) + QLatin1Char(' '),
         // Someone voided who shares the title of the one drawn does not get the prize again.
@@ -42,7 +42,7 @@ QVector<UndrawnPrize> undrawnPrizes(const QString &prizeSort)
     QVector<UndrawnPrize> undrawn;
     for (ResultTable prizes = QueryTable(sqlText(nextDrawQueryLines(prizeSort)), kDatabaseFile); !prizes.AtEnd();
          prizes.Next()) {
-        undrawn.append({prizes.FieldText(QStringLiteral("id")), prizes.FieldText(QStringLiteral("Title")),
+        undrawn.append({idFromText(prizes.FieldText(QStringLiteral("id"))), prizes.FieldText(QStringLiteral("Title")),
             prizes.FieldText(QStringLiteral("AllNum")), prizes.FieldText(QStringLiteral("HadNum")),
             prizes.FieldText(QStringLiteral("PerNum")), prizes.FieldText(QStringLiteral("PrizeTitle")),
             prizes.FieldText(QStringLiteral("PicName"))});
@@ -55,7 +55,7 @@ QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &pr
     return queryTextColumn(sqlText(candidateQueryLines(notAllowRepeat)), progress);
 }
 
-bool recordWinnerTitle(const QString &prizeId, const QString &title)
+bool recordWinnerTitle(qint64 prizeId, const QString &title)
 {
     return ExecuteSql(sqlText(recordWinnerLines(prizeId, title)), kDatabaseFile);
 }

@@ -15,13 +15,13 @@ QString PrizeSortDirection(const QString &storedText);
 QStringList nextDrawQueryLines(const QString &prizeSort);
 // The titles of everyone who may win this round.
 QStringList candidateQueryLines(bool notAllowRepeat);
-// Gives the prize to every participant with exactly this title. prizeId must be an integer.
-QStringList recordWinnerLines(const QString &prizeId, const QString &title);
+// Gives the prize to every participant with exactly this title.
+QStringList recordWinnerLines(qint64 prizeId, const QString &title);
 
 // A prize with places left, its numbers as stored (checked by the planner).
 struct UndrawnPrize
 {
-    QString id;
+    qint64 id = 0;
     QString title;
     QString allNum;
     QString hadNum;
@@ -38,7 +38,7 @@ QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &pr
 
 // Gives the prize to the participants with this title; false when the statement failed
 // (already reported).
-bool recordWinnerTitle(const QString &prizeId, const QString &title);
+bool recordWinnerTitle(qint64 prizeId, const QString &title);
 
 // One prize on the results board with its winners in the order stored.
 struct PrizeWinners

@@ -366,17 +366,17 @@ QByteArray CandidateDigest(QStringList titles)
     return hash.result().toHex();
 }
 
-QJsonObject stopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
+QJsonObject stopEvent(qint64 prizeId, const QString &prizeTitle, int round, int candidateCount,
     const QByteArray &candidateDigest, const QList<StoppedTitle> &winners)
 {
     QJsonArray list;
     for (const StoppedTitle &winner : winners) {
         QJsonArray ids;
-        for (const QString &id : winner.nameIds)
-            ids.append(id.toLongLong());
+        for (const qint64 id : winner.nameIds)
+            ids.append(id);
         list.append(QJsonObject{{QStringLiteral("title"), winner.title}, {QStringLiteral("ids"), ids}});
     }
-    return {{kEventField, eventKindText(EventKind::Stop)}, {QStringLiteral("prizeId"), prizeId.toLongLong()},
+    return {{kEventField, eventKindText(EventKind::Stop)}, {QStringLiteral("prizeId"), prizeId},
         {QStringLiteral("prizeTitle"), prizeTitle}, {QStringLiteral("round"), round},
         {QStringLiteral("candidates"), candidateCount},
         {QStringLiteral("candidatesSha256"), QString::fromLatin1(candidateDigest)}, {QStringLiteral("winners"), list}};
@@ -386,9 +386,8 @@ QJsonObject voidEvent(const QList<VoidedWinner> &voided)
 {
     QJsonArray list;
     for (const VoidedWinner &winner : voided)
-        list.append(QJsonObject{{QStringLiteral("id"), winner.nameId.toLongLong()},
-            {QStringLiteral("title"), winner.title}, {QStringLiteral("prizeId"), winner.prizeId.toLongLong()},
-            {QStringLiteral("prizeTitle"), winner.prizeTitle}});
+        list.append(QJsonObject{{QStringLiteral("id"), winner.nameId}, {QStringLiteral("title"), winner.title},
+            {QStringLiteral("prizeId"), winner.prizeId}, {QStringLiteral("prizeTitle"), winner.prizeTitle}});
     return {{kEventField, eventKindText(EventKind::Void)}, {QStringLiteral("winners"), list}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -73,15 +74,15 @@ EventKind KindOf(const QJsonObject &event);
 struct StoppedTitle
 {
     QString title;
-    QStringList nameIds; // everyone with that title, all of whom got the prize
+    QList<qint64> nameIds; // everyone with that title, all of whom got the prize
 };
-QJsonObject stopEvent(const QString &prizeId, const QString &prizeTitle, int round, int candidateCount,
+QJsonObject stopEvent(qint64 prizeId, const QString &prizeTitle, int round, int candidateCount,
     const QByteArray &candidateDigest, const QList<StoppedTitle> &winners);
 struct VoidedWinner
 {
-    QString nameId;
+    qint64 nameId = 0;
     QString title;
-    QString prizeId;
+    qint64 prizeId = 0;
     QString prizeTitle;
 };
 QJsonObject voidEvent(const QList<VoidedWinner> &voided);

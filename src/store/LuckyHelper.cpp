@@ -186,54 +186,58 @@ qint64 lastNameId()
     return queryBound(sqlText({QStringLiteral(" select max(id) "), QStringLiteral(" from tb_Name ")})).FieldInteger(0);
 }
 
-QStringList winnerIds(const QString &prizeId, const QString &title)
+QList<qint64> winnerIds(qint64 prizeId, const QString &title)
 {
     // Found through the lower(Title) index, as the recording of the winner is.
-    return queryTextColumn(
-        sqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "), QStringLiteral(" where Title = ? "),
-            QStringLiteral(" and lower(Title) = ? "), QStringLiteral(" and PrizeID = ? ")}),
-        {}, {title, asciiLower(title), idFromText(prizeId)});
-}
-
-QHash<QString, QStringList> winnerIdsByTitle(const QString &prizeId)
-{
-    QHash<QString, QStringList> ids;
+    QList<qint64> ids;
     for (ResultTable winners =
-             queryBound(sqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
-                            QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
-                 {idFromText(prizeId)});
+             queryBound(sqlText({QStringLiteral(" select id "), QStringLiteral(" from tb_Name "),
+                            QStringLiteral(" where Title = ? "), QStringLiteral(" and lower(Title) = ? "),
+                            QStringLiteral(" and PrizeID = ? ")}),
+                 {title, asciiLower(title), prizeId});
          !winners.AtEnd(); winners.Next())
-        ids[winners.FieldText(1)].append(winners.FieldText(0));
+        ids.append(winners.FieldInteger(0));
     return ids;
 }
 
-int voidWinners(const QStringList &nameIds)
+QHash<QString, QList<qint64>> winnerIdsByTitle(qint64 prizeId)
+{
+    QHash<QString, QList<qint64>> ids;
+    for (ResultTable winners =
+             queryBound(sqlText({QStringLiteral(" select id, Title "), QStringLiteral(" from tb_Name "),
+                            QStringLiteral(" where PrizeID = ? "), QStringLiteral(" order by id ")}),
+                 {prizeId});
+         !winners.AtEnd(); winners.Next())
+        ids[winners.FieldText(1)].append(winners.FieldInteger(0));
+    return ids;
+}
+
+int voidWinners(const QList<qint64> &nameIds)
 {
     if (!keepBackupBefore(QStringLiteral("作废中奖者")))
         return 0;
     QList<DrawRecord::VoidedWinner> voided;
     const bool committed = DrawRecord::runRecorded([&](QJsonObject *event) {
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);
-        for (const QString &nameId : nameIds) {
-            const QString id = requireInteger(nameId);
+        for (const qint64 id : nameIds) {
             ResultTable winner = queryBound(
                 sqlText({QStringLiteral(" select n.id, n.Title, n.PrizeID, p.Title as PrizeTitle "),
                     QStringLiteral(" from tb_Name n "), QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id "),
                     QStringLiteral(" where n.id = ? "),
                     QStringLiteral(" and n.PrizeID is not null and n.PrizeID <> '' ")}),
-                {id.toLongLong()});
+                {id});
             if (winner.AtEnd())
                 continue; // not a winner (any more): nothing to take back
             const DrawRecord::VoidedWinner taken{
-                id, winner.FieldText(1), requireInteger(winner.FieldText(2)), winner.FieldText(3)};
+                id, winner.FieldText(1), idFromText(winner.FieldText(2)), winner.FieldText(3)};
             const bool stored =
                 executeBound(
                     sqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
                         QStringLiteral(" values(?, ?, ?, ?, ?) ")}),
-                    {id.toLongLong(), taken.prizeId.toLongLong(), taken.title, taken.prizeTitle, now})
+                    {id, taken.prizeId, taken.title, taken.prizeTitle, now})
                 && executeBound(sqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
                                     QStringLiteral(" where id = ? ")}),
-                    {id.toLongLong()});
+                    {id});
             if (!stored) {
                 voided.clear();
                 return false;
@@ -246,7 +250,7 @@ int voidWinners(const QStringList &nameIds)
     if (!committed)
         voided.clear(); // taken back with the transaction
     if (!voided.isEmpty()) {
-        QStringList ids;
+        QList<qint64> ids;
         for (const DrawRecord::VoidedWinner &winner : std::as_const(voided))
             ids << winner.nameId;
         emit WinnerNotices::Instance().winnersVoided(ids);
@@ -269,7 +273,7 @@ QList<VoidRecord> voidRecords()
              QStringLiteral(" where v.id in (select max(id) from tb_Void group by NameID) "),
              QStringLiteral(" order by v.id asc ")}));
          !voids.AtEnd(); voids.Next())
-        records.append({voids.FieldText(0), voids.FieldText(1), voids.FieldText(2), voids.FieldText(3)});
+        records.append({voids.FieldInteger(0), voids.FieldText(1), voids.FieldText(2), voids.FieldText(3)});
     return records;
 }
 

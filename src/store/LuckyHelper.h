@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 // Record operations on the lottery tables shared by the prize, participant and draw windows.
 // Each gives true when its statement ran and false when it failed (already shown).
@@ -45,15 +44,15 @@ bool deleteNames(const QList<qint64> &nameIds);
 qint64 lastNameId();
 
 // The ids of the participants with exactly this title who hold the prize.
-QStringList winnerIds(const QString &prizeId, const QString &title);
+QList<qint64> winnerIds(qint64 prizeId, const QString &title);
 // winnerIds of every title that holds the prize, in one query.
-QHash<QString, QStringList> winnerIdsByTitle(const QString &prizeId);
+QHash<QString, QList<qint64>> winnerIdsByTitle(qint64 prizeId);
 
 // Takes the prize back from these winners (a called winner who is not in the hall): each
 // keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
 // later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
 // Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
-int voidWinners(const QStringList &nameIds);
+int voidWinners(const QList<qint64> &nameIds);
 
 // Tells whoever shows winners of a change to them made from any window, such as a void from
 // the participant list, which the ceremony screen must follow at once.
@@ -65,13 +64,13 @@ public:
 
 signals:
     // After voidWinners committed: the ids that lost their prize.
-    void winnersVoided(const QStringList &nameIds);
+    void winnersVoided(const QList<qint64> &nameIds);
 };
 
 // A participant's void as the lists show it.
 struct VoidRecord
 {
-    QString nameId;
+    qint64 nameId = 0;
     QString title; // the participant's title now
     QString prizeTitle; // the award taken back, as it was called then
     QString voidTime; // "yyyy-MM-dd hh:mm:ss"

@@ -10,7 +10,7 @@ QVector<PrizeProgress> readPrizeProgress()
     QVector<PrizeProgress> progress;
     for (; !prizes.AtEnd(); prizes.Next()) {
         PrizeProgress prize;
-        prize.id = prizes.FieldText(QStringLiteral("id"));
+        prize.id = prizes.FieldInteger(0);
         prize.title = prizes.FieldText(QStringLiteral("Title"));
         // Numbers set outside the program may be anything; what is not a number counts as none.
         prize.allNum = prizes.FieldText(QStringLiteral("AllNum")).toLongLong();

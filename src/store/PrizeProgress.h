@@ -5,7 +5,7 @@
 // How far each prize is drawn, for the operator's console: places in all, drawn and left.
 struct PrizeProgress
 {
-    QString id;
+    qint64 id = 0;
     QString title; // the award ("一等奖")
     qint64 allNum = 0;
     qint64 hadNum = 0;

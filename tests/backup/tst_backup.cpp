@@ -39,10 +39,10 @@ void Stop(const QString &prizeId, const QStringList &titles)
         for (const QString &title : titles) {
             ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
                 kDatabaseFile);
-            winners.append({title, winnerIds(prizeId, title)});
+            winners.append({title, winnerIds(prizeId.toLongLong(), title)});
         }
-        *event =
-            DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
+        *event = DrawRecord::stopEvent(
+            prizeId.toLongLong(), QStringLiteral("一等奖"), 1, 5, DrawRecord::CandidateDigest({}), winners);
         return true;
     });
 }
@@ -102,7 +102,7 @@ private slots:
         else if (action == QStringLiteral("清空全部中奖记录"))
             QVERIFY(ClearAllWinners());
         else if (action == QStringLiteral("作废中奖者"))
-            QCOMPARE(voidWinners({firstId}), 1);
+            QCOMPARE(voidWinners({firstId.toLongLong()}), 1);
         else
             QVERIFY(DeletePrize(prize));
 

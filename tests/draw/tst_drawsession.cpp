@@ -160,7 +160,10 @@ private slots:
         rollTheFirstRound();
         space();
         QCOMPARE(winnersOf(first), 2);
-        QCOMPARE(voidWinners(queryTextColumn(QStringLiteral("select id from tb_Name"))), 2);
+        QList<qint64> everyone;
+        for (const QString &id : queryTextColumn(QStringLiteral("select id from tb_Name")))
+            everyone << id.toLongLong();
+        QCOMPARE(voidWinners(everyone), 2);
         QVERIFY(session->announcement().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 2 名")));
 
         space();

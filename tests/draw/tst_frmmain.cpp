@@ -397,9 +397,9 @@ private slots:
         QVERIFY(announcement().startsWith(QStringLiteral("准备抽取 二等奖")));
         QCOMPARE(lucky()->lines(), shown);
 
-        const QString id = QueryTable(
+        const qint64 id = QueryTable(
             QStringLiteral("select id from tb_Name where Title = %1").arg(sqlQuote(shown.at(0))), kDatabaseFile)
-                               .FieldText(0);
+                              .FieldInteger(0);
         QCOMPARE(voidWinners({id}), 1); // what the participant list's menu does
         QCOMPARE(lucky()->lines(), QStringList({shown.at(1), shown.at(2)}));
         QCOMPARE(announcement(), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽2名 / 共 3名）"));
@@ -480,9 +480,8 @@ private slots:
         const int id = AddPrize(QStringLiteral("一等奖"), 2, 2, 1);
         addNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
         ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1").arg(id), kDatabaseFile);
-        QCOMPARE(
-            voidWinners(
-                {QueryTable(QStringLiteral("select id from tb_Name where Title = '丙'"), kDatabaseFile).FieldText(0)}),
+        QCOMPARE(voidWinners({QueryTable(QStringLiteral("select id from tb_Name where Title = '丙'"), kDatabaseFile)
+                                  .FieldInteger(0)}),
             1);
         openWindow();
         window->ShowResults();

@@ -64,11 +64,11 @@ private slots:
             kDatabaseFile));
         QVERIFY(InsertName(sqlQuote(QStringLiteral("王丽"))));
         QVERIFY(InsertName(sqlQuote(QStringLiteral("李雷"))));
-        const QString prizeId = QueryTable(QStringLiteral("select id from tb_Prize"), kDatabaseFile).FieldText(0);
+        const qint64 prizeId = QueryTable(QStringLiteral("select id from tb_Prize"), kDatabaseFile).FieldInteger(0);
         auto stop = [&](const QString &title) {
             return DrawRecord::runRecorded([&](QJsonObject *event) {
-                ExecuteSql(
-                    QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
+                ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2")
+                               .arg(QString::number(prizeId), sqlQuote(title)),
                     kDatabaseFile);
                 *event = DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 2, DrawRecord::CandidateDigest({}),
                     {{title, winnerIds(prizeId, title)}});

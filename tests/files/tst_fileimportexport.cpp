@@ -189,7 +189,8 @@ private slots:
     {
         store({QStringLiteral("张三"), QStringLiteral("李四")});
         QVERIFY(!WindowTestFixture::AddPrize(QStringLiteral("一等奖"), 5, 1, 1).isEmpty());
-        const QString prizeId = QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldText(0);
+        const qint64 prizeId =
+            QueryTable(QStringLiteral("select max(id) from tb_Prize"), kDatabaseFile).FieldInteger(0);
         QVERIFY(DrawRecord::runRecorded([&](QJsonObject *event) {
             ExecuteSql(
                 QStringLiteral("update tb_Name set PrizeID = %1 where Title = '张三'").arg(prizeId), kDatabaseFile);

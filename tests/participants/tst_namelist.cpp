@@ -245,7 +245,7 @@ private slots:
         makeWinner("b", first);
         makeWinner("d", second);
         makeWinner("e", second);
-        QCOMPARE(voidWinners({idOf("d")}), 1);
+        QCOMPARE(voidWinners({idOf("d").toLongLong()}), 1);
         QVERIFY(ExecuteSql("update tb_Name set PrizeID = '' where Title = 'f'", kDatabaseFile)); // counts as none
         showList();
         QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral(",一等奖,,,二等奖,"));
@@ -708,7 +708,7 @@ private slots:
         storeNames({"a", "b"});
         const QString prize = storePrize("一等奖");
         makeWinner("a", prize);
-        QCOMPARE(voidWinners({idOf("a")}), 1);
+        QCOMPARE(voidWinners({idOf("a").toLongLong()}), 1);
         showList();
         QVERIFY(!list->vst->isColumnHidden(TfrmName::kColumnVoid));
         fixture->dialogs.queueConfirm(true);

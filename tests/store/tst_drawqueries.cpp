@@ -41,7 +41,7 @@ private slots:
                 " and (PrizeID is null or PrizeID = '') "}));
         QCOMPARE(candidateQueryLines(false),
             QStringList({" select Title ", " from tb_Name ", " where id not in (select NameID from tb_Void) "}));
-        QCOMPARE(recordWinnerLines(QStringLiteral("7"), QStringLiteral("O'Neil")),
+        QCOMPARE(recordWinnerLines(7, QStringLiteral("O'Neil")),
             QStringList({" update tb_Name ", " set PrizeID = 7", " where Title ='O''Neil'",
                 " and lower(Title) = 'o''neil' ", " and id not in (select NameID from tb_Void) "}));
     }

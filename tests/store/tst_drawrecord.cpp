@@ -48,10 +48,10 @@ bool Stop(const QString &prizeId, const QStringList &titles)
         for (const QString &title : titles) {
             ExecuteSql(QStringLiteral("update tb_Name set PrizeID = %1 where Title = %2").arg(prizeId, sqlQuote(title)),
                 kDatabaseFile);
-            winners.append({title, winnerIds(prizeId, title)});
+            winners.append({title, winnerIds(prizeId.toLongLong(), title)});
         }
-        *event =
-            DrawRecord::stopEvent(prizeId, QStringLiteral("一等奖"), 1, 20, DrawRecord::CandidateDigest({}), winners);
+        *event = DrawRecord::stopEvent(
+            prizeId.toLongLong(), QStringLiteral("一等奖"), 1, 20, DrawRecord::CandidateDigest({}), winners);
         return true;
     });
 }
@@ -255,7 +255,7 @@ private slots:
                 else if (change == "clearing")
                     QVERIFY(ClearAllWinners());
                 else
-                    QCOMPARE(voidWinners(winnerIds(prize, QStringLiteral("N1"))), 1);
+                    QCOMPARE(voidWinners(winnerIds(prize.toLongLong(), QStringLiteral("N1"))), 1);
             } catch (const ActionError &error) {
                 raised = error.message();
             }
@@ -330,7 +330,7 @@ private slots:
             QueryTable(QStringLiteral("select id from tb_Name where Title = 'N2'"), kDatabaseFile).FieldText(0);
         const QString n5 =
             QueryTable(QStringLiteral("select id from tb_Name where Title = 'N5'"), kDatabaseFile).FieldText(0);
-        QCOMPARE(voidWinners({n2}), 1);
+        QCOMPARE(voidWinners({n2.toLongLong()}), 1);
         QVERIFY(UpdateNameTitle(n1, sqlQuote(QStringLiteral("王丽（财务部）"))));
         QVERIFY(UpdateNameTitle(n2, sqlQuote(QStringLiteral("N2 voided")))); // held a prize
         QVERIFY(UpdateNameTitle(n5, sqlQuote(QStringLiteral("N5 never won"))));
@@ -478,7 +478,7 @@ private slots:
         setFixedDateTime(QDateTime(QDate(2024, 5, 1), QTime(20, 15, 3)));
         QVERIFY(ExecuteSql(QStringLiteral("insert into tb_Name(Title) values('N2')"), kDatabaseFile)); // id 21
         QVERIFY(Stop(prize, {QStringLiteral("N1"), QStringLiteral("N2")}));
-        QCOMPARE(voidWinners(winnerIds(prize, QStringLiteral("N2"))), 2);
+        QCOMPARE(voidWinners(winnerIds(prize.toLongLong(), QStringLiteral("N2"))), 2);
         setFixedDateTime(QDateTime());
 
         const QList<QByteArray> lines = RecordBytes(*folder).split('\n');

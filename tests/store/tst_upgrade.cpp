@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(columnValues("select Title from tb_Name order by id", "Title"), QStringLiteral("甲,乙"));
         QCOMPARE(columnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("1"));
         // The new operations work on it.
-        QCOMPARE(voidWinners({QStringLiteral("2")}), 1);
+        QCOMPARE(voidWinners({2}), 1);
         QCOMPARE(columnValues("select HadNum from vb_Prize_HadNum", "HadNum"), QStringLiteral("0"));
         QCOMPARE(columnValues("select Title from tb_Void", "Title"), QStringLiteral("乙"));
     }
@@ -113,7 +113,7 @@ private slots:
         for (const char *title : {"甲", "乙", "丙", "丁"})
             QVERIFY(InsertName(sqlQuote(QString::fromUtf8(title))));
         QVERIFY(ExecuteSql("update tb_Name set PrizeID = 1 where id <= 3", kDatabaseFile));
-        QCOMPARE(voidWinners({QStringLiteral("2")}), 1);
+        QCOMPARE(voidWinners({2}), 1);
 
         const ResultTable plan = QueryTable(sqlText({" select * ", " from vb_Prize_HadNum ", " where AllNum > HadNum ",
                                                 " order by Sort asc", " limit 1 "}),
