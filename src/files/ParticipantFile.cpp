@@ -238,6 +238,20 @@ QString problemReason(FileProblem problem)
     }
     return QString();
 }
+
+// Why the file did not open: the usual causes in the operator's words, since the system's
+// own text is often English; anything else as the system says it.
+QString openFailureReason(const QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return QStringLiteral("文件不存在，可能已被移动、改名或删除。");
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    if (!info.isReadable())
+        return QStringLiteral("没有读取这个文件的权限。");
+    return file.errorString();
+}
 } // namespace
 
 ParticipantFileContent readParticipantBytes(
@@ -256,7 +270,7 @@ ParticipantFileContent readParticipantFile(const QString &path, ReadControl *con
     if (!file.open(QIODevice::ReadOnly)) {
         ParticipantFileContent content;
         content.problem = FileProblem::CannotOpen;
-        content.systemReason = file.errorString();
+        content.systemReason = openFailureReason(file);
         return content;
     }
     // A workbook is read through libzip from the file itself: only the parts being read are

@@ -8,6 +8,7 @@
 #include "files/XlsxWriter.h"
 #include "files/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -718,6 +719,42 @@ private slots:
         content.problem = FileProblem::TooMuchText;
         QCOMPARE(participantFileMessage(QStringLiteral("a.csv"), content),
             QStringLiteral("无法读取文件“a.csv”：\n文字总量超过 128 MB（名单文件的上限），不像是一份名单。"));
+    }
+
+    // What keeps a file from being opened is said in the operator's words, not the system's
+    // (which here are English).
+    void saysWhyAFileCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "没有.csv"
+                                 << "文件不存在，可能已被移动、改名或删除。";
+        QTest::newRow("a folder") << "x.csv"
+                                  << "这是一个文件夹，不是文件。";
+        QTest::newRow("no read permission") << "locked.csv"
+                                            << "没有读取这个文件的权限。";
+    }
+    void saysWhyAFileCannotBeOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == QStringLiteral("x.csv")) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        } else if (name == QStringLiteral("locked.csv")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("张三\n") > 0);
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+            if (QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without read permission (root)");
+        }
+        const ParticipantFileContent content = readParticipantFile(path);
+        QCOMPARE(content.problem, FileProblem::CannotOpen);
+        QCOMPARE(participantFileMessage(path, content),
+            QStringLiteral("无法读取文件“%1”：\n无法打开文件：%2").arg(name, reason));
+        QVERIFY(content.rows.isEmpty());
     }
 
     void aMissingFileGivesTheSystemReason()
