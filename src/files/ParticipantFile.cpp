@@ -248,6 +248,8 @@ QString openFailureReason(const QFile &file)
         return QStringLiteral("文件不存在，可能已被移动、改名或删除。");
     if (info.isDir())
         return QStringLiteral("这是一个文件夹，不是文件。");
+    if (!info.isFile())
+        return QStringLiteral("这不是普通文件（而是设备或管道）。");
     if (!info.isReadable())
         return QStringLiteral("没有读取这个文件的权限。");
     return file.errorString();
@@ -267,7 +269,9 @@ ParticipantFileContent readParticipantBytes(
 ParticipantFileContent readParticipantFile(const QString &path, ReadControl *control, const ReadLimits &limits)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file is opened: opening a pipe waits for a writer that never comes.
+    const QFileInfo info(path);
+    if ((info.exists() && !info.isFile()) || !file.open(QIODevice::ReadOnly)) {
         ParticipantFileContent content;
         content.problem = FileProblem::CannotOpen;
         content.systemReason = openFailureReason(file);

@@ -16,6 +16,12 @@
 
 #include <xlsxwriter.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(FileProblem)
 
@@ -733,6 +739,8 @@ private slots:
                                   << "这是一个文件夹，不是文件。";
         QTest::newRow("no read permission") << "locked.csv"
                                             << "没有读取这个文件的权限。";
+        QTest::newRow("a pipe") << "pipe.csv"
+                                << "这不是普通文件（而是设备或管道）。";
     }
     void saysWhyAFileCannotBeOpened()
     {
@@ -749,8 +757,18 @@ private slots:
             QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
             if (QFile(path).open(QIODevice::ReadOnly))
                 QSKIP("this user reads files without read permission (root)");
+        } else if (name == QStringLiteral("pipe.csv")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
-        const ParticipantFileContent content = readParticipantFile(path);
+        auto reading = std::async(std::launch::async, [&path] { return readParticipantFile(path); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Stuck opening the pipe: a writer lets it go, so the test can end.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            reading.wait();
+            ::close(writer);
+            QFAIL("the reading waited for the pipe");
+        }
+        const ParticipantFileContent content = reading.get();
         QCOMPARE(content.problem, FileProblem::CannotOpen);
         QCOMPARE(participantFileMessage(path, content),
             QStringLiteral("无法读取文件“%1”：\n无法打开文件：%2").arg(name, reason));
