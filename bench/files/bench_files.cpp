@@ -29,13 +29,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -70,19 +70,21 @@ TextRows staffRows()
     return rows;
 }
 
-int xmlElements(const QByteArray &xml)
+// Every tag of the XML found, nothing read out of it.
+int xmlTags(const QByteArray &xml)
 {
-    QXmlStreamReader reader(xml);
-    int elements = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            ++elements;
+    int tags = 0;
+    const char *at = xml.constData();
+    const char *const end = at + xml.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '<', size_t(end - at))))) {
+        ++tags;
+        ++at;
     }
-    return elements;
+    return tags;
 }
 
-// The floor under any workbook reader: the file read, the two parts unpacked and every
-// element of them tokenised, nothing kept.
+// The floor under any workbook reader: the file read, the two parts unpacked and every tag of
+// them found, nothing parsed or kept.
 double rawXlsxRead(const QString &path, int *elements)
 {
     QElapsedTimer timer;
@@ -93,7 +95,7 @@ double rawXlsxRead(const QString &path, int *elements)
     *elements = 0;
     for (const char *name : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
         archive.read(QString::fromLatin1(name), kMaxXlsxPartBytes, &part);
-        *elements += xmlElements(part);
+        *elements += xmlTags(part);
     }
     return ms(timer);
 }
