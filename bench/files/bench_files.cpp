@@ -15,6 +15,7 @@
 #include "files/XlsxReader.h"
 #include "files/XlsxWriter.h"
 #include "files/ZipArchive.h"
+#include "files/ZipWriter.h"
 #include "participants/ImportLines.h"
 #include "participants/TfrmNameImport.h"
 #include "ui/TextExport.h"
@@ -29,8 +30,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
-
-#include <xlsxwriter.h>
 
 #include <sys/resource.h>
 
@@ -110,18 +109,21 @@ double rawCsvRead(const QString &path, int *lines)
     return ms(timer);
 }
 
-// libxlsxwriter called directly with cells already in UTF-8: no grid, no checks.
-double rawXlsxWrite(const QString &path, const QList<QList<QByteArray>> &cells)
+// The floor under any workbook writer: the sheet's XML, made beforehand, compressed into an
+// archive and written out. No grid, no cells turned into XML, no other part.
+double rawXlsxWrite(const QString &path, const QByteArray &sheetXml)
 {
     QElapsedTimer timer;
     timer.start();
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    for (qsizetype row = 0; row < cells.size(); ++row) {
-        for (qsizetype column = 0; column < cells[row].size(); ++column)
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cells[row][column].constData(), nullptr);
-    }
-    workbook_close(workbook);
+    QByteArray archive;
+    ZipWriter zip(&archive);
+    zip.beginEntry("xl/worksheets/sheet1.xml");
+    constexpr qsizetype kPiece = 256 * 1024; // as the writer hands it over
+    for (qsizetype at = 0; at < sheetXml.size(); at += kPiece)
+        zip.write(QByteArrayView(sheetXml).sliced(at, qMin(kPiece, sheetXml.size() - at)));
+    zip.endEntry();
+    zip.finish();
+    writeFile(path, archive);
     return ms(timer);
 }
 
@@ -279,7 +281,9 @@ int main(int argc, char *argv[])
     const QString xlsxOut = dir.filePath(QStringLiteral("out.xlsx"));
     const QString csvOut = dir.filePath(QStringLiteral("out.csv"));
     const double xlsxWrite = exportAs(kXlsxExportFilter, xlsxOut);
-    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), cells);
+    QByteArray sheetXml;
+    ZipArchive(readFile(xlsxOut)).read(QStringLiteral("xl/worksheets/sheet1.xml"), kMaxXlsxPartBytes, &sheetXml);
+    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
     TextRows written;
     FileProblem problem = FileProblem::None;
     const bool xlsxCorrect = readXlsx(readFile(xlsxOut), &written, &problem) && written.size() == kRows + 1;

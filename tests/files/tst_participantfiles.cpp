@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
-#include <xlsxwriter.h>
 #include <zip.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
@@ -55,8 +55,11 @@ private:
                "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
             + items + "</sst>";
     }
-    // A workbook of this sheet and these shared strings, its second cell style a date.
-    static QByteArray workbookOfParts(const QByteArray &sheet, const QByteArray &strings)
+    // A workbook of this sheet and these shared strings; by default its second cell style a date.
+    static QByteArray workbookOfParts(const QByteArray &sheet, const QByteArray &strings,
+        const QByteArray &styles =
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>")
     {
         const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
         const QList<std::pair<const char *, QByteArray>> parts = {
@@ -75,9 +78,7 @@ private:
                     + relationships + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
                     + relationships + "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\""
                     + relationships + "styles\" Target=\"styles.xml\"/></Relationships>"},
-            {"xl/styles.xml",
-                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
-                "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+            {"xl/styles.xml", styles},
             {"xl/worksheets/sheet1.xml", sheet},
             {"xl/sharedStrings.xml", strings},
         };
@@ -345,22 +346,21 @@ private slots:
 
     void readsDatesAndLongNumbersOfAWorkbook()
     {
+        // Styles 1 to 3: a custom date format, the built-in date 14, a custom date and time.
+        const QByteArray styles =
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"2\">"
+            "<numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/><numFmt "
+            "numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
+            "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/><xf "
+            "numFmtId=\"165\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+        const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45306</v></c><c r=\"B1\" s=\"2\">"
+                                          "<v>45307</v></c><c r=\"C1\" s=\"3\"><v>45307.5</v></c><c r=\"D1\">"
+                                          "<v>9007199254740992</v></c><c r=\"E1\"><v>13800138000</v></c></row>");
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath("dates.xlsx"));
-        lxw_workbook *workbook = workbook_new(path.constData());
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-        lxw_format *date = workbook_add_format(workbook);
-        format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
-        lxw_format *builtIn = workbook_add_format(workbook);
-        format_set_num_format_index(builtIn, 14);
-        lxw_format *stamp = workbook_add_format(workbook);
-        format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
-        worksheet_write_number(sheet, 0, 0, 45306, date);
-        worksheet_write_number(sheet, 0, 1, 45307, builtIn);
-        worksheet_write_number(sheet, 0, 2, 45307.5, stamp);
-        worksheet_write_number(sheet, 0, 3, 9007199254740992.0, nullptr);
-        worksheet_write_number(sheet, 0, 4, 13800138000.0, nullptr);
-        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+        QFile file(dir.filePath("dates.xlsx"));
+        const QByteArray workbook = workbookOfParts(sheet, stringsXml({}), styles);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workbook) == workbook.size());
+        file.close();
         const ParticipantFileContent content = readParticipantFile(dir.filePath("dates.xlsx"));
         QCOMPARE(content.problem, FileProblem::None);
         QCOMPARE(content.rows,
@@ -465,6 +465,43 @@ private slots:
         QVERIFY(sheet.contains("<col "));
         QVERIFY(styles.contains("<b/>"));
         QVERIFY(styles.contains("formatCode=\"@\"") || styles.contains("numFmtId=\"49\""));
+    }
+
+    void writesEveryPartAWorkbookNeeds()
+    {
+        const XlsxSheet record{QStringLiteral("抽奖记录"), {QStringLiteral("项目"), QStringLiteral("内容")},
+            {{QStringLiteral("第一轮"), QStringLiteral("张三 & 李四")}}};
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(xlsxBytes({QStringLiteral("姓名")}, {{QStringLiteral("张三")}}, {record}, &bytes, &error),
+            qPrintable(error));
+        const ZipArchive archive(bytes);
+        QCOMPARE(archive.status(), ZipArchive::Status::Open);
+        QByteArray contentTypes;
+        QCOMPARE(archive.read("[Content_Types].xml", kMaxXlsxPartBytes, &contentTypes), ZipArchive::Entry::Read);
+        const QStringList parts = {"_rels/.rels", "docProps/app.xml", "docProps/core.xml", "xl/workbook.xml",
+            "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"};
+        for (const QString &name : parts + QStringList{"[Content_Types].xml"}) {
+            QByteArray part;
+            // Read to its end, so its checksum is checked too.
+            QCOMPARE(archive.read(name, kMaxXlsxPartBytes, &part), ZipArchive::Entry::Read);
+            QXmlStreamReader xml(part);
+            while (!xml.atEnd())
+                xml.readNext();
+            QVERIFY2(!xml.hasError(), qPrintable(name + ": " + xml.errorString()));
+            if (!name.contains("rels") && !name.startsWith('['))
+                QVERIFY2(contentTypes.contains("PartName=\"/" + name.toUtf8() + '"'), qPrintable(name));
+        }
+        QByteArray workbook;
+        QCOMPARE(archive.read("xl/workbook.xml", kMaxXlsxPartBytes, &workbook), ZipArchive::Entry::Read);
+        QVERIFY(workbook.contains("name=\"Sheet1\"") && workbook.contains("name=\"抽奖记录\""));
+        QByteArray second;
+        QCOMPARE(archive.read("xl/worksheets/sheet2.xml", kMaxXlsxPartBytes, &second), ZipArchive::Entry::Read);
+        QVERIFY(second.contains("张三 &amp; 李四"));
+
+        // A tab's name Excel would not take.
+        QVERIFY(!xlsxBytes({"a"}, {{"b"}}, {XlsxSheet{"a/b", {"a"}, {}}}, &bytes, &error));
+        QVERIFY(bytes.isEmpty());
     }
 
     void columnWidthsFitTheirText()
