@@ -4,12 +4,12 @@
 #include "files/XmlScanner.h"
 #include "files/ZipArchive.h"
 
-#include <QByteArrayMatcher>
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring> // memmem
 #include <memory>
 #include <utility>
 
@@ -126,20 +126,20 @@ FileProblem scanProblem(const XmlScanner &xml, const ZipEntryStream &stream)
 // utf8: room for the text's bytes, kept between the items.
 bool readStringItem(XmlScanner &xml, QByteArray *utf8, QString *text)
 {
-    const QByteArrayView itemName = xml.name() == "si" ? QByteArrayView("si") : QByteArrayView("is");
+    const bool sharedItem = xml.nameIs("si");
     utf8->resize(0); // keeps its room
     for (bool inItem = true; inItem;) {
         switch (xml.next()) {
         case XmlScanner::Token::StartElement:
-            if (xml.name() == "t") {
+            if (xml.nameIs("t")) {
                 if (!xml.readElementText(utf8))
                     return false;
-            } else if (xml.name() == "rPh") {
+            } else if (xml.nameIs("rPh")) {
                 if (!xml.skipElement())
                     return false;
             }
             break;
-        case XmlScanner::Token::EndElement: inItem = xml.name() != itemName; break;
+        case XmlScanner::Token::EndElement: inItem = !(sharedItem ? xml.nameIs("si") : xml.nameIs("is")); break;
         case XmlScanner::Token::Text: break;
         case XmlScanner::Token::EndDocument:
         case XmlScanner::Token::Invalid: return false;
@@ -160,7 +160,7 @@ FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowS
         const XmlScanner::Token token = xml.next();
         if (token == XmlScanner::Token::EndDocument || token == XmlScanner::Token::Invalid)
             break;
-        if (token == XmlScanner::Token::StartElement && xml.name() == "si") {
+        if (token == XmlScanner::Token::StartElement && xml.nameIs("si")) {
             if (!readStringItem(xml, &utf8, &text))
                 break;
             strings->append(text);
@@ -176,7 +176,6 @@ FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowS
 // not counted here; the parse still stops at the limit.
 FileProblem countRows(ZipEntryStream &stream, RowSink &sink)
 {
-    static const QByteArrayMatcher rowTag(QByteArrayLiteral("<row"));
     constexpr qint64 kChunk = 1 << 20;
     constexpr qsizetype kTagLength = 4;
     QByteArray data;
@@ -189,9 +188,12 @@ FileProblem countRows(ZipEntryStream &stream, RowSink &sink)
         if (got <= 0)
             break;
         // A tag counts once the character after it has arrived: "<row>", "<row r=...", "<row/>".
-        for (qsizetype at = rowTag.indexIn(data); at >= 0 && at + kTagLength < data.size();
-             at = rowTag.indexIn(data, at + kTagLength)) {
-            const char next = data[at + kTagLength];
+        const char *const end = data.constData() + data.size();
+        for (const char *at = data.constData();
+             (at = static_cast<const char *>(memmem(at, size_t(end - at), "<row", kTagLength)))
+             && at + kTagLength < end;
+             at += kTagLength) {
+            const char next = at[kTagLength];
             if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' || next == '\n')
                 ++rows;
         }
@@ -199,7 +201,10 @@ FileProblem countRows(ZipEntryStream &stream, RowSink &sink)
             return FileProblem::TooManyRows;
         if (!sink.keepGoing())
             return sink.problem();
-        data = data.right(kTagLength); // a tag cut by the chunk's end is counted with the next
+        // A tag cut by the chunk's end is counted with the next; the room stays for it.
+        const qsizetype kept = qMin(kTagLength, data.size());
+        std::memmove(data.data(), data.constData() + data.size() - kept, size_t(kept));
+        data.resize(kept);
     }
     if (stream.tooLarge())
         return FileProblem::TooLarge;
@@ -302,11 +307,11 @@ public:
         for (;;) {
             const XmlScanner::Token token = xml.next();
             if (token == XmlScanner::Token::StartElement) {
-                if (xml.name() == "row") {
+                if (xml.nameIs("row")) {
                     row.clear();
                     nextColumn = 0;
                     rowCost = 0;
-                } else if (xml.name() == "c") {
+                } else if (xml.nameIs("c")) {
                     int column = xml.attribute("r", &attribute) ? columnOfReference(attribute) : -1;
                     if (column < 0)
                         column = nextColumn;
@@ -327,7 +332,7 @@ public:
                     }
                     nextColumn = column + 1;
                 }
-            } else if (token == XmlScanner::Token::EndElement && xml.name() == "row") {
+            } else if (token == XmlScanner::Token::EndElement && xml.nameIs("row")) {
                 if (!row.isEmpty() && !sink.add(std::exchange(row, QStringList())))
                     return sink.problem();
                 if (++rowsSinceProgress == 4096) {
@@ -355,19 +360,19 @@ private:
         for (bool inCell = true; inCell;) {
             switch (xml.next()) {
             case XmlScanner::Token::StartElement:
-                if (xml.name() == "v") {
+                if (xml.nameIs("v")) {
                     value.resize(0);
                     if (!xml.readElementText(&value))
                         return false;
                     hasValue = true;
-                } else if (xml.name() == "is") {
+                } else if (xml.nameIs("is")) {
                     if (!readStringItem(xml, &itemText, text))
                         return false;
                 } else if (!xml.skipElement()) { // a formula, an extension
                     return false;
                 }
                 break;
-            case XmlScanner::Token::EndElement: inCell = xml.name() != "c"; break;
+            case XmlScanner::Token::EndElement: inCell = !xml.nameIs("c"); break;
             case XmlScanner::Token::Text: break;
             case XmlScanner::Token::EndDocument:
             case XmlScanner::Token::Invalid: return false;

@@ -117,6 +117,27 @@ bool decodeCharacters(QByteArrayView raw, QByteArray *out, bool attributeValue)
     return true;
 }
 
+// A name without its namespace prefix ("x:row" -> "row").
+QByteArrayView withoutPrefix(QByteArrayView name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        if (name[i] == ':')
+            return name.sliced(i + 1);
+    }
+    return name;
+}
+
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 bool needsDecoding(QByteArrayView raw, bool attributeValue)
 {
     for (const char c : raw) {
@@ -396,7 +417,7 @@ XmlScanner::Parse XmlScanner::parseStartTag()
                 return Parse::Bad;
         }
         for (const Attribute &earlier : attributes) {
-            if (earlier.name == attributeName)
+            if (sameBytes(earlier.name, attributeName))
                 return Parse::Bad;
         }
         attributes.push_back({attributeName, value});
@@ -406,8 +427,7 @@ XmlScanner::Parse XmlScanner::parseStartTag()
         return Parse::Bad; // a second root
     rootSeen = true;
     qualified = tagName;
-    const qsizetype colon = tagName.lastIndexOf(':');
-    localName = colon < 0 ? tagName : tagName.sliced(colon + 1);
+    localName = withoutPrefix(tagName);
     openStarts.push_back(openNames.size());
     openNames.append(tagName.data(), size_t(tagName.size()));
     pendingEnd = empty;
@@ -431,14 +451,13 @@ XmlScanner::Parse XmlScanner::parseEndTag()
     if (*at != '>' || openStarts.empty())
         return Parse::Bad;
     const size_t open = openStarts.back();
-    if (QByteArrayView(openNames.data() + open, qsizetype(openNames.size() - open)) != tagName)
+    if (!sameBytes(QByteArrayView(openNames.data() + open, qsizetype(openNames.size() - open)), tagName))
         return Parse::Bad;
     openNames.resize(open);
     openStarts.pop_back();
     rootClosed = openStarts.empty();
     qualified = tagName;
-    const qsizetype colon = tagName.lastIndexOf(':');
-    localName = colon < 0 ? tagName : tagName.sliced(colon + 1);
+    localName = withoutPrefix(tagName);
     pos = at + 1 - buffer.constData();
     current = Token::EndElement;
     return Parse::Done;
@@ -447,7 +466,7 @@ XmlScanner::Parse XmlScanner::parseEndTag()
 bool XmlScanner::attribute(QByteArrayView attributeName, QByteArray *value) const
 {
     for (const Attribute &attribute : attributes) {
-        if (attribute.name == attributeName) {
+        if (sameBytes(attribute.name, attributeName)) {
             value->resize(0);
             if (needsDecoding(attribute.value, true))
                 decodeCharacters(attribute.value, value, true); // checked when the tag was read

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     // Of the current start or end element: the name without its namespace prefix, and as written.
     QByteArrayView name() const { return localName; }
     QByteArrayView qualifiedName() const { return qualified; }
+    // Whether name() is this one: a comparison the compiler can do in place, for the names a
+    // sheet repeats a million times.
+    template <qsizetype N> bool nameIs(const char (&literal)[N]) const
+    {
+        return localName.size() == N - 1 && std::memcmp(localName.data(), literal, N - 1) == 0;
+    }
     // Of the current start element: the value of the attribute of that qualified name with
     // its entities expanded, in *value; false when it has none.
     bool attribute(QByteArrayView attributeName, QByteArray *value) const;
