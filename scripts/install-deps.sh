@@ -9,7 +9,7 @@ packages=(
   # The screen tests plug screens in and out of Qt's offscreen platform through its QPA interface.
   qt6-base-private-dev
   libsqlcipher-dev
-  libzip-dev libxlsxwriter-dev
+  libzip-dev zlib1g-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
   qt6-translations-l10n

@@ -1,12 +1,15 @@
 // Exporting a list of 1,010,000 rows (a million participants and ten thousand voided ones)
 // from the list's grid to an Excel workbook through the export ("导出全部名单", Excel), beside
-// libxlsxwriter called directly with the same cells already in UTF-8, the same formats and
-// widths: the least work that makes the same workbook. The process's peak memory while the
+// the least work that makes the same workbook: its sheet's XML, made beforehand, compressed
+// into an archive. The process's peak memory while the
 // export runs is measured too (grid included).
 // Goals: under 3000 ms, peak under 400 MB.
 // Run: QT_QPA_PLATFORM=offscreen bench_export
 #include "BenchLine.h"
 #include "ScriptedDialogs.h"
+#include "files/XlsxReader.h"
+#include "files/ZipArchive.h"
+#include "files/ZipWriter.h"
 #include "ui/TextExport.h"
 #include "ui/VirtualTreeHelper.h"
 
@@ -16,8 +19,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeView>
-
-#include <xlsxwriter.h>
 
 #include <cstdio>
 
@@ -60,40 +61,23 @@ QString prize(int row)
     return row % 7 == 0 ? QStringLiteral("一等奖") : QString();
 }
 
-// The same workbook from cells already in UTF-8: one worksheet in constant-memory mode, the
-// header in bold, every cell as text, the same column widths.
-double rawWrite(const QString &path)
+// The floor under any workbook writer: the sheet's XML, made beforehand, compressed into an
+// archive and written out. No grid, no cells turned into XML, no other part.
+double rawWrite(const QString &path, const QByteArray &sheetXml)
 {
-    QList<QByteArray> titles;
-    titles.reserve(kRows);
-    for (int row = 0; row < kRows; ++row)
-        titles.append(title(row).toUtf8());
     QElapsedTimer timer;
     timer.start();
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format *text = workbook_add_format(workbook);
-    format_set_num_format(text, "@");
-    lxw_format *bold = workbook_add_format(workbook);
-    format_set_num_format(bold, "@");
-    format_set_bold(bold);
-    worksheet_set_column(sheet, 0, 0, 9, text);
-    worksheet_set_column(sheet, 1, 1, 25, text);
-    worksheet_set_column(sheet, 2, 2, 10, text);
-    worksheet_write_string(sheet, 0, 0, "序号", bold);
-    worksheet_write_string(sheet, 0, 1, "抽奖显示内容(不能重复)", bold);
-    worksheet_write_string(sheet, 0, 2, "中奖奖项", bold);
-    char number[16];
-    for (int row = 0; row < kRows; ++row) {
-        std::snprintf(number, sizeof number, "%d", row + 1);
-        worksheet_write_string(sheet, lxw_row_t(row + 1), 0, number, text);
-        worksheet_write_string(sheet, lxw_row_t(row + 1), 1, titles[row].constData(), text);
-        if (row % 7 == 0)
-            worksheet_write_string(sheet, lxw_row_t(row + 1), 2, "一等奖", text);
-    }
-    workbook_close(workbook);
+    QByteArray archive;
+    ZipWriter zip(&archive);
+    zip.beginEntry("xl/worksheets/sheet1.xml");
+    constexpr qsizetype kPiece = 256 * 1024; // as the writer hands it over
+    for (qsizetype at = 0; at < sheetXml.size(); at += kPiece)
+        zip.write(QByteArrayView(sheetXml).sliced(at, qMin(kPiece, sheetXml.size() - at)));
+    zip.endEntry();
+    zip.finish();
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(archive);
     return ms(timer);
 }
 
@@ -130,11 +114,17 @@ int main(int argc, char *argv[])
     ExportGridToText(&grid, QStringLiteral("全部名单"));
     const double ours = ms(timer);
     const double peak = peakMb();
-    const double raw = rawWrite(dir.filePath(QStringLiteral("raw.xlsx")));
+    QByteArray sheetXml;
+    {
+        QFile written(out);
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        ZipArchive(bytes).read(QStringLiteral("xl/worksheets/sheet1.xml"), kMaxXlsxPartBytes, &sheetXml);
+    }
+    const double raw = rawWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
     const bool written = QFileInfo(out).size() > 0 && dialogs.texts(ScriptedDialogs::Kind::Report).isEmpty();
 
-    std::printf("grid of %d rows to a workbook: %.0f ms (raw libxlsxwriter %.0f ms), goal < 3000 ms: %s%s\n", kRows,
-        ours, raw, ours < 3000 ? "met" : "MISSED", written ? "" : "  <-- NOT WRITTEN");
+    std::printf("grid of %d rows to a workbook: %.0f ms (raw, the sheet compressed: %.0f ms), goal < 3000 ms: %s%s\n",
+        kRows, ours, raw, ours < 3000 ? "met" : "MISSED", written ? "" : "  <-- NOT WRITTEN");
     std::printf("peak memory during the export %.0f MB (before it %.0f MB, grid included), goal < 400 MB: %s\n", peak,
         before, peak < 400 ? "met" : "MISSED");
     std::printf("workbook %.1f MB, raw %.1f MB\n", QFileInfo(out).size() / 1048576.0,

@@ -15,6 +15,7 @@
 #include "files/XlsxReader.h"
 #include "files/XlsxWriter.h"
 #include "files/ZipArchive.h"
+#include "files/ZipWriter.h"
 #include "participants/ImportLines.h"
 #include "participants/TfrmNameImport.h"
 #include "ui/TextExport.h"
@@ -29,13 +30,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QXmlStreamReader>
-
-#include <xlsxwriter.h>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -70,19 +69,21 @@ TextRows staffRows()
     return rows;
 }
 
-int xmlElements(const QByteArray &xml)
+// Every tag of the XML found, nothing read out of it.
+int xmlTags(const QByteArray &xml)
 {
-    QXmlStreamReader reader(xml);
-    int elements = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            ++elements;
+    int tags = 0;
+    const char *at = xml.constData();
+    const char *const end = at + xml.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '<', size_t(end - at))))) {
+        ++tags;
+        ++at;
     }
-    return elements;
+    return tags;
 }
 
-// The floor under any workbook reader: the file read, the two parts unpacked and every
-// element of them tokenised, nothing kept.
+// The floor under any workbook reader: the file read, the two parts unpacked and every tag of
+// them found, nothing parsed or kept.
 double rawXlsxRead(const QString &path, int *elements)
 {
     QElapsedTimer timer;
@@ -93,7 +94,7 @@ double rawXlsxRead(const QString &path, int *elements)
     *elements = 0;
     for (const char *name : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
         archive.read(QString::fromLatin1(name), kMaxXlsxPartBytes, &part);
-        *elements += xmlElements(part);
+        *elements += xmlTags(part);
     }
     return ms(timer);
 }
@@ -108,18 +109,21 @@ double rawCsvRead(const QString &path, int *lines)
     return ms(timer);
 }
 
-// libxlsxwriter called directly with cells already in UTF-8: no grid, no checks.
-double rawXlsxWrite(const QString &path, const QList<QList<QByteArray>> &cells)
+// The floor under any workbook writer: the sheet's XML, made beforehand, compressed into an
+// archive and written out. No grid, no cells turned into XML, no other part.
+double rawXlsxWrite(const QString &path, const QByteArray &sheetXml)
 {
     QElapsedTimer timer;
     timer.start();
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    for (qsizetype row = 0; row < cells.size(); ++row) {
-        for (qsizetype column = 0; column < cells[row].size(); ++column)
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cells[row][column].constData(), nullptr);
-    }
-    workbook_close(workbook);
+    QByteArray archive;
+    ZipWriter zip(&archive);
+    zip.beginEntry("xl/worksheets/sheet1.xml");
+    constexpr qsizetype kPiece = 256 * 1024; // as the writer hands it over
+    for (qsizetype at = 0; at < sheetXml.size(); at += kPiece)
+        zip.write(QByteArrayView(sheetXml).sliced(at, qMin(kPiece, sheetXml.size() - at)));
+    zip.endEntry();
+    zip.finish();
+    writeFile(path, archive);
     return ms(timer);
 }
 
@@ -277,7 +281,9 @@ int main(int argc, char *argv[])
     const QString xlsxOut = dir.filePath(QStringLiteral("out.xlsx"));
     const QString csvOut = dir.filePath(QStringLiteral("out.csv"));
     const double xlsxWrite = exportAs(kXlsxExportFilter, xlsxOut);
-    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), cells);
+    QByteArray sheetXml;
+    ZipArchive(readFile(xlsxOut)).read(QStringLiteral("xl/worksheets/sheet1.xml"), kMaxXlsxPartBytes, &sheetXml);
+    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
     TextRows written;
     FileProblem problem = FileProblem::None;
     const bool xlsxCorrect = readXlsx(readFile(xlsxOut), &written, &problem) && written.size() == kRows + 1;

@@ -1,15 +1,15 @@
 #include "files/XlsxReader.h"
 
 #include "files/CellNumberText.h"
+#include "files/XmlScanner.h"
 #include "files/ZipArchive.h"
 
-#include <QByteArrayMatcher>
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cstring>
+#include <cstring> // memmem
 #include <memory>
 #include <utility>
 
@@ -111,65 +111,75 @@ bool usesDate1904(const QByteArray &workbookXml)
     return false;
 }
 
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each run, leaving out the
-// phonetic guide (<rPh>). Reads up to the item's end tag.
-QString readStringItem(QXmlStreamReader &xml)
+// Why a part read with XmlScanner ended early, as the problem it means for the caller.
+FileProblem scanProblem(const XmlScanner &xml, const ZipEntryStream &stream)
 {
-    // <si> or <is>: told apart by their second letter, without copying the name per cell.
-    const bool sharedItem = xml.name() == u"si";
-    const QStringView itemName = sharedItem ? QStringView(u"si") : QStringView(u"is");
-    QString text;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"t") {
-                if (text.isEmpty())
-                    text = xml.readElementText(); // the common item of one <t>: no copy
-                else
-                    text += xml.readElementText();
-            } else if (xml.name() == u"rPh") {
-                xml.skipCurrentElement();
+    if (xml.failure() == XmlScanner::Failure::TooLong)
+        return FileProblem::CellTooLong; // no cell of a worksheet comes near XmlScanner::kMaxRunBytes
+    if (stream.tooLarge())
+        return FileProblem::TooLarge;
+    return xml.hasError() || stream.damaged() ? FileProblem::Damaged : FileProblem::None;
+}
+
+// The text of a string item (<si> or <is>): its <t>, or the <t> of each run, leaving out the
+// phonetic guide (<rPh>). Reads up to the item's end tag; false when the part is broken.
+// utf8: room for the text's bytes, kept between the items.
+bool readStringItem(XmlScanner &xml, QByteArray *utf8, QString *text)
+{
+    const bool sharedItem = xml.nameIs("si");
+    utf8->resize(0); // keeps its room
+    for (bool inItem = true; inItem;) {
+        switch (xml.next()) {
+        case XmlScanner::Token::StartElement:
+            if (xml.nameIs("t")) {
+                if (!xml.readElementText(utf8))
+                    return false;
+            } else if (xml.nameIs("rPh")) {
+                if (!xml.skipElement())
+                    return false;
             }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == itemName) {
             break;
+        case XmlScanner::Token::EndElement: inItem = !(sharedItem ? xml.nameIs("si") : xml.nameIs("is")); break;
+        case XmlScanner::Token::Text: break;
+        case XmlScanner::Token::EndDocument:
+        case XmlScanner::Token::Invalid: return false;
         }
     }
-    return decodeXlsxEscapes(text);
+    *text = decodeXlsxEscapes(QString::fromUtf8(*utf8));
+    return true;
 }
 
 // Reads the table of shared strings as it is inflated; each string is spent from the text
 // limit, so a table of millions of strings is refused before it is all in memory.
 FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowSink &sink)
 {
-    QXmlStreamReader xml(&stream);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-            strings->append(readStringItem(xml));
-            if (!sink.spendText(cellCost(strings->constLast().size())))
+    XmlScanner xml(&stream);
+    QByteArray utf8;
+    QString text;
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::EndDocument || token == XmlScanner::Token::Invalid)
+            break;
+        if (token == XmlScanner::Token::StartElement && xml.nameIs("si")) {
+            if (!readStringItem(xml, &utf8, &text))
+                break;
+            strings->append(text);
+            if (!sink.spendText(cellCost(text.size())))
                 return sink.problem();
         }
     }
-    if (stream.tooLarge())
-        return FileProblem::TooLarge;
-    return xml.hasError() ? FileProblem::Damaged : FileProblem::None;
+    return scanProblem(xml, stream);
 }
-
-// Looks over a part's raw bytes before it is parsed, many times faster than parsing them.
-// Counts the <row> elements of a sheet: a sheet of more rows than the limit (a worksheet holds
-// no more than 1,048,576, empty ones included) is refused before any of it is parsed; elements
-// with a namespace prefix are not counted here, the parse still stops at the limit. And finds
-// the longest text between two tags: the parser would take a text of gigabytes whole, and no
-// cell of a worksheet comes near kMaxTextRunBytes.
-constexpr qint64 kMaxTextRunBytes = 1 << 20;
-
-FileProblem scanPart(ZipEntryStream &stream, bool countRows, RowSink &sink)
+// Counts the <row> elements of a sheet before it is parsed, many times faster than parsing
+// them: a sheet of more rows than the limit (a worksheet holds no more than 1,048,576, empty
+// ones included) is refused before any of it is parsed. Elements with a namespace prefix are
+// not counted here; the parse still stops at the limit.
+FileProblem countRows(ZipEntryStream &stream, RowSink &sink)
 {
-    static const QByteArrayMatcher rowTag(QByteArrayLiteral("<row"));
     constexpr qint64 kChunk = 1 << 20;
     constexpr qsizetype kTagLength = 4;
     QByteArray data;
     qint64 rows = 0;
-    qint64 run = 0; // bytes since the last '<'
     for (;;) {
         const qsizetype carried = data.size();
         data.resize(carried + kChunk);
@@ -177,22 +187,13 @@ FileProblem scanPart(ZipEntryStream &stream, bool countRows, RowSink &sink)
         data.resize(carried + qMax<qint64>(got, 0));
         if (got <= 0)
             break;
-        const char *const begin = data.constData() + carried;
-        const char *const end = data.constData() + data.size();
-        for (const char *at = begin; at < end;) {
-            const void *tag = std::memchr(at, '<', size_t(end - at));
-            const char *stop = tag ? static_cast<const char *>(tag) : end;
-            run += stop - at;
-            if (run > kMaxTextRunBytes)
-                return FileProblem::CellTooLong;
-            if (tag)
-                run = 0;
-            at = tag ? stop + 1 : end;
-        }
         // A tag counts once the character after it has arrived: "<row>", "<row r=...", "<row/>".
-        for (qsizetype at = countRows ? rowTag.indexIn(data) : -1; at >= 0 && at + kTagLength < data.size();
-             at = rowTag.indexIn(data, at + kTagLength)) {
-            const char next = data[at + kTagLength];
+        const char *const end = data.constData() + data.size();
+        for (const char *at = data.constData();
+             (at = static_cast<const char *>(memmem(at, size_t(end - at), "<row", kTagLength)))
+             && at + kTagLength < end;
+             at += kTagLength) {
+            const char next = at[kTagLength];
             if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' || next == '\n')
                 ++rows;
         }
@@ -200,7 +201,10 @@ FileProblem scanPart(ZipEntryStream &stream, bool countRows, RowSink &sink)
             return FileProblem::TooManyRows;
         if (!sink.keepGoing())
             return sink.problem();
-        data = data.right(kTagLength); // a tag cut by the chunk's end is counted with the next
+        // A tag cut by the chunk's end is counted with the next; the room stays for it.
+        const qsizetype kept = qMin(kTagLength, data.size());
+        std::memmove(data.data(), data.constData() + data.size() - kept, size_t(kept));
+        data.resize(kept);
     }
     if (stream.tooLarge())
         return FileProblem::TooLarge;
@@ -235,34 +239,51 @@ QStringList readStyleFormats(const QByteArray &xmlBytes)
 }
 
 // The column of a cell reference ("C7" -> 2), or -1 when it does not start with letters.
-int columnOfReference(QStringView reference)
+int columnOfReference(QByteArrayView reference)
 {
     int column = 0;
     qsizetype i = 0;
     for (; i < reference.size() && i < 3; ++i) {
-        const char16_t c = reference[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            column = column * 26 + (c - u'A' + 1);
+        const char c = reference[i];
+        if (c >= 'A' && c <= 'Z')
+            column = column * 26 + (c - 'A' + 1);
         else
             break;
     }
     return i == 0 ? -1 : column - 1;
 }
 
-// A cell's style index as QStringView::toInt reads it (0 when it is no number), without
+// A number of the sheet's XML as QString::toInt reads it (0 when it is no number), without
 // toInt's general parsing for the plain digits every workbook writes.
-int styleIndex(QStringView attribute)
+int plainNumber(QByteArrayView digits, bool *ok)
 {
     constexpr qsizetype kMaxPlainDigits = 9; // cannot overflow an int
-    if (attribute.isEmpty() || attribute.size() > kMaxPlainDigits)
-        return attribute.toInt();
-    int index = 0;
-    for (const QChar c : attribute) {
-        if (c < u'0' || c > u'9')
-            return attribute.toInt();
-        index = index * 10 + (c.unicode() - u'0');
+    if (digits.isEmpty() || digits.size() > kMaxPlainDigits)
+        return QString::fromUtf8(digits).toInt(ok);
+    int number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return QString::fromUtf8(digits).toInt(ok);
+        number = number * 10 + (c - '0');
     }
-    return index;
+    *ok = true;
+    return number;
+}
+
+// The kinds of cell the attribute t names; any other is a number.
+enum class CellType { Number, Shared, Inline, Boolean, Text };
+
+CellType cellType(QByteArrayView type)
+{
+    if (type == "s")
+        return CellType::Shared;
+    if (type == "inlineStr")
+        return CellType::Inline;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "str" || type == "e" || type == "d")
+        return CellType::Text;
+    return CellType::Number;
 }
 
 class SheetReader
@@ -277,26 +298,26 @@ public:
     // Gives every row to the sink as the part is inflated; stops as soon as the sink refuses.
     FileProblem read(ZipEntryStream &stream, RowSink &sink)
     {
-        QXmlStreamReader xml(&stream);
+        XmlScanner xml(&stream);
         QStringList row;
         int nextColumn = 0;
         int rowsSinceProgress = 0;
         qint64 rowCost = 0;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == u"row") {
+        QString text;
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::StartElement) {
+                if (xml.nameIs("row")) {
                     row.clear();
                     nextColumn = 0;
                     rowCost = 0;
-                } else if (xml.name() == u"c") {
-                    const QXmlStreamAttributes attributes = xml.attributes();
-                    int column = columnOfReference(attributes.value(QLatin1String("r")));
+                } else if (xml.nameIs("c")) {
+                    int column = xml.attribute("r", &attribute) ? columnOfReference(attribute) : -1;
                     if (column < 0)
                         column = nextColumn;
-                    QString text;
-                    if (!readCell(xml, attributes, &text))
-                        return FileProblem::Damaged;
+                    text.clear();
+                    if (!readCell(xml, &text))
+                        return xml.hasError() ? scanProblem(xml, stream) : FileProblem::Damaged;
                     if (!text.isEmpty()) {
                         // A row of millions of cells is refused before it is whole.
                         rowCost += cellCost(text.size()) + qMax<qsizetype>(0, column - row.size()) * cellCost(0);
@@ -311,7 +332,7 @@ public:
                     }
                     nextColumn = column + 1;
                 }
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
+            } else if (token == XmlScanner::Token::EndElement && xml.nameIs("row")) {
                 if (!row.isEmpty() && !sink.add(std::exchange(row, QStringList())))
                     return sink.problem();
                 if (++rowsSinceProgress == 4096) {
@@ -320,55 +341,61 @@ public:
                         return sink.problem();
                     sink.progress(stream.inflated(), stream.statedSize());
                 }
+            } else if (token == XmlScanner::Token::EndDocument || token == XmlScanner::Token::Invalid) {
+                break;
             }
         }
-        if (stream.tooLarge())
-            return FileProblem::TooLarge;
-        return xml.hasError() ? FileProblem::Damaged : FileProblem::None;
+        return scanProblem(xml, stream);
     }
 
 private:
     // Reads a <c> element up to its end tag and gives its text as the sheet shows it.
-    // The attributes are the <c>'s own, copied before the tokens below are read: the views
-    // into them stay valid.
-    bool readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, QString *text)
+    bool readCell(XmlScanner &xml, QString *text)
     {
-        const QStringView type = attributes.value(QLatin1String("t"));
-        QString value;
+        const CellType type = xml.attribute("t", &attribute) ? cellType(attribute) : CellType::Number;
+        bool styled = false;
+        const int style = xml.attribute("s", &attribute) ? plainNumber(attribute, &styled) : 0;
+        value.resize(0);
         bool hasValue = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == u"v") {
-                    value = xml.readElementText();
+        for (bool inCell = true; inCell;) {
+            switch (xml.next()) {
+            case XmlScanner::Token::StartElement:
+                if (xml.nameIs("v")) {
+                    value.resize(0);
+                    if (!xml.readElementText(&value))
+                        return false;
                     hasValue = true;
-                } else if (xml.name() == u"is") {
-                    *text = readStringItem(xml);
-                } else {
-                    xml.skipCurrentElement(); // a formula, an extension
+                } else if (xml.nameIs("is")) {
+                    if (!readStringItem(xml, &itemText, text))
+                        return false;
+                } else if (!xml.skipElement()) { // a formula, an extension
+                    return false;
                 }
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
                 break;
+            case XmlScanner::Token::EndElement: inCell = !xml.nameIs("c"); break;
+            case XmlScanner::Token::Text: break;
+            case XmlScanner::Token::EndDocument:
+            case XmlScanner::Token::Invalid: return false;
             }
         }
-        if (xml.hasError())
-            return false;
-        if (type == u"inlineStr" || !hasValue)
+        if (type == CellType::Inline || !hasValue)
             return true;
-        if (type == u"s") {
+        switch (type) {
+        case CellType::Shared: {
             bool ok = false;
-            const int index = value.toInt(&ok);
+            const int index = plainNumber(value, &ok);
             if (!ok || index < 0 || index >= sharedStrings.size())
                 return false;
             *text = sharedStrings.at(index);
-        } else if (type == u"b") {
-            *text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"str" || type == u"e" || type == u"d") {
-            *text = value;
-        } else {
+            break;
+        }
+        case CellType::Boolean: *text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); break;
+        case CellType::Text: *text = QString::fromUtf8(value); break;
+        case CellType::Inline: break;
+        case CellType::Number:
             // Only a number needs its style's format.
-            const int style = styleIndex(attributes.value(QLatin1String("s")));
-            *text = cellValueText(value, styleFormats.value(style), date1904);
+            *text = cellValueText(QString::fromUtf8(value), styleFormats.value(style), date1904);
+            break;
         }
         return true;
     }
@@ -376,6 +403,10 @@ private:
     const QStringList &sharedStrings;
     const QStringList &styleFormats;
     bool date1904;
+    // Room for the texts of the cell being read, kept from cell to cell.
+    QByteArray attribute;
+    QByteArray value;
+    QByteArray itemText;
 };
 
 bool isHexDigit(QChar c)
@@ -446,22 +477,17 @@ FileProblem readXlsxRows(const ZipArchive &archive, bool looksLikeZip, RowSink &
     if (sheet == workbookRelations.cend())
         return FileProblem::Damaged;
 
-    const auto scan = [&](const QString &part, bool countRows) {
-        const std::unique_ptr<ZipEntryStream> stream = openPart(part);
-        if (stream)
-            problem = scanPart(*stream, countRows, sink);
-        return problem == FileProblem::None;
-    };
     const QString sheetPart = partName(workbookFolder, sheet->target);
-    if (!scan(sheetPart, true))
+    if (const std::unique_ptr<ZipEntryStream> stream = openPart(sheetPart)) {
+        problem = countRows(*stream, sink);
+        if (problem != FileProblem::None)
+            return problem;
+    } else {
         return problem;
-
+    }
     QStringList sharedStrings;
     if (const Relationship *strings = findByType(workbookRelations, u"/sharedStrings")) {
-        const QString stringsPart = partName(workbookFolder, strings->target);
-        if (!scan(stringsPart, false))
-            return problem;
-        const std::unique_ptr<ZipEntryStream> stream = openPart(stringsPart);
+        const std::unique_ptr<ZipEntryStream> stream = openPart(partName(workbookFolder, strings->target));
         if (!stream)
             return problem;
         problem = readSharedStrings(*stream, &sharedStrings, sink);

@@ -8,8 +8,8 @@
 // Reads the first worksheet of an Excel workbook (.xlsx) as text rows: shared and inline
 // strings, numbers as the sheet shows them (see cellNumberText), TRUE/FALSE, the cached
 // results of formulas. A row holds its cells up to the last one with a value; rows without
-// any value are left out. The archive is read through ZipArchive and each part of it with
-// QXmlStreamReader; the sheet and its strings as they are inflated.
+// any value are left out. The archive is read through ZipArchive; the sheet and its strings
+// with XmlScanner as they are inflated, the small parts around them with QXmlStreamReader.
 
 // The most one part of the workbook may unpack to: far above a sheet of a million names,
 // far below what would exhaust memory.

@@ -9,9 +9,11 @@
 #include <functional>
 #include <vector>
 
-// Writes a list as an Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the header
-// in bold as its first row, every cell as text (so 001 stays 001 and a long number keeps its
-// digits), each column as wide as its longest text, within reason.
+// Writes a list as an Excel workbook (.xlsx): one worksheet, the header in bold as its first
+// row, every cell as text (so 001 stays 001 and a long number keeps its digits), each column
+// as wide as its longest text, within reason. The sheet's XML is written row by row straight
+// into the compressed archive (ZipWriter), never whole in memory; cells go inline rather
+// than through a table of shared strings.
 
 // The workbook's bytes, for the caller to put where it wants them. False with the reason
 // when the list does not fit a worksheet or the workbook could not be made.

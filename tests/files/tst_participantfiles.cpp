@@ -12,9 +12,10 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
-#include <xlsxwriter.h>
+#include <zip.h>
 
 #include <chrono>
 #include <fcntl.h>
@@ -45,6 +46,65 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A worksheet of these <sheetData> contents, the table of shared strings of these items.
+    static QByteArray sheetXml(const QByteArray &sheetData)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            + sheetData + "</sheetData></worksheet>";
+    }
+    static QByteArray stringsXml(const QByteArray &items)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            + items + "</sst>";
+    }
+    // A workbook of this sheet and these shared strings; by default its second cell style a date.
+    static QByteArray workbookOfParts(const QByteArray &sheet, const QByteArray &strings,
+        const QByteArray &styles =
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>")
+    {
+        const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        const QList<std::pair<const char *, QByteArray>> parts = {
+            {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+            {"_rels/.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\""
+                    + relationships + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml",
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+                    + relationships.chopped(1)
+                    + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\""
+                    + relationships + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
+                    + relationships + "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\""
+                    + relationships + "styles\" Target=\"styles.xml\"/></Relationships>"},
+            {"xl/styles.xml", styles},
+            {"xl/worksheets/sheet1.xml", sheet},
+            {"xl/sharedStrings.xml", strings},
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("parts.xlsx");
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!archive)
+            return QByteArray();
+        for (const auto &part : parts) {
+            zip_source_t *source =
+                zip_source_buffer(archive, part.second.constData(), zip_uint64_t(part.second.size()), 0);
+            if (!source || zip_file_add(archive, part.first, source, ZIP_FL_ENC_UTF_8) < 0) {
+                zip_source_free(source);
+                zip_discard(archive);
+                return QByteArray();
+            }
+        }
+        return zip_close(archive) == 0 ? fixtureFile(path) : QByteArray();
     }
     static ParticipantFileContent readFixture(const QString &name)
     {
@@ -293,22 +353,21 @@ private slots:
 
     void readsDatesAndLongNumbersOfAWorkbook()
     {
+        // Styles 1 to 3: a custom date format, the built-in date 14, a custom date and time.
+        const QByteArray styles =
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"2\">"
+            "<numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/><numFmt "
+            "numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
+            "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/><xf "
+            "numFmtId=\"165\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+        const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45306</v></c><c r=\"B1\" s=\"2\">"
+                                          "<v>45307</v></c><c r=\"C1\" s=\"3\"><v>45307.5</v></c><c r=\"D1\">"
+                                          "<v>9007199254740992</v></c><c r=\"E1\"><v>13800138000</v></c></row>");
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath("dates.xlsx"));
-        lxw_workbook *workbook = workbook_new(path.constData());
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-        lxw_format *date = workbook_add_format(workbook);
-        format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
-        lxw_format *builtIn = workbook_add_format(workbook);
-        format_set_num_format_index(builtIn, 14);
-        lxw_format *stamp = workbook_add_format(workbook);
-        format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
-        worksheet_write_number(sheet, 0, 0, 45306, date);
-        worksheet_write_number(sheet, 0, 1, 45307, builtIn);
-        worksheet_write_number(sheet, 0, 2, 45307.5, stamp);
-        worksheet_write_number(sheet, 0, 3, 9007199254740992.0, nullptr);
-        worksheet_write_number(sheet, 0, 4, 13800138000.0, nullptr);
-        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+        QFile file(dir.filePath("dates.xlsx"));
+        const QByteArray workbook = workbookOfParts(sheet, stringsXml({}), styles);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workbook) == workbook.size());
+        file.close();
         const ParticipantFileContent content = readParticipantFile(dir.filePath("dates.xlsx"));
         QCOMPARE(content.problem, FileProblem::None);
         QCOMPARE(content.rows,
@@ -415,6 +474,43 @@ private slots:
         QVERIFY(styles.contains("formatCode=\"@\"") || styles.contains("numFmtId=\"49\""));
     }
 
+    void writesEveryPartAWorkbookNeeds()
+    {
+        const XlsxSheet record{QStringLiteral("抽奖记录"), {QStringLiteral("项目"), QStringLiteral("内容")},
+            {{QStringLiteral("第一轮"), QStringLiteral("张三 & 李四")}}};
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(xlsxBytes({QStringLiteral("姓名")}, {{QStringLiteral("张三")}}, {record}, &bytes, &error),
+            qPrintable(error));
+        const ZipArchive archive(bytes);
+        QCOMPARE(archive.status(), ZipArchive::Status::Open);
+        QByteArray contentTypes;
+        QCOMPARE(archive.read("[Content_Types].xml", kMaxXlsxPartBytes, &contentTypes), ZipArchive::Entry::Read);
+        const QStringList parts = {"_rels/.rels", "docProps/app.xml", "docProps/core.xml", "xl/workbook.xml",
+            "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"};
+        for (const QString &name : parts + QStringList{"[Content_Types].xml"}) {
+            QByteArray part;
+            // Read to its end, so its checksum is checked too.
+            QCOMPARE(archive.read(name, kMaxXlsxPartBytes, &part), ZipArchive::Entry::Read);
+            QXmlStreamReader xml(part);
+            while (!xml.atEnd())
+                xml.readNext();
+            QVERIFY2(!xml.hasError(), qPrintable(name + ": " + xml.errorString()));
+            if (!name.contains("rels") && !name.startsWith('['))
+                QVERIFY2(contentTypes.contains("PartName=\"/" + name.toUtf8() + '"'), qPrintable(name));
+        }
+        QByteArray workbook;
+        QCOMPARE(archive.read("xl/workbook.xml", kMaxXlsxPartBytes, &workbook), ZipArchive::Entry::Read);
+        QVERIFY(workbook.contains("name=\"Sheet1\"") && workbook.contains("name=\"抽奖记录\""));
+        QByteArray second;
+        QCOMPARE(archive.read("xl/worksheets/sheet2.xml", kMaxXlsxPartBytes, &second), ZipArchive::Entry::Read);
+        QVERIFY(second.contains("张三 &amp; 李四"));
+
+        // A tab's name Excel would not take.
+        QVERIFY(!xlsxBytes({"a"}, {{"b"}}, {XlsxSheet{"a/b", {"a"}, {}}}, &bytes, &error));
+        QVERIFY(bytes.isEmpty());
+    }
+
     void columnWidthsFitTheirText()
     {
         const QStringList header = {QStringLiteral("序号"), QStringLiteral("名字")};
@@ -444,6 +540,133 @@ private slots:
         QVERIFY(content.isEmpty());
         QCOMPARE(archive.read("xl/worksheets/sheet1.xml", size, &content), ZipArchive::Entry::Read);
         QCOMPARE(archive.read("../../etc/passwd", kMaxXlsxPartBytes, &content), ZipArchive::Entry::Missing);
+    }
+
+    // --- the XML of a sheet and its strings, as other programs write it
+
+    void readsTheXmlOfASheet_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QByteArray>("sharedItems");
+        QTest::addColumn<TextRows>("rows");
+        const QByteArray inlineStr = "<c t=\"inlineStr\"><is><t>";
+        const QByteArray inlineEnd = "</t></is></c>";
+        QTest::newRow("entities and character references")
+            << "<row>" + inlineStr + "a&amp;b &lt;&gt;&quot;&apos; &#x4E2D;&#25991;&#x1F600;" + inlineEnd + "</row>"
+            << QByteArray() << TextRows{{QStringLiteral("a&b <>\"' 中文😀")}};
+        QTest::newRow("entities in attributes")
+            << QByteArray("<row><c r=\"&#66;1\" t=\"&#105;nlineStr\"><is><t>b</t></is></c></row>") << QByteArray()
+            << TextRows{{"", "b"}};
+        QTest::newRow("CDATA") << "<row>" + inlineStr + "<![CDATA[<张三> & ]]>李四" + inlineEnd + "</row>"
+                               << QByteArray() << TextRows{{QStringLiteral("<张三> & 李四")}};
+        QTest::newRow("namespace prefixes")
+            << QByteArray("<x:row><x:c t=\"s\"><x:v>1</x:v></x:c><x:c t=\"s\"><x:v>0</x:v></x:c></x:row>")
+            << QByteArray("<x:si><x:t>张三</x:t></x:si><x:si><x:t>财务部</x:t></x:si>")
+            << TextRows{{QStringLiteral("财务部"), QStringLiteral("张三")}};
+        QTest::newRow("rich text runs without the phonetic guide")
+            << QByteArray("<row><c t=\"s\"><v>0</v></c></row>")
+            << QByteArray("<si><r><rPr><b/><sz val=\"11\"/></rPr><t>张</t></r><r><t xml:space=\"preserve\"> 三 "
+                          "</t></r><rPh sb=\"0\" eb=\"1\"><t>ちょう</t></rPh><phoneticPr fontId=\"1\"/></si>")
+            << TextRows{{QStringLiteral("张 三 ")}};
+        QTest::newRow("inline rich text") << QByteArray("<row><c t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r>"
+                                                        "<rPh><t>x</t></rPh></is></c></row>")
+                                          << QByteArray() << TextRows{{"ab"}};
+        QTest::newRow("references with gaps, and none")
+            << "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c>" + inlineStr + "d" + inlineEnd
+                + "</row><row r=\"5\">" + inlineStr + "a" + inlineEnd + "<c r=\"A5\" t=\"inlineStr\"><is><t>again</t>"
+                + "</is></c></row>"
+            << QByteArray() << TextRows{{"", "", "c", "d"}, {"again"}};
+        QTest::newRow("numbers, booleans, errors, formulas")
+            << QByteArray("<row><c><v>42</v></c><c t=\"n\"><v>0.5</v></c><c t=\"b\"><v>1</v></c><c t=\"b\"><v>0</v>"
+                          "</c><c t=\"e\"><v>#N/A</v></c><c t=\"str\"><f>A1&amp;\"x\"</f><v>42x</v></c><c s=\"1\">"
+                          "<v>45306</v></c><c><v>1.2345678901234E+15</v></c></row>")
+            << QByteArray()
+            << TextRows{{"42", "0.5", "TRUE", "FALSE", "#N/A", "42x", "2024-01-15", "1234567890123400"}};
+        QTest::newRow("line ends") << "<row>" + inlineStr + "a\r\nb\rc\nd&#13;&#10;e" + inlineEnd + "</row>"
+                                   << QByteArray() << TextRows{{"a b c d e"}};
+        QTest::newRow("comments, instructions, white space in tags") << QByteArray(
+            "<!-- a comment --><row ><?mso x?><c r = 'B1'  t = \"inlineStr\" ><is><t>x<!-- <c> -->y</t></is></c>"
+            "</row >") << QByteArray() << TextRows{{"", "xy"}};
+        QTest::newRow("empty elements, empty rows and cells")
+            << "<row/><row><c r=\"A2\"/><c r=\"B2\" t=\"s\"/>" + inlineStr + "z" + inlineEnd + "</row>" << QByteArray()
+            << TextRows{{"", "", "z"}};
+        QTest::newRow("Excel's escapes") << QByteArray("<row><c t=\"s\"><v>0</v></c></row>")
+                                         << QByteArray("<si><t>a_x0009_b_x005F_x0041_</t></si>")
+                                         << TextRows{{QStringLiteral("a\tb_x0041_")}};
+        // Over many pieces of reading, so pieces end inside tags, references and characters.
+        QByteArray longSheet;
+        TextRows longRows;
+        for (int i = 0; i < 40000; ++i) {
+            longSheet += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>名&amp;%1</t></is></c><c "
+                                        "r=\"B%1\"><v>%1</v></c></row>")
+                             .arg(i + 1)
+                             .toUtf8();
+            longRows.append({QStringLiteral("名&%1").arg(i + 1), QString::number(i + 1)});
+        }
+        QTest::newRow("over many pieces") << longSheet << QByteArray() << longRows;
+    }
+    void readsTheXmlOfASheet()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QByteArray, sharedItems);
+        QFETCH(TextRows, rows);
+        TextRows read;
+        FileProblem problem = FileProblem::Damaged;
+        QVERIFY(readXlsx(workbookOfParts(sheetXml(sheetData), stringsXml(sharedItems)), &read, &problem));
+        QCOMPARE(problem, FileProblem::None);
+        QCOMPARE(read, rows);
+    }
+
+    void readsASheetInUtf16()
+    {
+        const QString xml = QString::fromUtf8(sheetXml("<row><c t=\"inlineStr\"><is><t>张三</t></is></c></row>"))
+                                .replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : xml) {
+            utf16 += char(c.unicode() & 0xFF); // little endian, as the mark says
+            utf16 += char(c.unicode() >> 8);
+        }
+        TextRows read;
+        FileProblem problem = FileProblem::Damaged;
+        QVERIFY(readXlsx(workbookOfParts(utf16, stringsXml({})), &read, &problem));
+        QCOMPARE(read, TextRows{{QStringLiteral("张三")}});
+    }
+
+    void refusesABrokenSheet_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("strings");
+        const QByteArray goodStrings = stringsXml("<si><t>a</t></si>");
+        const auto sheet = [](const QByteArray &data) { return sheetXml(data); };
+        QTest::newRow("end tag of another element") << sheet("<row><c><v>1</v></row>") << goodStrings;
+        QTest::newRow("unknown entity") << sheet("<row><c t=\"str\"><v>&nbsp;</v></c></row>") << goodStrings;
+        QTest::newRow("bare ampersand") << sheet("<row><c t=\"str\"><v>a & b</v></c></row>") << goodStrings;
+        QTest::newRow("no such character") << sheet("<row><c t=\"str\"><v>&#0;</v></c></row>") << goodStrings;
+        QTest::newRow("unquoted attribute") << sheet("<row><c t=s><v>0</v></c></row>") << goodStrings;
+        QTest::newRow("attribute twice") << sheet("<row><c t=\"s\" t=\"s\"><v>0</v></c></row>") << goodStrings;
+        QTest::newRow("element inside a value") << sheet("<row><c><v>1<b/></v></c></row>") << goodStrings;
+        QTest::newRow("cut off") << sheetXml("<row><c><v>1</v></c></row>").chopped(20) << goodStrings;
+        QTest::newRow("two roots") << sheet("") + "<worksheet/>" << goodStrings;
+        QTest::newRow("text after the root") << sheet("") + "text" << goodStrings;
+        QTest::newRow("empty sheet") << QByteArray() << goodStrings;
+        // The package format forbids document types, and with them entities of a part's own.
+        QTest::newRow("entities of its own")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">]>"
+                          "<worksheet><sheetData><row><c t=\"str\"><v>&a;</v></c></row></sheetData></worksheet>")
+            << goodStrings;
+        QTest::newRow("shared string that is not there") << sheet("<row><c t=\"s\"><v>1</v></c></row>") << goodStrings;
+        QTest::newRow("broken strings") << sheet("<row><c t=\"s\"><v>0</v></c></row>") << stringsXml("<si><t>a</si>");
+        QTest::newRow("strings cut off") << sheet("<row><c t=\"s\"><v>0</v></c></row>") << goodStrings.chopped(8);
+    }
+    void refusesABrokenSheet()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, strings);
+        TextRows read;
+        FileProblem problem = FileProblem::None;
+        QVERIFY(!readXlsx(workbookOfParts(sheet, strings), &read, &problem));
+        QCOMPARE(problem, FileProblem::Damaged);
+        QVERIFY(read.isEmpty());
     }
 
     // --- files made by other programs
