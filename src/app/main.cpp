@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     // of a stop that a crash kept from the database.
     DrawRecord::setFailureHandler([](const QString &message) { OperatorWarnings::Show(message); });
     runUserAction([] {
-        upgradeDatabase();
+        changeMade(upgradeDatabase); // a table that cannot be added is shown; the start goes on
         DrawRecord::reconcile();
     });
     // A copy of the database as it was at start, and one before every clearing from now on.

@@ -4,6 +4,7 @@
 #include "store/ActionError.h"
 #include "store/DatabaseBackup.h"
 #include "store/DrawRecord.h"
+#include "store/SqliteHelper.h"
 #include "ui/Dialogs.h"
 #include "ui/UserAction.h"
 #include "ui/WindowPlacement.h"
@@ -94,7 +95,9 @@ void TfrmRestore::btnRestoreClick()
         return;
     if (!keepBackupOrAsk(QStringLiteral("恢复备份")))
         return;
-    DrawRecord::runRestore([&] { DatabaseBackup::Restore(path); }, QFileInfo(path).fileName());
+    // Once replaced, the database stays so even when its line in the record could not be
+    // written (shown): every window follows it.
+    changeMade([&] { DrawRecord::runRestore([&] { DatabaseBackup::Restore(path); }, QFileInfo(path).fileName()); });
     emit restored();
     loadBackups();
     Dialogs::ShowDone(QStringLiteral("已恢复 %1 的备份。").arg(time));

@@ -222,36 +222,29 @@ void DrawSession::stopRound()
     sound->PlayEndCue();
     emit rollingStopped();
     emit namesFrozen(Picks);
-    bool recorded = false;
     try {
-        recorded = recordPicks();
+        recordPicks();
     } catch (...) {
-        state = DrawState::Rolling;
-        throw;
-    }
-    if (!recorded) {
         // Nothing of the round was recorded: the names stay on screen and the next Space tries again.
         state = DrawState::Rolling;
-        return;
+        throw;
     }
     emit namesStopped(Picks);
     Picks.clear();
     PrepareNextDraw();
 }
 
-bool DrawSession::recordPicks()
+void DrawSession::recordPicks()
 {
     if (Picks.isEmpty())
-        return true;
+        return;
     // One transaction: a crash during the stop leaves the round recorded whole or not at all,
-    // and a statement that fails (already shown) takes the rest of the round back with it.
+    // and a statement that fails (raised) takes the rest of the round back with it.
     // The record's line is on disk before the transaction commits (see DrawRecord).
     QList<DrawRecord::StoppedTitle> winners;
-    const bool recorded = DrawRecord::runRecorded([&](QJsonObject *event) {
-        for (const QString &title : std::as_const(Picks)) {
-            if (!recordWinnerTitle(plan.PrizeId, title))
-                return false;
-        }
+    DrawRecord::runRecorded([&](QJsonObject *event) {
+        for (const QString &title : std::as_const(Picks))
+            recordWinnerTitle(plan.PrizeId, title);
         // One look-up for the round: a query per title would walk the prize's winners each time.
         const QHash<QString, QList<qint64>> ids = winnerIdsByTitle(plan.PrizeId);
         for (const QString &title : std::as_const(Picks))
@@ -260,12 +253,9 @@ bool DrawSession::recordPicks()
             candidateDigest.valid() ? candidateDigest.get() : DrawRecord::CandidateDigest(Candidates), winners);
         return true;
     });
-    if (recorded) {
-        lastStopped = winners;
-        lastStoppedPrize = plan.Title;
-        emit menuChanged();
-    }
-    return recorded;
+    lastStopped = winners;
+    lastStoppedPrize = plan.Title;
+    emit menuChanged();
 }
 
 // ---- results board, return and reset ------------------------------------------------------
@@ -320,7 +310,7 @@ void DrawSession::prizeAgain()
     forgetLastStop();
     exhaustedPrizes.clear();
     emit promptShown();
-    if (ClearAllWinners())
+    if (changeMade(clearEveryWinner))
         prompts.showDone(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
     PrepareNextDraw();
     emit announcementLineShown();

@@ -137,7 +137,7 @@ signals:
 private:
     void StartRound();
     void stopRound();
-    bool recordPicks();
+    void recordPicks();
     void noCandidatesLeft();
     // Lowers the round to what one stop can show and counts the stops of the prize.
     void limitRoundToScreen(RoundPlan *round);

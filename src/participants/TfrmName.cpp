@@ -270,13 +270,14 @@ void TfrmName::vstNewText(int row, int, const QString &text)
             Dialogs::ShowError(QStringLiteral("抽奖名单已存在！"));
             return;
         }
-        // A failed write has been reported by the store; the reload shows what is stored.
+        // A failed write has been shown; the reload shows what is stored.
         if (id.isEmpty()) {
-            InsertName(sqlQuote(text));
+            changeMade([&] { insertParticipant(sqlQuote(text)); });
             LoadNames(false);
             adapter->SelectLastRow();
         } else {
-            UpdateNameTitle(id, sqlQuote(text));
+            const qint64 nameId = idFromText(id);
+            changeMade([&] { renameParticipant(nameId, sqlQuote(text)); });
             LoadNames(false);
         }
     });
@@ -355,8 +356,10 @@ void TfrmName::btnDeleteClick()
     runUserAction([&] {
         // A row added with "新增" and never stored has no id: there is nothing to delete in
         // the store, and the reload drops the row from the grid.
-        if (!id.isEmpty())
-            DeleteName(id);
+        if (!id.isEmpty()) {
+            const qint64 nameId = idFromText(id);
+            changeMade([&] { deleteParticipant(nameId); }); // a failure has been shown
+        }
         LoadNames(false);
     });
 }
@@ -376,7 +379,7 @@ void TfrmName::deleteSelectedRows(const QList<int> &rows)
         QList<qint64> ids;
         for (const QString &cell : std::as_const(cells))
             ids << idFromText(cell);
-        deleteNames(ids);
+        changeMade([&] { deleteParticipants(ids); }); // a failure has been shown
         LoadNames(false);
     });
 }
@@ -400,7 +403,7 @@ void TfrmName::btnCleanClick()
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？")))
         return;
     runUserAction([this] {
-        DeleteAllNames();
+        changeMade(deleteEveryParticipant); // a failure has been shown
         LoadNames(false);
     });
 }
@@ -414,7 +417,7 @@ void TfrmName::btnCleanAllLuckyClick()
         // date in place rather than reloaded whole, when it holds the stored list unchanged:
         // the result is the same.
         const bool inPlace = gridHoldsStoredList();
-        if (ClearAllWinners() && inPlace)
+        if (changeMade(clearEveryWinner) && inPlace)
             clearWinnersInGrid();
         else
             LoadNames(false);
@@ -433,7 +436,9 @@ void TfrmName::actVoidClick()
                 " 将失去所中的奖项，并且不再参加以后的抽奖，空出的名额会在下次抽奖时重新抽取。是否作废？")))
         return;
     runUserAction([&] {
-        if (voidWinners({idFromText(id)}) == 0)
+        int voided = 0;
+        // Only a void that ran and found no prize is told so: a failure has been shown.
+        if (changeMade([&] { voided = voidWinners({idFromText(id)}); }) && voided == 0)
             Dialogs::ShowError(QStringLiteral("该参选人现在没有中奖，无需作废。"));
         LoadNames(true);
     });

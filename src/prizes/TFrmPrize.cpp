@@ -238,7 +238,7 @@ void TFrmPrize::btnCleanLuckyClick()
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
         return;
     runUserAction([this] {
-        if (ClearAllWinners()) {
+        if (changeMade(clearEveryWinner)) {
             FillPrizeGrid();
             showNotice(QStringLiteral("清空成功！"), true);
         } else {
@@ -252,16 +252,15 @@ void TFrmPrize::btnCleanAllClick()
     if (!Dialogs::AskConfirm(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
         return;
     runUserAction([this] {
-        bool cleared = false;
-        if (keepBackupBefore(QStringLiteral("清空全部奖项"))) {
+        const bool cleared = changeMade([] {
+            keepBackupBefore(QStringLiteral("清空全部奖项"));
             // Prizes and winners go together or not at all: no winner is left pointing at a
             // prize that is gone.
             SqlTransaction transaction;
-            if (DeleteAllPrizes() && ClearAllWinners()) {
-                transaction.Commit();
-                cleared = true;
-            }
-        }
+            deleteEveryPrize();
+            clearEveryWinner();
+            transaction.Commit();
+        });
         if (cleared) {
             FillPrizeGrid();
             showNotice(QStringLiteral("清空成功！"), true);
@@ -283,7 +282,8 @@ void TFrmPrize::btnDeleteClick()
         return;
     runUserAction([&] {
         // The delete notices start no countdown of their own.
-        if (deletePrizeAndWinners(idFromText(id))) {
+        const qint64 prizeId = idFromText(id);
+        if (changeMade([&] { deletePrizeAndWinners(prizeId); })) {
             FillPrizeGrid();
             showNotice(QStringLiteral("删除成功！"), false);
         } else {
@@ -323,10 +323,9 @@ void TFrmPrize::moveFocusedPrize(bool up)
     const int rowNumber = adapter->focusedRow();
     const QString id = row->Cell(PrizeColumn::Id);
     runUserAction([&] {
-        if (up)
-            movePrizeUp(idFromText(id));
-        else
-            movePrizeDown(idFromText(id));
+        const qint64 prizeId = idFromText(id);
+        // A failed move has been shown; the list shows what is stored.
+        changeMade([&] { up ? movePrizeUp(prizeId) : movePrizeDown(prizeId); });
         FillPrizeGrid();
         // The selection follows the position, whether or not the order changed.
         const int target = up ? rowNumber - 1 : rowNumber + 1;

@@ -259,13 +259,16 @@ void TfrmPrizeEdit::btnSaveClick()
         prize.perNum = parsePrizeNumber(edtPerNum->text());
         prize.prizeTitle = edtPrizeTitle->text();
         prize.picName = pictureNameToStore();
-        if (btnSave->text() == kEditCaption) {
-            const qint64 id = idFromText(lblID->text());
-            if (updatePrize(id, prize))
+        const bool editing = btnSave->text() == kEditCaption;
+        const qint64 id = editing ? idFromText(lblID->text()) : 0;
+        changeMade([&] {
+            if (editing) {
+                updatePrize(id, prize);
                 savedId = id;
-        } else {
-            savedId = insertPrize(prize);
-        }
+            } else {
+                savedId = insertPrize(prize);
+            }
+        });
         if (savedId == 0)
             lblMsg->setText(QStringLiteral("保存失败！"));
     });

@@ -18,6 +18,32 @@ private:
     QString text;
 };
 
+// A change the store did not make, with nothing of it written. The window that asked for it
+// may go on (reload what is stored, say that it failed): see changeMade in SqliteHelper.h.
+class ChangeNotMade : public ActionError
+{
+public:
+    using ActionError::ActionError;
+};
+
+// A statement that failed: its text is shown in a plain message box, as ExecuteSql always
+// showed it, rather than by the error report.
+class StatementError : public ChangeNotMade
+{
+public:
+    using ChangeNotMade::ChangeNotMade;
+};
+
+// The operator called the change off when asked (no backup could be made before it): there
+// is nothing more to show.
+class ChangeCalledOff : public ChangeNotMade
+{
+public:
+    ChangeCalledOff()
+        : ChangeNotMade(QString())
+    { }
+};
+
 // The text of the error raised when a text that should hold an integer does not.
 inline QString notAnIntegerMessage(const QString &text)
 {

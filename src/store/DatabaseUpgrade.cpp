@@ -28,10 +28,8 @@ const char *const kAddedObjects[] = {
 void upgradeDatabase()
 {
     SqlTransaction transaction;
-    for (const char *statement : kAddedObjects) {
-        if (!executeBound(QString::fromLatin1(statement)))
-            return; // already shown; the transaction rolls back
-    }
+    for (const char *statement : kAddedObjects)
+        executeBound(QString::fromLatin1(statement)); // a failure raises; the transaction rolls back
     transaction.Commit();
 }
 

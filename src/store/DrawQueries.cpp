@@ -55,9 +55,9 @@ QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &pr
     return queryTextColumn(sqlText(candidateQueryLines(notAllowRepeat)), progress);
 }
 
-bool recordWinnerTitle(qint64 prizeId, const QString &title)
+void recordWinnerTitle(qint64 prizeId, const QString &title)
 {
-    return ExecuteSql(sqlText(recordWinnerLines(prizeId, title)), kDatabaseFile);
+    executeBound(sqlText(recordWinnerLines(prizeId, title)));
 }
 
 QVector<PrizeWinners> resultsBoardPrizes(const std::function<void()> &progress)

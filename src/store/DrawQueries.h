@@ -36,9 +36,9 @@ QVector<UndrawnPrize> undrawnPrizes(const QString &prizeSort);
 // of milliseconds of a long read.
 QStringList candidateTitles(bool notAllowRepeat, const std::function<void()> &progress);
 
-// Gives the prize to the participants with this title; false when the statement failed
-// (already reported).
-bool recordWinnerTitle(qint64 prizeId, const QString &title);
+// Gives the prize to the participants with this title; a failed statement raises
+// StatementError.
+void recordWinnerTitle(qint64 prizeId, const QString &title);
 
 // One prize on the results board with its winners in the order stored.
 struct PrizeWinners

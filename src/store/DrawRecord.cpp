@@ -165,10 +165,10 @@ Mark readMark()
     return {mark.FieldInteger(0), mark.FieldText(1).toLatin1()};
 }
 
-bool writeMark(qint64 seq, const QByteArray &hash)
+void writeMark(qint64 seq, const QByteArray &hash)
 {
-    return executeBound(sqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
-                            QStringLiteral(" values(1, ?, ?) ")}),
+    executeBound(sqlText({QStringLiteral(" insert or replace into tb_RecordMark(id, Seq, LineHash) "),
+                     QStringLiteral(" values(1, ?, ?) ")}),
         {seq, QString::fromLatin1(hash)});
 }
 
@@ -221,28 +221,27 @@ bool runRecorded(const std::function<bool(QJsonObject *event)> &change)
     QString error;
     std::optional<Tail> tail = readTail(&error);
     const Mark mark = readMark();
-    if (tail && closeInterrupted(&*tail, mark, &error) && appendAfter(&*tail, event, &error)) {
-        if (!writeMark(tail->seq, tail->hash))
-            return false; // shown by ExecuteSql; the change rolls back with the transaction
-    } else {
+    if (tail && closeInterrupted(&*tail, mark, &error) && appendAfter(&*tail, event, &error))
+        writeMark(tail->seq, tail->hash); // a failure raises; the change rolls back with the transaction
+    else
         reportFailure(error);
-    }
     if (own)
         own->Commit();
     return true;
 }
 
-bool runRestore(const std::function<void()> &replace, const QString &backupName)
+void runRestore(const std::function<void()> &replace, const QString &backupName)
 {
     const Mark before = readMark();
     replace();
     // A backup made by an earlier version lacks the tables added since, the mark's among them.
-    upgradeDatabase();
-    return runRecorded([&](QJsonObject *event) {
-        const bool markBack = before.seq > 0 ? writeMark(before.seq, before.hash)
-                                             : executeBound(sqlText({QStringLiteral(" delete from tb_RecordMark ")}));
-        if (!markBack)
-            return false;
+    // A table that cannot be added is shown; the restore is recorded all the same.
+    changeMade(upgradeDatabase);
+    runRecorded([&](QJsonObject *event) {
+        if (before.seq > 0)
+            writeMark(before.seq, before.hash);
+        else
+            executeBound(sqlText({QStringLiteral(" delete from tb_RecordMark ")}));
         QJsonArray winners;
         for (ResultTable stored = queryBound(sqlText({QStringLiteral(" select id, Title, PrizeID "),
                  QStringLiteral(" from tb_Name "), QStringLiteral(" where PrizeID is not null and PrizeID <> '' "),

@@ -31,16 +31,16 @@ void setFailureHandler(std::function<void(const QString &)> handler);
 
 // Runs `change` (statements that fill in the event describing them) in a transaction, or
 // inside the caller's, then writes the event's line and commits as described above. False,
-// with nothing written, when change gives false; ActionError from the statements or the
-// commit passes through.
+// with nothing written, when change gives false (nothing to record); an error from the
+// statements (StatementError) or the commit passes through, with nothing written.
 bool runRecorded(const std::function<bool(QJsonObject *event)> &change);
 
 // Replaces the database's content through `replace` (a backup put back) and records it.
 // The replaced database holds the mark of an older line; the mark of the last line committed
 // before is put back with a "restore" line that lists the winners the database now holds,
 // from which the check goes on. An error from `replace` passes through with nothing
-// recorded. False when the line's statements failed (already shown).
-bool runRestore(const std::function<void()> &replace, const QString &backupName);
+// recorded; a failed statement of the line raises StatementError after the replacement.
+void runRestore(const std::function<void()> &replace, const QString &backupName);
 
 // At start-up: drops a line cut short by a crash and marks lines the database never
 // committed (see above). Raises ActionError when the database cannot be read.

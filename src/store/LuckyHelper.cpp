@@ -26,15 +26,17 @@ std::function<bool(const QString &)> &beforeClearing()
 }
 
 // Runs statements that change the winners, in one transaction with their line in the draw
-// record; stops at the first that fails (already shown), which takes the others back.
-bool RunRecordedStatement(
+// record; the first that fails raises, which takes the others back.
+void runRecordedStatement(
     const QString &action, const QJsonObject &event, const QStringList &lines, const QStringList &alsoLines = {})
 {
-    if (!keepBackupBefore(action))
-        return false;
-    return DrawRecord::runRecorded([&](QJsonObject *recorded) {
+    keepBackupBefore(action);
+    DrawRecord::runRecorded([&](QJsonObject *recorded) {
         *recorded = event;
-        return executeBound(sqlText(lines)) && (alsoLines.isEmpty() || executeBound(sqlText(alsoLines)));
+        executeBound(sqlText(lines));
+        if (!alsoLines.isEmpty())
+            executeBound(sqlText(alsoLines));
+        return true;
     });
 }
 
@@ -46,39 +48,42 @@ void setBeforeClearingHandler(std::function<bool(const QString &action)> handler
     beforeClearing() = std::move(handler);
 }
 
-bool keepBackupBefore(const QString &action)
+void keepBackupBefore(const QString &action)
 {
     if (!beforeClearing())
-        return true;
+        return;
     // Inside a caller's transaction the copy would not be of a settled database; the caller
     // keeps it before it begins.
     if (!sqlite3_get_autocommit(DatabaseConnection::Acquire(DatabasePath())))
-        return true;
-    return beforeClearing()(action);
+        return;
+    if (!beforeClearing()(action))
+        throw ChangeCalledOff();
 }
 
 bool DeletePrize(const QString &prizeId)
 {
-    return DeletePrize(idFromText(prizeId));
+    const qint64 id = idFromText(prizeId);
+    return changeMade([&] { deletePrizeOnly(id); });
 }
 
-bool DeletePrize(qint64 prizeId)
+void deletePrizeOnly(qint64 prizeId)
 {
     const QString id = QString::number(prizeId);
-    return RunRecordedStatement(QStringLiteral("删除奖项"),
+    runRecordedStatement(QStringLiteral("删除奖项"),
         DrawRecord::clearingEvent(DrawRecord::EventKind::PrizeDeleted, prizeId),
         {QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
 }
 
 bool ClearPrizeWinners(const QString &prizeId)
 {
-    return ClearPrizeWinners(idFromText(prizeId));
+    const qint64 id = idFromText(prizeId);
+    return changeMade([&] { clearWinnersOf(id); });
 }
 
-bool ClearPrizeWinners(qint64 prizeId)
+void clearWinnersOf(qint64 prizeId)
 {
     const QString id = QString::number(prizeId);
-    return RunRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
+    runRecordedStatement(QStringLiteral("清空奖项的中奖记录"),
         DrawRecord::clearingEvent(DrawRecord::EventKind::PrizeWinnersCleared, prizeId),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID =") + id});
@@ -86,17 +91,27 @@ bool ClearPrizeWinners(qint64 prizeId)
 
 bool DeleteAllPrizes()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部奖项"),
+    return changeMade(deleteEveryPrize);
+}
+
+void deleteEveryPrize()
+{
+    runRecordedStatement(QStringLiteral("清空全部奖项"),
         DrawRecord::clearingEvent(DrawRecord::EventKind::PrizesCleared), {QStringLiteral(" delete from tb_Prize ")});
 }
 
 bool ClearAllWinners()
 {
+    return changeMade(clearEveryWinner);
+}
+
+void clearEveryWinner()
+{
     // Only the winners' rows are written; every other row holds null already. Rewriting a
     // million rows for a handful of winners took seconds. Every value that is not null is at
     // least minus infinity (numbers, then texts and blobs above them): the engine serves that
     // range from the PrizeID index, where "is not null" alone would read the whole table.
-    return RunRecordedStatement(QStringLiteral("清空全部中奖记录"),
+    runRecordedStatement(QStringLiteral("清空全部中奖记录"),
         DrawRecord::clearingEvent(DrawRecord::EventKind::WinnersCleared),
         {QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
             QStringLiteral(" where PrizeID is not null "), QStringLiteral(" and PrizeID >= -9e999 ")},
@@ -110,16 +125,22 @@ bool NameExists(const QString &title)
 
 bool InsertName(const QString &quotedTitle)
 {
-    return executeBound(sqlText({QStringLiteral(" insert into tb_Name(Title) "),
+    return changeMade([&] { insertParticipant(quotedTitle); });
+}
+
+void insertParticipant(const QString &quotedTitle)
+{
+    executeBound(sqlText({QStringLiteral(" insert into tb_Name(Title) "),
         QStringLiteral(" values(") + requireQuotedLiteral(quotedTitle) + QLatin1Char(')')}));
 }
 
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle)
 {
-    return UpdateNameTitle(idFromText(nameId), quotedTitle);
+    const qint64 id = idFromText(nameId);
+    return changeMade([&] { renameParticipant(id, quotedTitle); });
 }
 
-bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle)
+void renameParticipant(qint64 nameId, const QString &quotedTitle)
 {
     const QString id = QString::number(nameId);
     const QStringList update{QStringLiteral(" update tb_Name set "),
@@ -139,21 +160,23 @@ bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle)
     if (title == oldTitle)
         return executeBound(sqlText(update));
     // A rename clears nothing: no backup before it.
-    return DrawRecord::runRecorded([&](QJsonObject *event) {
+    DrawRecord::runRecorded([&](QJsonObject *event) {
         *event = DrawRecord::renameEvent(nameId, oldTitle, title);
-        return executeBound(sqlText(update));
+        executeBound(sqlText(update));
+        return true;
     });
 }
 
 bool DeleteName(const QString &nameId)
 {
-    return DeleteName(idFromText(nameId));
+    const qint64 id = idFromText(nameId);
+    return changeMade([&] { deleteParticipant(id); });
 }
 
-bool DeleteName(qint64 nameId)
+void deleteParticipant(qint64 nameId)
 {
     const QString id = QString::number(nameId);
-    return RunRecordedStatement(QStringLiteral("删除参选人"),
+    runRecordedStatement(QStringLiteral("删除参选人"),
         DrawRecord::clearingEvent(DrawRecord::EventKind::NameDeleted, nameId),
         {QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id},
         {QStringLiteral(" delete from tb_Void "), QStringLiteral(" where NameID =") + id});
@@ -161,24 +184,24 @@ bool DeleteName(qint64 nameId)
 
 bool DeleteAllNames()
 {
-    return RunRecordedStatement(QStringLiteral("清空全部名单"),
-        DrawRecord::clearingEvent(DrawRecord::EventKind::NamesCleared), {QStringLiteral(" delete from tb_Name ")},
-        {QStringLiteral(" delete from tb_Void ")});
+    return changeMade(deleteEveryParticipant);
 }
 
-bool deleteNames(const QList<qint64> &nameIds)
+void deleteEveryParticipant()
+{
+    runRecordedStatement(QStringLiteral("清空全部名单"), DrawRecord::clearingEvent(DrawRecord::EventKind::NamesCleared),
+        {QStringLiteral(" delete from tb_Name ")}, {QStringLiteral(" delete from tb_Void ")});
+}
+
+void deleteParticipants(const QList<qint64> &nameIds)
 {
     if (nameIds.isEmpty())
-        return true;
-    if (!keepBackupBefore(QStringLiteral("删除参选人")))
-        return false;
+        return;
+    keepBackupBefore(QStringLiteral("删除参选人"));
     SqlTransaction transaction;
-    for (const qint64 id : nameIds) {
-        if (!DeleteName(id))
-            return false; // already shown; the transaction takes the others back
-    }
+    for (const qint64 id : nameIds)
+        deleteParticipant(id); // a failure raises; the transaction takes the others back
     transaction.Commit();
-    return true;
 }
 
 qint64 lastNameId()
@@ -214,8 +237,7 @@ QHash<QString, QList<qint64>> winnerIdsByTitle(qint64 prizeId)
 
 int voidWinners(const QList<qint64> &nameIds)
 {
-    if (!keepBackupBefore(QStringLiteral("作废中奖者")))
-        return 0;
+    keepBackupBefore(QStringLiteral("作废中奖者"));
     QList<DrawRecord::VoidedWinner> voided;
     const bool committed = DrawRecord::runRecorded([&](QJsonObject *event) {
         const QString now = CurrentDateTime().toString(kVoidTimeFormat);
@@ -230,18 +252,12 @@ int voidWinners(const QList<qint64> &nameIds)
                 continue; // not a winner (any more): nothing to take back
             const DrawRecord::VoidedWinner taken{
                 id, winner.FieldText(1), idFromText(winner.FieldText(2)), winner.FieldText(3)};
-            const bool stored =
-                executeBound(
-                    sqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
-                        QStringLiteral(" values(?, ?, ?, ?, ?) ")}),
-                    {id, taken.prizeId, taken.title, taken.prizeTitle, now})
-                && executeBound(sqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
-                                    QStringLiteral(" where id = ? ")}),
-                    {id});
-            if (!stored) {
-                voided.clear();
-                return false;
-            }
+            executeBound(sqlText({QStringLiteral(" insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "),
+                             QStringLiteral(" values(?, ?, ?, ?, ?) ")}),
+                {id, taken.prizeId, taken.title, taken.prizeTitle, now});
+            executeBound(sqlText({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+                             QStringLiteral(" where id = ? ")}),
+                {id});
             voided.append(taken);
         }
         *event = DrawRecord::voidEvent(voided);

@@ -5,41 +5,48 @@
 #include <QString>
 
 // Record operations on the lottery tables shared by the prize, participant and draw windows.
-// Each gives true when its statement ran and false when it failed (already shown).
-// The operations named by the design take ids as text, checked to be integers before they
-// reach a statement (ActionError otherwise); each is a thin wrapper over the same operation
-// with a qint64 id, which the store's own code calls.
+// Our own forms take ids as qint64 and raise: a failed statement as StatementError, a change
+// the operator called off as ChangeCalledOff (see ActionError.h), a failed open as
+// ActionError. The operations named by the design (PascalCase) take ids as text, checked to
+// be integers before they reach a statement (ActionError otherwise), and are thin wrappers
+// over our forms that give true when the change was made and false when it failed (already
+// shown) or was called off.
 
 #include <functional>
 
 // What runs before every change that deletes or clears (the program keeps a backup there);
-// the change is called off, as if it had failed, when it gives false. action names the
-// change as the operator knows it ("清空全部名单"). Without a handler, changes run at once.
+// the change is called off (ChangeCalledOff) when it gives false. action names the change
+// as the operator knows it ("清空全部名单"). Without a handler, changes run at once.
 void setBeforeClearingHandler(std::function<bool(const QString &action)> handler);
 // Runs that handler for a change made of several of the operations below in one
 // transaction: call it before the transaction begins (inside one, the operations skip it).
-bool keepBackupBefore(const QString &action);
+// Raises ChangeCalledOff when the handler calls the change off.
+void keepBackupBefore(const QString &action);
 
 bool DeletePrize(const QString &prizeId);
-bool DeletePrize(qint64 prizeId);
+void deletePrizeOnly(qint64 prizeId); // the prize's row; its winners keep the id
 bool ClearPrizeWinners(const QString &prizeId);
-bool ClearPrizeWinners(qint64 prizeId);
+void clearWinnersOf(qint64 prizeId);
 bool DeleteAllPrizes();
+void deleteEveryPrize();
 // Every winner loses the prize; the voids are cleared too.
 bool ClearAllWinners();
+void clearEveryWinner();
 
 // True when a participant with this title exists, ignoring ASCII letter case.
 bool NameExists(const QString &title);
 // quotedTitle is an SQL literal, e.g. sqlQuote(title).
 bool InsertName(const QString &quotedTitle);
+void insertParticipant(const QString &quotedTitle);
 bool UpdateNameTitle(const QString &nameId, const QString &quotedTitle);
-bool UpdateNameTitle(qint64 nameId, const QString &quotedTitle);
+void renameParticipant(qint64 nameId, const QString &quotedTitle);
 // Deleting a participant deletes its voids.
 bool DeleteName(const QString &nameId);
-bool DeleteName(qint64 nameId);
+void deleteParticipant(qint64 nameId);
 bool DeleteAllNames();
+void deleteEveryParticipant();
 // Deletes several participants in one transaction after one backup; all or none.
-bool deleteNames(const QList<qint64> &nameIds);
+void deleteParticipants(const QList<qint64> &nameIds);
 // The highest participant id so far (0 with none): rows added later have higher ids.
 qint64 lastNameId();
 
@@ -51,7 +58,7 @@ QHash<QString, QList<qint64>> winnerIdsByTitle(qint64 prizeId);
 // Takes the prize back from these winners (a called winner who is not in the hall): each
 // keeps a void (tb_Void, with copies of the titles and the time) that keeps it out of every
 // later draw, and the prize's drawn count drops. Ids that are not winners are passed over.
-// Gives how many were voided; 0 with nothing changed when a statement failed (already shown).
+// Gives how many were voided (0: none was a winner). A failure raises, with nothing changed.
 int voidWinners(const QList<qint64> &nameIds);
 
 // Tells whoever shows winners of a change to them made from any window, such as a void from

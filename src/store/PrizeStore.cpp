@@ -4,37 +4,35 @@
 #include "store/SqliteHelper.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace {
 const QString kPrizeTable = QStringLiteral("tb_Prize");
 const QString kSortField = QStringLiteral("Sort");
 
-// The stored Sort of one prize, as text for the move operations; empty when it is gone.
-QString storedSort(qint64 prizeId)
+// The stored Sort of one prize; none when it is gone.
+std::optional<qint64> storedSort(qint64 prizeId)
 {
     ResultTable result = queryBound(
         sqlText({QStringLiteral(" select Sort "), QStringLiteral(" from tb_Prize "), QStringLiteral(" where id = ? ")}),
         {prizeId});
-    return result.AtEnd() ? QString() : result.FieldText(kSortField);
+    if (result.AtEnd())
+        return std::nullopt;
+    return idFromText(result.FieldText(kSortField));
 }
 
 // The moves of the store trade places with the row whose Sort is one less or one more, so
 // they need the values 1..n without gaps: close them first, in the same transaction.
-bool movePrize(qint64 prizeId, bool up)
+void movePrize(qint64 prizeId, SortStep step)
 {
     SqlTransaction transaction;
-    if (!renumberPrizeSort())
-        return false;
-    const QString sortValue = storedSort(prizeId);
-    if (sortValue.isEmpty())
-        return true; // deleted meanwhile: nothing to move
-    const QString id = QString::number(prizeId);
-    const bool moved =
-        up ? MoveSortUp(kPrizeTable, kSortField, id, sortValue) : MoveSortDown(kPrizeTable, kSortField, id, sortValue);
-    if (!moved)
-        return false; // already shown; the renumbering rolls back with the rest
+    renumberPrizeSort();
+    const std::optional<qint64> sortValue = storedSort(prizeId);
+    if (!sortValue)
+        return; // deleted meanwhile: nothing to move
+    // A failure raises; the renumbering rolls back with the rest.
+    moveSortPlace(kPrizeTable, kSortField, prizeId, *sortValue, step);
     transaction.Commit();
-    return true;
 }
 } // namespace
 
@@ -52,50 +50,46 @@ ResultTable queryPrizeList()
 qint64 insertPrize(const PrizeFields &prize)
 {
     SqlTransaction transaction;
-    const bool stored = executeBound(
-        sqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
-            QStringLiteral(" values(?, ?, ?, ?, ?, "),
-            QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
+    executeBound(sqlText({QStringLiteral(" insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "),
+                     QStringLiteral(" values(?, ?, ?, ?, ?, "),
+                     QStringLiteral("        (select ifnull(max(Sort), 0) + 1 from tb_Prize)) ")}),
         {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName});
-    if (!stored)
-        return 0;
     // Ids only grow (autoincrement), so the largest is the row just stored.
     const qint64 newId = queryBound(QStringLiteral("select max(id) from tb_Prize")).FieldInteger(0);
     transaction.Commit();
     return newId;
 }
 
-bool updatePrize(qint64 prizeId, const PrizeFields &prize)
+void updatePrize(qint64 prizeId, const PrizeFields &prize)
 {
-    return executeBound(sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Title = ?, "),
-                            QStringLiteral("        AllNum = ?, "), QStringLiteral("        PerNum = ?, "),
-                            QStringLiteral("        PrizeTitle = ?, "), QStringLiteral("        PicName = ? "),
-                            QStringLiteral(" where  id = ? ")}),
+    executeBound(sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Title = ?, "),
+                     QStringLiteral("        AllNum = ?, "), QStringLiteral("        PerNum = ?, "),
+                     QStringLiteral("        PrizeTitle = ?, "), QStringLiteral("        PicName = ? "),
+                     QStringLiteral(" where  id = ? ")}),
         {prize.title, prize.allNum, prize.perNum, prize.prizeTitle, prize.picName, prizeId});
 }
 
-bool deletePrizeAndWinners(qint64 prizeId)
+void deletePrizeAndWinners(qint64 prizeId)
 {
-    if (!keepBackupBefore(QStringLiteral("删除奖项")))
-        return false;
+    keepBackupBefore(QStringLiteral("删除奖项"));
     SqlTransaction transaction;
-    if (!DeletePrize(prizeId) || !ClearPrizeWinners(prizeId) || !renumberPrizeSort())
-        return false;
+    deletePrizeOnly(prizeId);
+    clearWinnersOf(prizeId);
+    renumberPrizeSort();
     transaction.Commit();
-    return true;
 }
 
-bool movePrizeUp(qint64 prizeId)
+void movePrizeUp(qint64 prizeId)
 {
-    return movePrize(prizeId, true);
+    movePrize(prizeId, SortStep::Up);
 }
 
-bool movePrizeDown(qint64 prizeId)
+void movePrizeDown(qint64 prizeId)
 {
-    return movePrize(prizeId, false);
+    movePrize(prizeId, SortStep::Down);
 }
 
-bool renumberPrizeSort()
+void renumberPrizeSort()
 {
     ResultTable rows = queryBound(sqlText({QStringLiteral(" select id, Sort "), QStringLiteral(" from tb_Prize "),
         QStringLiteral(" order by Sort asc, id asc ")}));
@@ -103,11 +97,8 @@ bool renumberPrizeSort()
     for (; !rows.AtEnd(); rows.Next(), ++position) {
         if (rows.FieldText(kSortField) == QString::number(position))
             continue;
-        const bool stored = executeBound(sqlText({QStringLiteral(" update tb_Prize "),
-                                             QStringLiteral(" set    Sort = ? "), QStringLiteral(" where  id = ? ")}),
+        executeBound(sqlText({QStringLiteral(" update tb_Prize "), QStringLiteral(" set    Sort = ? "),
+                         QStringLiteral(" where  id = ? ")}),
             {position, rows.FieldInteger(0)});
-        if (!stored)
-            return false;
     }
-    return true;
 }

@@ -207,18 +207,15 @@ ResultTable runQuery(const QString &path, const QString &sql, const SqlValues &v
     return table;
 }
 
-bool executeOn(const QString &path, const QString &sql, const SqlValues &values)
+void executeOn(const QString &path, const QString &sql, const SqlValues &values)
 {
-    sqlite3 *db = DatabaseConnection::Acquire(path);
+    sqlite3 *db = DatabaseConnection::Acquire(path); // a failed open is no failed statement
     try {
         Statement statement(path, db, sql);
         statement.bind(values);
         statement.execute();
-        return true;
     } catch (const ActionError &error) {
-        if (sqlMessageHandler())
-            sqlMessageHandler()(error.message());
-        return false;
+        throw StatementError(error.message());
     }
 }
 
@@ -329,7 +326,7 @@ ResultTable QueryTable(const QString &sql, const QString &databaseFile)
 
 bool ExecuteSql(const QString &sql, const QString &databaseFile)
 {
-    return executeOn(GetAppFile(databaseFile), sql, {});
+    return changeMade([&] { executeOn(GetAppFile(databaseFile), sql, {}); });
 }
 
 ResultTable queryBound(const QString &sql, const SqlValues &values)
@@ -337,9 +334,23 @@ ResultTable queryBound(const QString &sql, const SqlValues &values)
     return runQuery(DatabasePath(), sql, values);
 }
 
-bool executeBound(const QString &sql, const SqlValues &values)
+void executeBound(const QString &sql, const SqlValues &values)
 {
-    return executeOn(DatabasePath(), sql, values);
+    executeOn(DatabasePath(), sql, values);
+}
+
+bool changeMade(const std::function<void()> &change)
+{
+    try {
+        change();
+        return true;
+    } catch (const StatementError &error) {
+        if (sqlMessageHandler())
+            sqlMessageHandler()(error.message());
+    } catch (const ChangeCalledOff &) {
+        // The operator chose it: nothing more to say.
+    }
+    return false;
 }
 
 // A whole number in decimal, as QString::number writes it, into a buffer of the caller's.
@@ -466,48 +477,50 @@ int MaxFieldValue(const QString &table, const QString &field, const QString &dat
 namespace {
 // The two updates of a move trade two rows' places: both or neither, or two rows would end
 // up with the same place. A savepoint works inside a caller's transaction and outside one.
-bool runBothOrNeither(const QString &first, const QString &second)
+void runBothOrNeither(const QString &first, const QString &second)
 {
     sqlite3 *db = DatabaseConnection::Acquire(DatabasePath());
     if (sqlite3_exec(db, "savepoint move_sort", nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(
             DatabasePath(), db, QStringLiteral("Error executing SQL statement"), QStringLiteral("savepoint move_sort"));
-    const bool moved = executeBound(first) && executeBound(second);
-    if (!moved)
+    try {
+        executeBound(first);
+        executeBound(second);
+    } catch (...) {
         sqlite3_exec(db, "rollback to move_sort", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
+        throw;
+    }
     sqlite3_exec(db, "release move_sort", nullptr, nullptr, nullptr);
-    return moved;
 }
 } // namespace
 
-namespace {
-// Trades places with the row whose value is one less ("-") or one more ("+").
-bool moveSort(const QString &table, const QString &field, const QString &id, const QString &v, QChar direction)
+void moveSortPlace(const QString &table, const QString &field, qint64 id, qint64 sortValue, SortStep step)
 {
-    const QString rowId = requireInteger(id);
-    const QString neighbour = v + direction + QLatin1Char('1');
-    return runBothOrNeither(
+    if (step == SortStep::Up ? sortValue <= 1 : MaxFieldValue(table, field, kDatabaseFile) == int(sortValue))
+        return;
+    // Trades places with the row whose value is one less ("-") or one more ("+").
+    const QString v = QString::number(sortValue);
+    const QString neighbour = v + (step == SortStep::Up ? QLatin1Char('-') : QLatin1Char('+')) + QLatin1Char('1');
+    runBothOrNeither(
         sqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + v,
             QStringLiteral(" where  ") + field + QLatin1Char('=') + neighbour}),
         sqlText({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + field + QLatin1Char('=') + neighbour,
-            QStringLiteral(" where id =") + rowId}));
+            QStringLiteral(" where id =") + QString::number(id)}));
 }
-} // namespace
 
 bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
-    const QString v = requireInteger(sortValue);
-    if (v.toLongLong() <= 1)
-        return true;
-    return moveSort(table, field, id, v, QLatin1Char('-'));
+    const qint64 v = idFromText(sortValue);
+    const qint64 rowId = idFromText(id);
+    return changeMade([&] { moveSortPlace(table, field, rowId, v, SortStep::Up); });
 }
 
 bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue)
 {
-    const QString v = requireInteger(sortValue);
-    if (MaxFieldValue(table, field, kDatabaseFile) == v.toInt())
-        return true;
-    return moveSort(table, field, id, v, QLatin1Char('+'));
+    const qint64 v = idFromText(sortValue);
+    const qint64 rowId = idFromText(id);
+    return changeMade([&] { moveSortPlace(table, field, rowId, v, SortStep::Down); });
 }
 
 bool databaseWritable(QString *reason)

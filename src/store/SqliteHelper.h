@@ -35,19 +35,28 @@ qint64 idFromText(const QString &text);
 ResultTable QueryTable(const QString &sql, const QString &databaseFile);
 
 // Runs the first statement of the text. A failure to open the database is raised; a failed
-// statement is shown through the SQL message handler and gives false.
+// statement is shown through the SQL message handler and gives false. The store's own code
+// calls executeBound, which raises instead.
 bool ExecuteSql(const QString &sql, const QString &databaseFile);
 
 // Values bound to the placeholders (?) of a statement, in order: a qint64 or int, a QString,
 // or a null QVariant for NULL. The store's own statements bind every value they did not write
 // themselves, so no value can change what a statement does.
 using SqlValues = QList<QVariant>;
-// QueryTable and ExecuteSql on the program's database, with bound values.
+// QueryTable and ExecuteSql on the program's database, with bound values. executeBound raises
+// a failed statement as StatementError (a failed open as ActionError).
 ResultTable queryBound(const QString &sql, const SqlValues &values = {});
-bool executeBound(const QString &sql, const SqlValues &values = {});
+void executeBound(const QString &sql, const SqlValues &values = {});
 
-// Where ExecuteSql shows a failed statement's message. The window layer installs a plain
-// message box; without a handler the message is dropped.
+// Runs a change and tells whether it was made. A failed statement (StatementError) is shown
+// through the SQL message handler and a change the operator called off (ChangeCalledOff)
+// shows nothing; both give false. Every other error is raised on. For the design's
+// operations that give false for a failed statement, and for the actions that go on after a
+// change that failed (to reload what is stored, to say it failed).
+bool changeMade(const std::function<void()> &change);
+
+// Where a failed statement's message is shown when changeMade (or ExecuteSql) catches it.
+// The window layer installs a plain message box; without a handler the message is dropped.
 void setSqlMessageHandler(std::function<void(const QString &)> handler);
 
 // A whole number in decimal, as QString::number writes it, in a buffer of the caller's:
@@ -70,8 +79,13 @@ QStringList queryTextColumn(
 
 bool FieldValueExists(const QString &table, const QString &field, const QString &value, bool ignoreCase);
 int MaxFieldValue(const QString &table, const QString &field, const QString &databaseFile);
-// Trade places with the neighbour above or below: both rows change or neither does. False
-// when an update failed (already shown); true too when there is nothing to move.
+// Trades the row's place (sortValue) with its neighbour above or below: both rows change or
+// neither does, and a failed update raises StatementError. Nothing happens for the first
+// place (up) or the last (down).
+enum class SortStep { Up, Down };
+void moveSortPlace(const QString &table, const QString &field, qint64 id, qint64 sortValue, SortStep step);
+// The design's moves: moveSortPlace with the ids as text (checked). False when an update
+// failed (already shown); true too when there is nothing to move.
 bool MoveSortUp(const QString &table, const QString &field, const QString &id, const QString &sortValue);
 bool MoveSortDown(const QString &table, const QString &field, const QString &id, const QString &sortValue);
 

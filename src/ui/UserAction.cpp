@@ -9,14 +9,33 @@
 #include <QString>
 #include <exception>
 
+namespace {
+// A file held by another program is the operator's business, never the hall's.
+bool toConsole(const QString &text)
+{
+    return isBusyExplanation(text) && OperatorWarnings::hasSink();
+}
+
+void showFailedStatement(const QString &text)
+{
+    if (toConsole(text))
+        OperatorWarnings::Show(text);
+    else
+        Dialogs::ShowPlainMessage(text);
+}
+} // namespace
+
 bool runUserAction(const std::function<void()> &action)
 {
     try {
         action();
         return true;
+    } catch (const StatementError &error) {
+        showFailedStatement(error.message());
+    } catch (const ChangeCalledOff &) {
+        // The operator chose it when asked: nothing more to show.
     } catch (const ActionError &error) {
-        // A file held by another program is the operator's business, never the hall's.
-        if (isBusyExplanation(error.message()) && OperatorWarnings::hasSink())
+        if (toConsole(error.message()))
             OperatorWarnings::Show(error.message());
         else
             Dialogs::ReportError(error.message());
@@ -28,10 +47,5 @@ bool runUserAction(const std::function<void()> &action)
 
 void installSqlMessageBox()
 {
-    setSqlMessageHandler([](const QString &text) {
-        if (isBusyExplanation(text) && OperatorWarnings::hasSink())
-            OperatorWarnings::Show(text);
-        else
-            Dialogs::ShowPlainMessage(text);
-    });
+    setSqlMessageHandler(showFailedStatement);
 }

@@ -1,10 +1,14 @@
 #pragma once
 #include <functional>
 
-// Runs one user action (a click, a key, a timer tick). An error raised inside it ends the
-// action where it happened and is shown by the error report; the program goes on.
+// Runs one user action (a click, a key, a timer tick): the one place where a failure inside
+// it is shown. An error raised inside ends the action where it happened and is shown once:
+// a failed statement (StatementError) in a plain message box, a change the operator called
+// off (ChangeCalledOff) not at all, any other error by the error report; a file held by
+// another program goes to the operator's console while it is open. The program goes on.
 // Returns false when the action ended with an error.
 bool runUserAction(const std::function<void()> &action);
 
-// Installs the plain message box that shows a failed statement's text.
+// Installs the plain message box that shows a failed statement's text where a window goes
+// on after it (changeMade, ExecuteSql): the same box runUserAction shows.
 void installSqlMessageBox();

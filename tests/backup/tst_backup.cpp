@@ -167,7 +167,8 @@ private slots:
         Stop(prize, {QStringLiteral("丙")});
         QVERIFY(ClearAllWinners());
         QCOMPARE(winnersNow(), QString());
-        QVERIFY(DrawRecord::runRestore([&] { DatabaseBackup::Restore(backup); }, QStringLiteral("测试")));
+        QVERIFY(changeMade(
+            [&] { DrawRecord::runRestore([&] { DatabaseBackup::Restore(backup); }, QStringLiteral("测试")); }));
         QCOMPARE(winnersNow(), QStringLiteral("甲,乙"));
         QString said;
         QVERIFY2(VerifyRecord(&said), qPrintable(said));

@@ -72,7 +72,7 @@ private slots:
     {
         const qint64 a = insertPrize({"A", 1, 1, "", ""});
         insertPrize({"B", 2, 2, "b", "b.png"});
-        QVERIFY(updatePrize(a, {"A'2", 9, 4, "x'y", ""}));
+        QVERIFY(changeMade([&] { updatePrize(a, {"A'2", 9, 4, "x'y", ""}); }));
         QCOMPARE(column("select Title || '|' || AllNum || '|' || PerNum || '|' || PrizeTitle || '|' || PicName || '|' "
                         "|| Sort as r "
                         "from tb_Prize order by Sort",
@@ -87,7 +87,7 @@ private slots:
         const QString c = QString::number(insertPrize({"C", 1, 1, "", ""}));
         QVERIFY(ExecuteSql(
             "insert into tb_Name(Title, PrizeID) values('w1', " + b + "), ('w2', " + c + ")", kDatabaseFile));
-        QVERIFY(deletePrizeAndWinners(b.toLongLong()));
+        QVERIFY(changeMade([&] { deletePrizeAndWinners(b.toLongLong()); }));
         QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
         QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
             QStringLiteral("w1:-,w2:") + c);
@@ -114,7 +114,8 @@ private slots:
         storeRaw("A", sorts[0]);
         storeRaw("B", sorts[1]);
         storeRaw("C", sorts[2]);
-        QVERIFY(up ? movePrizeUp(idOf(moved).toLongLong()) : movePrizeDown(idOf(moved).toLongLong()));
+        QVERIFY(
+            changeMade([&] { up ? movePrizeUp(idOf(moved).toLongLong()) : movePrizeDown(idOf(moved).toLongLong()); }));
         QTEST(drawOrder(), "order");
         QVERIFY(sqlMessages.isEmpty());
     }
@@ -124,7 +125,7 @@ private slots:
         storeRaw("A", 4);
         storeRaw("B", -2);
         storeRaw("C", 4);
-        QVERIFY(renumberPrizeSort());
+        QVERIFY(changeMade(renumberPrizeSort));
         QCOMPARE(drawOrder(), QStringLiteral("B:1,A:2,C:3"));
     }
 };

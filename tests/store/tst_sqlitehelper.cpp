@@ -723,7 +723,7 @@ private slots:
         QTEST(queryBound("select typeof(?1) || ':' || ifnull(?1, '')", {value}).FieldText(0), "bound");
         // Stored in a text column, it reads back the same, and nothing else was touched.
         exec("insert into tb_Name(Title) values('kept')");
-        QVERIFY(executeBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}));
+        QVERIFY(changeMade([&] { executeBound("insert into tb_Name(Title, PicName) values('bound', ?)", {value}); }));
         QVERIFY(sqlMessages.isEmpty());
         const ResultTable row = queryBound("select PicName from tb_Name where Title = ?", {QStringLiteral("bound")});
         QCOMPARE(row.Count(), 1);
@@ -737,7 +737,9 @@ private slots:
         QCOMPARE(raisedBy([] { queryBound("select ?", {QVariant(1.5)}); }),
             QStringLiteral("Unsupported value type for SQL statement: double"));
         // More values than placeholders: the engine's range error, as a failed statement.
-        QVERIFY(!executeBound("insert into tb_Name(Title) values(?)", {QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!changeMade([] {
+            executeBound("insert into tb_Name(Title) values(?)", {QStringLiteral("a"), QStringLiteral("b")});
+        }));
         QCOMPARE(sqlMessages.size(), 1);
         QVERIFY(sqlMessages.first().contains("column index out of range"));
         QCOMPARE(queryBound("select count(*) from tb_Name").FieldInteger(0), 0);
