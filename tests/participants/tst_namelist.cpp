@@ -694,6 +694,44 @@ private slots:
         QCOMPARE(ceremony.session()->candidates(), QStringList({"c"})); // neither the winner nor the voided
     }
 
+    // A void that failed is shown once, as the failed statement; only a participant who holds
+    // no prize is told there is nothing to void. The list shows what is stored either way.
+    void voidSaysOnlyWhatHappened_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("plain");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("refused") << "a" << true << 1 << 0;
+        QTest::newRow("not a winner") << "c" << false << 0 << 1;
+    }
+    void voidSaysOnlyWhatHappened()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, refused);
+        storeNames({"a", "b", "c"});
+        const QString prize = storePrize("一等奖");
+        makeWinner("a", prize);
+        if (refused) {
+            QVERIFY(
+                ExecuteSql("create trigger refuse before insert on tb_Void begin select raise(abort, 'refused'); end",
+                    kDatabaseFile));
+        }
+        showList();
+        list->Adapter()->SelectRow(list->Adapter()->FindRow(TfrmName::kColumnTitle, title, false), true);
+        fixture->dialogs.queueConfirm(true);
+        list->actVoid->trigger();
+        QTEST(int(fixture->dialogs.count(Kind::Plain)), "plain");
+        QTEST(int(fixture->dialogs.count(Kind::Error)), "errors");
+        QCOMPARE(fixture->dialogs.count(Kind::Report), 0);
+        if (refused)
+            QVERIFY(fixture->dialogs.lastText(Kind::Plain).contains(QStringLiteral("refused")));
+        else
+            QCOMPARE(fixture->dialogs.lastText(Kind::Error), QStringLiteral("该参选人现在没有中奖，无需作废。"));
+        QCOMPARE(gridColumn(TfrmName::kColumnTitle), QStringLiteral("a")); // reloaded: the winners
+        QCOMPARE(gridColumn(TfrmName::kColumnPrize), QStringLiteral("一等奖"));
+    }
+
     // The clearings take the voids with them; deleting a participant deletes its void.
     void clearingsClearTheVoids_data()
     {

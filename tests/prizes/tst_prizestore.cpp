@@ -1,4 +1,5 @@
 #include "TestAppFolder.h"
+#include "store/ActionError.h"
 #include "store/PrizeStore.h"
 #include "store/SqliteHelper.h"
 
@@ -91,6 +92,42 @@ private slots:
         QCOMPARE(drawOrder(), QStringLiteral("A:1,C:2"));
         QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t"),
             QStringLiteral("w1:-,w2:") + c);
+    }
+
+    // A statement refused halfway through a change of several rows leaves every row as it was;
+    // the refusal is raised once, as the failed statement it is.
+    void refusedStepLeavesNothingWritten_data()
+    {
+        QTest::addColumn<QString>("trigger"); // refuses one step of the change
+        QTest::addColumn<int>("change");
+        QTest::newRow("delete: closing the gap") << "before update of Sort on tb_Prize" << 0;
+        QTest::newRow("delete: freeing winners") << "before update of PrizeID on tb_Name" << 0;
+        QTest::newRow("move: the swap") << "before update of Sort on tb_Prize when new.Sort = 1" << 1;
+        QTest::newRow("move: closing gaps first") << "before update of Sort on tb_Prize when new.Sort = 3" << 1;
+    }
+    void refusedStepLeavesNothingWritten()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(int, change);
+        storeRaw("A", 1);
+        storeRaw("B", 2);
+        storeRaw("C", 5);
+        const qint64 b = idOf("B").toLongLong();
+        QVERIFY(
+            ExecuteSql("insert into tb_Name(Title, PrizeID) values('w1', " + QString::number(b) + ")", kDatabaseFile));
+        QVERIFY(ExecuteSql(
+            "create trigger refuse " + trigger + " begin select raise(abort, 'refused'); end", kDatabaseFile));
+        QString raised;
+        try {
+            change == 0 ? deletePrizeAndWinners(b) : movePrizeUp(b);
+        } catch (const StatementError &error) {
+            raised = error.message();
+        }
+        QVERIFY2(raised.contains(QStringLiteral("refused")), qPrintable(raised));
+        QCOMPARE(drawOrder(), QStringLiteral("A:1,B:2,C:5"));
+        QCOMPARE(column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name", "t"),
+            QStringLiteral("w1:") + QString::number(b));
+        QVERIFY(sqlMessages.isEmpty()); // raised, not shown here
     }
 
     void movesSwapWithTheActualNeighbour_data()

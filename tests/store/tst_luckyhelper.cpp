@@ -171,6 +171,61 @@ private slots:
         QCOMPARE(column("select count(*) as n from tb_Name", "n"), QString::number(values.size()));
     }
 
+    // A change of several statements that is refused at its last one leaves everything as it
+    // was. The designed operation says so once through the SQL message handler and gives
+    // false; our own form raises it as a failed statement and shows nothing itself.
+    void refusedLastStepLeavesNothingWritten_data()
+    {
+        QTest::addColumn<bool>("designed");
+        QTest::addColumn<int>("change");
+        QTest::newRow("ClearAllWinners") << true << 0;
+        QTest::newRow("clearEveryWinner") << false << 0;
+        QTest::newRow("DeleteName") << true << 1;
+        QTest::newRow("deleteParticipants") << false << 2;
+    }
+    void refusedLastStepLeavesNothingWritten()
+    {
+        QFETCH(bool, designed);
+        QFETCH(int, change);
+        addPrize("一等奖", 9, 1);
+        QVERIFY(ExecuteSql("insert into tb_Name(Title, PrizeID) values('a', 1), ('b', 1), ('c', null)", kDatabaseFile));
+        QVERIFY(ExecuteSql("insert into tb_Void(NameID, PrizeID, Title, PrizeTitle, VoidTime) "
+                           "values(2, 1, 'b', '一等奖', '2026-01-01 20:00:00')",
+            kDatabaseFile));
+        // Every change here ends with the voids, of which b has one.
+        QVERIFY(ExecuteSql(
+            "create trigger refuse before delete on tb_Void begin select raise(abort, 'refused'); end", kDatabaseFile));
+        const auto state = [] {
+            return column("select Title || ':' || ifnull(PrizeID, '-') as t from tb_Name order by id", "t") + '/'
+                + column("select count(*) as n from tb_Void", "n");
+        };
+        const QString before = state();
+        QString raised;
+        try {
+            switch (change) {
+            case 0:
+                if (designed)
+                    QVERIFY(!ClearAllWinners());
+                else
+                    clearEveryWinner();
+                break;
+            case 1: QVERIFY(!DeleteName(QStringLiteral("2"))); break;
+            case 2: deleteParticipants({1, 2}); break;
+            }
+        } catch (const StatementError &error) {
+            raised = error.message();
+        }
+        QCOMPARE(state(), before);
+        if (designed) {
+            QVERIFY(raised.isEmpty());
+            QCOMPARE(sqlMessages.size(), 1);
+            QVERIFY2(sqlMessages.first().contains(QStringLiteral("refused")), qPrintable(sqlMessages.first()));
+        } else {
+            QVERIFY2(raised.contains(QStringLiteral("refused")), qPrintable(raised));
+            QVERIFY(sqlMessages.isEmpty());
+        }
+    }
+
     void deletingPrizesLeavesWinnersToTheCaller()
     {
         addPrize("p1", 1, 1);
