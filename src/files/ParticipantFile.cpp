@@ -283,6 +283,13 @@ ParticipantFileContent readParticipantFile(const QString &path, ReadControl *con
         file, file.size(), path, [&path] { return ZipArchive::fromFile(path); }, control, limits);
 }
 
+TextRows participantRows(const QString &path, ParticipantFileContent content)
+{
+    if (content.problem != FileProblem::None)
+        throw ParticipantFileError(path, content);
+    return std::move(content.rows);
+}
+
 QString participantFileMessage(const QString &path, const ParticipantFileContent &content)
 {
     const QString reason = content.problem == FileProblem::CannotOpen

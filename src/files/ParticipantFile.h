@@ -2,6 +2,7 @@
 #include "files/FileProblem.h"
 #include "files/RowSink.h"
 #include "files/TextRows.h"
+#include "store/ActionError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,3 +39,21 @@ ParticipantFileContent readParticipantBytes(
 // The message for a file that could not be read, naming the file (without its folder) and
 // the reason.
 QString participantFileMessage(const QString &path, const ParticipantFileContent &content);
+
+// A participant file that cannot be read: why, and the message above.
+class ParticipantFileError : public InputError
+{
+public:
+    ParticipantFileError(const QString &path, const ParticipantFileContent &content)
+        : InputError(participantFileMessage(path, content))
+        , reason(content.problem)
+    { }
+    FileProblem problem() const { return reason; }
+
+private:
+    FileProblem reason;
+};
+
+// The rows of a file read from path; raises ParticipantFileError when the reading found a
+// problem (a cancel included: a window that takes a cancel as no failure checks for it first).
+TextRows participantRows(const QString &path, ParticipantFileContent content);

@@ -9,6 +9,7 @@
 #include "store/BulkNameWriter.h"
 #include "store/LuckyHelper.h"
 #include "ui/Dialogs.h"
+#include "ui/UserAction.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -262,18 +263,17 @@ void TfrmNameImport::btnReadFileClick()
     const QString path = Dialogs::OpenFileName(QStringLiteral("从文件读取名单"), kParticipantFileFilter);
     if (path.isEmpty())
         return;
-    const ParticipantFileContent content = readInBackground(path);
-    if (content.problem == FileProblem::Cancelled)
-        return; // the operator stopped it: nothing to say, the memo stays as it was
-    if (content.problem != FileProblem::None) {
-        Dialogs::ShowError(participantFileMessage(path, content)); // the memo stays as it was
+    std::optional<TextRows> read;
+    // A file that cannot be read has been shown, and the operator may stop the reading: the
+    // memo stays as it was, with nothing more to say.
+    if (!runUserAction([&] { read = readInBackground(path); }) || !read)
         return;
-    }
+    const TextRows &rows = *read;
     Dialogs::ColumnChoice choice{{0}, false};
-    if (columnCount(content.rows) > 1) {
+    if (columnCount(rows) > 1) {
         choice.firstRowIsHeader = true; // lists kept in a spreadsheet mostly start with captions
-        choice.columns = {proposedTitleColumn(content.rows.constFirst())};
-        if (!Dialogs::ChooseColumns(QFileInfo(path).fileName(), content.rows, &choice))
+        choice.columns = {proposedTitleColumn(rows.constFirst())};
+        if (!Dialogs::ChooseColumns(QFileInfo(path).fileName(), rows, &choice))
             return;
     }
     // Text the operator typed or pasted is not replaced without a word; the sample lines the
@@ -283,10 +283,10 @@ void TfrmNameImport::btnReadFileClick()
         && !Dialogs::AskConfirm(QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")))
         return;
     // The operator sees the lines and may edit them before "导入左侧名单".
-    mmName->setPlainText(composeTitles(content.rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
+    mmName->setPlainText(composeTitles(rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
 }
 
-ParticipantFileContent TfrmNameImport::readInBackground(const QString &path)
+std::optional<TextRows> TfrmNameImport::readInBackground(const QString &path)
 {
     // A large file takes seconds: it is read on a worker thread while this one keeps the
     // windows painted, and a reading that lasts shows its progress and can be cancelled.
@@ -322,10 +322,10 @@ ParticipantFileContent TfrmNameImport::readInBackground(const QString &path)
     tick.start();
     loop.exec();
     worker->wait();
-    if (control.cancelled)
-        content.problem = FileProblem::Cancelled;
     reading = false;
-    return content;
+    if (control.cancelled)
+        return std::nullopt;
+    return participantRows(path, std::move(content));
 }
 
 void TfrmNameImport::btnImportClick()

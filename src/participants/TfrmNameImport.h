@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -49,7 +50,7 @@ private:
     void btnCleanClick();
     void btnImportClick();
     void btnReadFileClick();
-    ParticipantFileContent readInBackground(const QString &path);
+    std::optional<TextRows> readInBackground(const QString &path);
     void importLines();
 
     TransitionGuard importGuard;

@@ -18,6 +18,14 @@ private:
     QString text;
 };
 
+// What the user gave cannot be used (a file that cannot be read): shown with ShowError,
+// titled "错误", as a window shows its own checks, rather than by the error report.
+class InputError : public ActionError
+{
+public:
+    using ActionError::ActionError;
+};
+
 // A change the store did not make, with nothing of it written. The window that asked for it
 // may go on (reload what is stored, say that it failed): see changeMade in SqliteHelper.h.
 class ChangeNotMade : public ActionError

@@ -34,6 +34,8 @@ bool runUserAction(const std::function<void()> &action)
         showFailedStatement(error.message());
     } catch (const ChangeCalledOff &) {
         // The operator chose it when asked: nothing more to show.
+    } catch (const InputError &error) {
+        Dialogs::ShowError(error.message());
     } catch (const ActionError &error) {
         if (toConsole(error.message()))
             OperatorWarnings::Show(error.message());

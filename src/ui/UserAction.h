@@ -4,8 +4,9 @@
 // Runs one user action (a click, a key, a timer tick): the one place where a failure inside
 // it is shown. An error raised inside ends the action where it happened and is shown once:
 // a failed statement (StatementError) in a plain message box, a change the operator called
-// off (ChangeCalledOff) not at all, any other error by the error report; a file held by
-// another program goes to the operator's console while it is open. The program goes on.
+// off (ChangeCalledOff) not at all, what the user gave that cannot be used (InputError) with
+// ShowError, any other error by the error report; a file held by another program goes to the
+// operator's console while it is open. The program goes on.
 // Returns false when the action ended with an error.
 bool runUserAction(const std::function<void()> &action);
 

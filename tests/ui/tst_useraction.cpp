@@ -1,4 +1,5 @@
 #include "WindowTestFixture.h"
+#include "files/ParticipantFile.h"
 #include "store/ActionError.h"
 #include "store/DatabaseConnection.h"
 #include "store/LuckyHelper.h"
@@ -55,6 +56,7 @@ private slots:
         QTest::newRow("not an integer") << 3 << int(Kind::Report) << "''x'' is not a valid integer value";
         QTest::newRow("called off") << 4 << -1 << "";
         QTest::newRow("other exception") << 5 << int(Kind::Report) << "bad thing";
+        QTest::newRow("file that cannot be read") << 6 << int(Kind::Error) << "无法读取文件“名单.csv”：\n文件是空的。";
     }
     void failureIsShownOnceInTheBoxOfItsKind()
     {
@@ -74,6 +76,9 @@ private slots:
             case 3: idFromText(QStringLiteral("x")); break;
             case 4: clearEveryWinner(); break;
             case 5: throw std::runtime_error("bad thing");
+            case 6:
+                participantRows(QStringLiteral("/tmp/名单.csv"), readParticipantBytes({}, QStringLiteral("名单.csv")));
+                break;
             }
             endedThere = false;
         });
