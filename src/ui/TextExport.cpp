@@ -2,6 +2,7 @@
 
 #include "files/CsvFormat.h"
 #include "files/XlsxWriter.h"
+#include "store/ActionError.h"
 #include "ui/Dialogs.h"
 #include "ui/VirtualTreeHelper.h"
 
@@ -189,5 +190,5 @@ void ExportGridToText(QTreeView *grid, const QString &defaultFileName, const QLi
     QString error;
     if (!gridExportBytes(*grid->model(), shownColumns(*grid), exportFormatOf(path, filter), &bytes, &error, moreSheets)
         || !writeWholeFile(path, bytes, &error))
-        Dialogs::ReportError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
+        throw ActionError(QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
 }

@@ -52,7 +52,8 @@ bool gridExportBytes(const QAbstractItemModel &model, const QList<int> &columns,
 // Asks for a file (default name without folder or extension) and its kind (see
 // exportFormatOf), asks before
 // overwriting an existing file and writes the grid's shown columns and every row in the order
-// on screen. A failed write is reported with its reason; nothing is shown on success.
+// on screen. A failed write raises ActionError naming the file and the reason (the error
+// report shows it); nothing is shown on success.
 void ExportGridToText(QTreeView *grid, const QString &defaultFileName, const QList<XlsxSheet> &moreSheets = {});
 
 // The texts of the export.

@@ -4,6 +4,7 @@
 #include "ui/SearchFileHelper.h"
 #include "ui/ShellHelper.h"
 #include "ui/TextExport.h"
+#include "ui/UserAction.h"
 #include "ui/VirtualTreeHelper.h"
 
 #include <QComboBox>
@@ -209,7 +210,7 @@ private slots:
     {
         setUpParticipantGrid({{"1", "7", "a"}});
         dialogs->queueSaveFile(path("no such folder/list.txt"));
-        ExportGridToText(grid, "list");
+        runUserAction([&] { ExportGridToText(grid, "list"); });
         QCOMPARE(dialogs->count(ScriptedDialogs::Kind::Report), 1);
         QVERIFY(dialogs->lastText(ScriptedDialogs::Kind::Report).contains("list.txt"));
         QVERIFY(entries().isEmpty());
@@ -240,7 +241,7 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 8192;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        ExportGridToText(grid, "list");
+        runUserAction([&] { ExportGridToText(grid, "list"); });
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
 
