@@ -4,6 +4,7 @@
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -32,14 +33,30 @@ constexpr qint64 kStoredRowsPerExpectedTitle = 4;
 // Past this many hashes (about 200 MB) the titles are looked up again instead.
 constexpr qint64 kMaxKeptHashes = 8 * 1024 * 1024;
 
-// The hash of a folded title as the database holds it (UTF-8). Only well-formed text: the
-// engine's conversion of a broken surrogate need not match Qt's, so such a title is looked up.
-bool foldedHash(const QString &folded, quint64 *hash)
+// The text in UTF-8, written into a buffer that keeps its room from one title to the next.
+// Well-formed text only (see bindTitleUtf8).
+void utf8Into(const QString &text, QByteArray *buffer)
 {
-    if (!folded.isValidUtf16())
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    buffer->resize(encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(buffer->data(), text);
+    buffer->resize(end - buffer->constData());
+}
+
+// The hash of a title folded as the lookup folds it (ASCII letters only), in the form the
+// database holds it (UTF-8). Only well-formed text: the engine's conversion of a broken
+// surrogate need not match Qt's, so such a title is looked up. Folding the UTF-8 bytes folds
+// the ASCII letters and nothing else.
+bool titleHash(const QString &title, QByteArray *buffer, quint64 *hash)
+{
+    if (!title.isValidUtf16())
         return false;
-    const QByteArray utf8 = folded.toUtf8();
-    *hash = quint64(qHashBits(utf8.constData(), size_t(utf8.size()), 0));
+    utf8Into(title, buffer);
+    for (char &byte : *buffer) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = char(byte - 'A' + 'a');
+    }
+    *hash = quint64(qHashBits(buffer->constData(), size_t(buffer->size()), 0));
     return true;
 }
 
@@ -91,7 +108,7 @@ void bindTitleUtf8(sqlite3_stmt *stmt, const QString &title, QByteArray *buffer)
         return;
     }
     sqlite3_reset(stmt);
-    *buffer = title.toUtf8();
+    utf8Into(title, buffer);
     sqlite3_bind_text(stmt, 1, buffer->constData(), int(buffer->size()), SQLITE_STATIC);
 }
 
@@ -200,10 +217,10 @@ bool BulkNameWriter::databaseChangedElsewhere()
     return !ok || dataVersion != dataVersionSeen || sqlite3_total_changes(db) != changesSeen;
 }
 
-void BulkNameWriter::keepHash(const QString &folded)
+void BulkNameWriter::keepHash(const QString &title)
 {
     quint64 hash = 0;
-    if (foldedHash(folded, &hash))
+    if (titleHash(title, &hashBytes, &hash))
         keepHash(hash);
     else
         forgetHashes(); // stored in a form the hashes cannot follow
@@ -227,16 +244,15 @@ void BulkNameWriter::forgetHashes()
 bool BulkNameWriter::Exists(const QString &title)
 {
     beginChunkIfNeeded();
-    const QString folded = asciiLower(title);
     quint64 hash = 0;
-    if (hashesValid && foldedHash(folded, &hash)) {
+    if (hashesValid && titleHash(title, &hashBytes, &hash)) {
         // Most titles checked are stored next: their hash is kept for Insert.
         checkedTitle = title;
         checkedHash = hash;
         if (!storedHashes.contains(hash))
             return false;
     }
-    bindTitleUtf8(existsStatement, folded, &titleBytes);
+    bindTitleUtf8(existsStatement, asciiLower(title), &titleBytes);
     const int rc = sqlite3_step(existsStatement);
     sqlite3_reset(existsStatement);
     if (rc == SQLITE_ROW)
@@ -257,7 +273,7 @@ bool BulkNameWriter::Insert(const QString &title)
             if (title == checkedTitle)
                 keepHash(checkedHash);
             else
-                keepHash(asciiLower(title));
+                keepHash(title);
         }
         return true;
     }
