@@ -50,6 +50,7 @@ private:
     void btnImportClick();
     void btnReadFileClick();
     ParticipantFileContent readInBackground(const QString &path);
+    void fillMemo(const QString &text);
     void importLines();
 
     TransitionGuard importGuard;
