@@ -1,7 +1,7 @@
 // The number generator at event size, through the real window (the participant list is
-// reloaded at the end, as in the program), beside the same candidates' existence test (against
-// the stored titles read once), exclusion and insert on one raw SQLCipher connection in one
-// transaction, on a fresh copy of the same store:
+// reloaded at the end, as in the program), beside the least work that stores the same rows
+// (rawGenerate: the existence test against the stored titles read once, the exclusion and the
+// inserts on one raw SQLCipher connection in one transaction), on a fresh copy of the same store:
 //   generate_100k: range 1 to 100,000 with the exclusion "4" on, into a store that already
 //                  holds 100,000 participants;
 //   generate_1m:   range 1 to 1,000,000 without exclusion, into an empty store.
@@ -31,8 +31,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
+
+// The process's processor time: on a shared machine the wall clock also counts the time other
+// programs had the processor, this does not.
+double cpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 struct Case
 {
@@ -50,16 +60,20 @@ struct RawCounts
     qint64 excluded = 0;
 };
 
-// The same work with nothing around it: one connection, one transaction, the stored titles
-// read once (folded) and every candidate checked against them in memory, bound inserts.
+// The least work that stores the same rows: one connection with the same page cache as the
+// program's bulk writes, one transaction, the stored titles read once (folded), and each
+// candidate written straight into a byte buffer as UTF-8 (the range has no prefix or suffix,
+// so a candidate is its digits and folds to itself), checked against the stored titles only
+// (the numbers of one range give pairwise different candidates), and inserted with one
+// prepared statement whose bound text the engine neither copies nor converts.
 RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
 {
     RawCounts counts;
     sqlite3_stmt *stored = nullptr;
     sqlite3_stmt *insert = nullptr;
+    sqlite3_exec(db, "pragma cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "select lower(Title) from tb_Name", -1, &stored, nullptr);
     sqlite3_prepare_v2(db, "insert into tb_Name(Title) values(?)", -1, &insert, nullptr);
-    const QString excluded = QStringLiteral("4");
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     QSet<QByteArray> titles;
     while (sqlite3_step(stored) == SQLITE_ROW) {
@@ -67,21 +81,18 @@ RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
             reinterpret_cast<const char *>(sqlite3_column_text(stored, 0)), sqlite3_column_bytes(stored, 0)));
     }
     sqlite3_finalize(stored);
+    char candidate[32];
     for (int n = 1; n <= rangeEnd; ++n) {
-        const QString candidate = QString::number(n).rightJustified(width, QLatin1Char('0'));
-        const QByteArray folded = asciiLower(candidate).toUtf8();
-        const bool found = titles.contains(folded);
-        if (found) {
+        const int size = std::snprintf(candidate, sizeof candidate, "%0*d", width, n);
+        if (!titles.isEmpty() && titles.contains(QByteArray::fromRawData(candidate, size))) {
             ++counts.repeats;
-        } else if (excluding && candidate.contains(excluded)) {
+        } else if (excluding && std::memchr(candidate, '4', size_t(size))) {
             ++counts.excluded;
         } else {
-            const QByteArray title = candidate.toUtf8();
-            sqlite3_bind_text(insert, 1, title.constData(), title.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 1, candidate, size, SQLITE_STATIC);
             if (sqlite3_step(insert) == SQLITE_DONE)
                 ++counts.saved;
             sqlite3_reset(insert);
-            titles.insert(folded);
         }
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
@@ -119,8 +130,10 @@ bool run(const Case &bench)
 
     QElapsedTimer timer;
     timer.start();
+    double cpuStart = cpuMs();
     window.btnOK->click();
     const double oursMs = timer.nsecsElapsed() / 1e6;
+    const double oursCpuMs = cpuMs() - cpuStart;
     const QString ourCounts = window.lblSaveCount->text() + QLatin1Char('/') + window.lblRepeatCount->text()
         + QLatin1Char('/') + window.lblRemoveCount->text();
     const int gridRows = list.Adapter()->RowCount();
@@ -133,8 +146,10 @@ bool run(const Case &bench)
     const int width = window.edtFixLong->text().toInt();
     sqlite3 *raw = openRawDatabase(rawPath);
     timer.start();
+    cpuStart = cpuMs();
     const RawCounts rawCounts = rawGenerate(raw, bench.rangeEnd, bench.excluding, width);
     const double rawMs = timer.nsecsElapsed() / 1e6;
+    const double rawCpuMs = cpuMs() - cpuStart;
     sqlite3_close(raw);
     const QString rawText =
         QStringLiteral("%1/%2/%3").arg(rawCounts.saved).arg(rawCounts.repeats).arg(rawCounts.excluded);
@@ -143,6 +158,7 @@ bool run(const Case &bench)
                 "the reload alone %.0f ms), raw %.0f ms (%s), ratio %.1f; goal under %.0f ms: %s\n",
         bench.rangeEnd, width, oursMs, qPrintable(ourCounts), gridRows, reloadMs, rawMs, qPrintable(rawText),
         oursMs / rawMs, bench.goalMs, oursMs < bench.goalMs ? "met" : "MISSED");
+    std::printf("processor time: ours %.0f ms, raw %.0f ms\n", oursCpuMs, rawCpuMs);
     printBenchLine(bench.name, oursMs, rawMs, bench.goalMs);
     if (ourCounts != rawText) {
         std::fprintf(

@@ -387,15 +387,20 @@ void TfrmName::deleteSelectedRows(const QList<int> &rows)
 void TfrmName::showAddedSince(qint64 lastIdBefore)
 {
     LoadNames(false);
-    // Rows are in id order: the first added is the first with a higher id.
-    for (int row = adapter->RowCount() - 1; row >= 0; --row) {
-        const qint64 id = adapter->GetCell(kColumnId, row).toLongLong();
-        if (id <= lastIdBefore) {
-            adapter->selectOnly(row + 1);
-            return;
+    // Rows are in id order: the first added is the first with a higher id, found by halving
+    // (a run may have added a million rows).
+    int first = 0;
+    int count = adapter->RowCount();
+    while (count > 0) {
+        const int half = count / 2;
+        if (adapter->NodeAt(first + half)->cellView(kColumnId).toLongLong() <= lastIdBefore) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
         }
     }
-    adapter->selectOnly(0);
+    adapter->selectOnly(first);
 }
 
 void TfrmName::btnCleanClick()

@@ -283,7 +283,17 @@ void TfrmNameImport::btnReadFileClick()
         && !Dialogs::AskConfirm(QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")))
         return;
     // The operator sees the lines and may edit them before "导入左侧名单".
-    mmName->setPlainText(composeTitles(rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
+    fillMemo(composeTitles(rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
+}
+
+void TfrmNameImport::fillMemo(const QString &text)
+{
+    // Through the document: the editor's own setPlainText also gives the whole new text the
+    // caret's character format, a second walk over every block (a tenth of the time for a
+    // file of 100,000 lines) that plain text without formats does not need. The rest of what
+    // it does is done here: no undo step for the replaced text, the caret at the start.
+    mmName->document()->setPlainText(text);
+    mmName->moveCursor(QTextCursor::Start);
 }
 
 std::optional<TextRows> TfrmNameImport::readInBackground(const QString &path)

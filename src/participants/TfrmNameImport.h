@@ -51,6 +51,7 @@ private:
     void btnImportClick();
     void btnReadFileClick();
     std::optional<TextRows> readInBackground(const QString &path);
+    void fillMemo(const QString &text);
     void importLines();
 
     TransitionGuard importGuard;

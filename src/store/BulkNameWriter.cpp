@@ -4,6 +4,7 @@
 #include "store/AppFolder.h"
 #include "store/DatabaseConnection.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,6 +17,13 @@ const QString kExistsSql = sqlText(
     {QStringLiteral(" select Title"), QStringLiteral(" from tb_Name"), QStringLiteral(" where Lower(Title) = ?1")});
 const QString kInsertSql = sqlText({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(?1)")});
 
+// The page cache of the connection while a writer lives. Titles in no particular order land
+// all over the title index; with the engine's default cache (2000 pages) its pages are
+// evicted, written, and read and decrypted again for the next rows. The old size is set back
+// afterwards, which gives the pages up.
+const char kBulkCacheSql[] = "pragma cache_size = -65536"; // kibibytes: 64 MiB
+const char kCacheSizeSql[] = "pragma cache_size";
+
 // Every stored title folded as the lookup folds it, and the highest id (a bound on the rows).
 const char kFoldedTitlesSql[] = "select lower(Title) from tb_Name";
 const char kMaxIdSql[] = "select coalesce(max(id), 0) from tb_Name";
@@ -25,14 +33,30 @@ constexpr qint64 kStoredRowsPerExpectedTitle = 4;
 // Past this many hashes (about 200 MB) the titles are looked up again instead.
 constexpr qint64 kMaxKeptHashes = 8 * 1024 * 1024;
 
-// The hash of a folded title as the database holds it (UTF-8). Only well-formed text: the
-// engine's conversion of a broken surrogate need not match Qt's, so such a title is looked up.
-bool foldedHash(const QString &folded, quint64 *hash)
+// The text in UTF-8, written into a buffer that keeps its room from one title to the next.
+// Well-formed text only (see bindTitleUtf8).
+void utf8Into(const QString &text, QByteArray *buffer)
 {
-    if (!folded.isValidUtf16())
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    buffer->resize(encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(buffer->data(), text);
+    buffer->resize(end - buffer->constData());
+}
+
+// The hash of a title folded as the lookup folds it (ASCII letters only), in the form the
+// database holds it (UTF-8). Only well-formed text: the engine's conversion of a broken
+// surrogate need not match Qt's, so such a title is looked up. Folding the UTF-8 bytes folds
+// the ASCII letters and nothing else.
+bool titleHash(const QString &title, QByteArray *buffer, quint64 *hash)
+{
+    if (!title.isValidUtf16())
         return false;
-    const QByteArray utf8 = folded.toUtf8();
-    *hash = quint64(qHashBits(utf8.constData(), size_t(utf8.size()), 0));
+    utf8Into(title, buffer);
+    for (char &byte : *buffer) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = char(byte - 'A' + 'a');
+    }
+    *hash = quint64(qHashBits(buffer->constData(), size_t(buffer->size()), 0));
     return true;
 }
 
@@ -73,13 +97,28 @@ void bindTitle(sqlite3_stmt *stmt, const QString &title)
     sqlite3_bind_text16(stmt, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
 }
 
-bool stepInsert(sqlite3_stmt *insert, const QString &title)
+// Binds the title as UTF-8 from a buffer the caller keeps until the statement is reset: the
+// engine neither converts nor copies it, and takes the text as it is (bound as UTF-16, a
+// leading U+FEFF would be dropped as a byte-order mark, and a leading U+FFFE would turn the
+// title's bytes round). Text with a broken surrogate has no UTF-8 form and goes in as UTF-16.
+void bindTitleUtf8(sqlite3_stmt *stmt, const QString &title, QByteArray *buffer)
 {
-    bindTitle(insert, title);
-    if (sqlite3_step(insert) != SQLITE_DONE)
-        return false;
-    sqlite3_reset(insert);
-    return true;
+    if (!title.isValidUtf16()) {
+        bindTitle(stmt, title);
+        return;
+    }
+    sqlite3_reset(stmt);
+    utf8Into(title, buffer);
+    sqlite3_bind_text(stmt, 1, buffer->constData(), int(buffer->size()), SQLITE_STATIC);
+}
+
+bool stepInsert(sqlite3_stmt *insert, const QString &title, QByteArray *buffer)
+{
+    bindTitleUtf8(insert, title, buffer);
+    const bool done = sqlite3_step(insert) == SQLITE_DONE;
+    if (done)
+        sqlite3_reset(insert);
+    return done;
 }
 
 // Failures of the same kind share a key: the engine's extended code and message.
@@ -101,6 +140,10 @@ BulkNameWriter::BulkNameWriter()
         sqlite3_finalize(existsStatement);
         throw;
     }
+    bool ok = false;
+    const qint64 cacheSize = singleInteger(db, kCacheSizeSql, &ok);
+    if (ok && sqlite3_exec(db, kBulkCacheSql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        cacheSizeBefore = QByteArray(kCacheSizeSql) + " = " + QByteArray::number(cacheSize);
 }
 
 BulkNameWriter::~BulkNameWriter()
@@ -108,6 +151,8 @@ BulkNameWriter::~BulkNameWriter()
     rollBackChunk();
     sqlite3_finalize(existsStatement);
     sqlite3_finalize(insertStatement);
+    if (!cacheSizeBefore.isEmpty())
+        sqlite3_exec(db, cacheSizeBefore.constData(), nullptr, nullptr, nullptr);
 }
 
 void BulkNameWriter::beginChunkIfNeeded()
@@ -123,10 +168,8 @@ void BulkNameWriter::beginChunkIfNeeded()
         chunkTime.start();
     }
     // Between chunks other windows' statements (or another program) may have changed the list.
-    if (hashesValid && databaseChangedElsewhere()) {
-        hashesValid = false;
-        storedHashes = QSet<quint64>();
-    }
+    if (hashesValid && databaseChangedElsewhere())
+        forgetHashes();
 }
 
 void BulkNameWriter::expectTitles(qint64 count)
@@ -143,7 +186,7 @@ void BulkNameWriter::expectTitles(qint64 count)
         return; // the lookups will report what is wrong
     }
     storedHashes.clear();
-    storedHashes.reserve(qMin(maxId, kMaxKeptHashes));
+    storedHashes.reserve(qMin(maxId + count, kMaxKeptHashes)); // the titles about to be stored too
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)); // UTF-8
@@ -174,25 +217,42 @@ bool BulkNameWriter::databaseChangedElsewhere()
     return !ok || dataVersion != dataVersionSeen || sqlite3_total_changes(db) != changesSeen;
 }
 
-void BulkNameWriter::keepHash(const QString &folded)
+void BulkNameWriter::keepHash(const QString &title)
 {
     quint64 hash = 0;
-    if (foldedHash(folded, &hash) && storedHashes.size() < kMaxKeptHashes)
+    if (titleHash(title, &hashBytes, &hash))
+        keepHash(hash);
+    else
+        forgetHashes(); // stored in a form the hashes cannot follow
+}
+
+void BulkNameWriter::keepHash(quint64 hash)
+{
+    if (storedHashes.size() < kMaxKeptHashes)
         storedHashes.insert(hash);
     else
-        hashesValid = false; // stored in a form the hashes cannot follow, or too many kept
-    if (!hashesValid)
-        storedHashes = QSet<quint64>();
+        forgetHashes(); // too many to keep
+}
+
+void BulkNameWriter::forgetHashes()
+{
+    hashesValid = false;
+    storedHashes = QSet<quint64>();
+    checkedTitle = QString();
 }
 
 bool BulkNameWriter::Exists(const QString &title)
 {
     beginChunkIfNeeded();
-    const QString folded = asciiLower(title);
     quint64 hash = 0;
-    if (hashesValid && foldedHash(folded, &hash) && !storedHashes.contains(hash))
-        return false;
-    bindTitle(existsStatement, folded);
+    if (hashesValid && titleHash(title, &hashBytes, &hash)) {
+        // Most titles checked are stored next: their hash is kept for Insert.
+        checkedTitle = title;
+        checkedHash = hash;
+        if (!storedHashes.contains(hash))
+            return false;
+    }
+    bindTitleUtf8(existsStatement, asciiLower(title), &titleBytes);
     const int rc = sqlite3_step(existsStatement);
     sqlite3_reset(existsStatement);
     if (rc == SQLITE_ROW)
@@ -206,11 +266,15 @@ bool BulkNameWriter::Insert(const QString &title)
 {
     beginChunkIfNeeded();
     ++rowsInChunk;
-    if (stepInsert(insertStatement, title)) {
+    if (stepInsert(insertStatement, title, &titleBytes)) {
         ++chunk.saved;
         chunkTitles << title;
-        if (hashesValid)
-            keepHash(asciiLower(title));
+        if (hashesValid) {
+            if (title == checkedTitle)
+                keepHash(checkedHash);
+            else
+                keepHash(title);
+        }
         return true;
     }
     const QString key = failureKey(db);
@@ -239,7 +303,7 @@ void BulkNameWriter::restoreRolledBackRows()
         return;
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (stepInsert(insertStatement, rows[i])) {
+        if (stepInsert(insertStatement, rows[i], &titleBytes)) {
             ++chunk.saved;
             chunkTitles << rows[i];
             continue;

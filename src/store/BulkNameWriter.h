@@ -104,7 +104,9 @@ private:
     void beginChunkIfNeeded();
     void rememberDatabaseState();
     bool databaseChangedElsewhere();
-    void keepHash(const QString &folded);
+    void keepHash(const QString &title);
+    void keepHash(quint64 hash);
+    void forgetHashes();
     void recordFailure(const QString &kindKey, const QString &message, qint64 lines = 1);
     void rollBackChunk();
     // After the engine rolled the open transaction back: stores the chunk's earlier rows again.
@@ -126,6 +128,11 @@ private:
     // The folded titles stored, as hashes (see expectTitles); empty and unused when not valid.
     QSet<quint64> storedHashes;
     bool hashesValid = false;
+    QString checkedTitle; // the title Exists last hashed, and its hash
+    quint64 checkedHash = 0;
+    QByteArray titleBytes; // the bound title of the insert, kept until the next one
+    QByteArray hashBytes; // a title's folded UTF-8 while it is hashed
+    QByteArray cacheSizeBefore; // the statement that sets the connection's page cache back
     qint64 changesSeen = 0; // this connection's total changes when the database was last ours
     qint64 dataVersionSeen = 0; // the same for other connections' commits
 };

@@ -392,6 +392,34 @@ private slots:
         QCOMPARE(memoText(), after);
     }
 
+    // A file read into the memo leaves it as setting its text does: the caret at the start, no
+    // undo step back to the replaced text, and typing and the line counter going on as usual.
+    void aReadFileLeavesTheMemoAsSettingItsTextDoes()
+    {
+        window->mmName->setPlainText(QStringLiteral("旧名单"));
+        window->mmName->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->mmName, "x"); // undo steps before the reading
+        QTest::keyClick(window->mmName, Qt::Key_Return);
+        QTest::keyClicks(window->mmName, "y");
+        fixture->dialogs.queueConfirm(true);
+        readFile(QFINDTESTDATA("data/names_gbk.txt"));
+        QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂"));
+        QCOMPARE(window->mmName->textCursor().position(), 0);
+        QVERIFY(!window->mmName->textCursor().hasSelection());
+        QVERIFY(!window->mmName->document()->isUndoAvailable());
+        QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
+
+        QTest::keyClicks(window->mmName, "A");
+        QTest::keyClick(window->mmName, Qt::Key_Return);
+        QCOMPARE(memoText(), QStringLiteral("A\n周婉清\n郭子昂"));
+        QCOMPARE(window->lblRowCount->text(), QStringLiteral("3"));
+        window->mmName->undo();
+        window->mmName->undo();
+        window->mmName->undo();
+        QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂")); // and no further back
+        QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
+    }
+
     void theColumnHeadedAsANameIsProposed()
     {
         const QString path = fixture->folder.file(QStringLiteral("名单.csv"));

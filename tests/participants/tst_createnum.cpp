@@ -9,6 +9,7 @@
 #include "store/AppFolder.h"
 #include "store/BulkNameWriter.h"
 #include "store/DatabaseConnection.h"
+#include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "ui/NumberSpinner.h"
 #include "ui/VirtualTreeHelper.h"
@@ -387,6 +388,34 @@ private slots:
         WindowTestFixture::addNames({"ab004"});
         QVERIFY(second.Exists("AB004"));
         QVERIFY(second.endChunk());
+    }
+
+    // A title is stored and looked up as the designed InsertName and NameExists do it, one
+    // beginning with U+FEFF or U+FFFE included (the engine takes either for a byte-order mark
+    // in text bound as UTF-16).
+    void writerStoresUnusualTitlesAsInsertNameDoes()
+    {
+        const QStringList titles = {QStringLiteral("😀名单"), QString(QChar(0xFEFF)) + QStringLiteral("甲"),
+            QStringLiteral("Ab") + QString(QChar(0x00E9)), QStringLiteral("O'Neil\t丙"),
+            QString(QChar(0xFFFE)) + QStringLiteral("z")};
+        for (const QString &title : titles)
+            QVERIFY(InsertName(sqlQuote(title)));
+        const QStringList designed = WindowTestFixture::StoredTitles();
+        QVERIFY(DeleteAllNames());
+
+        BulkNameWriter writer;
+        writer.expectTitles(titles.size());
+        for (const QString &title : titles) {
+            QVERIFY(!writer.Exists(title));
+            QVERIFY(writer.Insert(title));
+            QVERIFY(writer.Exists(title));
+        }
+        QVERIFY(writer.Exists(QStringLiteral("aB") + QString(QChar(0x00E9))));
+        QVERIFY(!writer.Exists(QStringLiteral("Ab") + QString(QChar(0x00C9)))); // ASCII letters only
+        QVERIFY(writer.endChunk());
+        QCOMPARE(WindowTestFixture::StoredTitles(), designed);
+        for (const QString &title : titles)
+            QVERIFY(NameExists(title));
     }
 
     void endBelowStartStillReloadsTheList()
