@@ -6,10 +6,10 @@
 // Goals: under 3000 ms, peak under 400 MB.
 // Run: QT_QPA_PLATFORM=offscreen bench_export
 #include "BenchLine.h"
+#include "RawSheetWrite.h"
 #include "ScriptedDialogs.h"
 #include "files/XlsxReader.h"
 #include "files/ZipArchive.h"
-#include "files/ZipWriter.h"
 #include "ui/TextExport.h"
 #include "ui/VirtualTreeHelper.h"
 
@@ -61,26 +61,6 @@ QString prize(int row)
     return row % 7 == 0 ? QStringLiteral("一等奖") : QString();
 }
 
-// The floor under any workbook writer: the sheet's XML, made beforehand, compressed into an
-// archive and written out. No grid, no cells turned into XML, no other part.
-double rawWrite(const QString &path, const QByteArray &sheetXml)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray archive;
-    ZipWriter zip(&archive);
-    zip.beginEntry("xl/worksheets/sheet1.xml");
-    constexpr qsizetype kPiece = 256 * 1024; // as the writer hands it over
-    for (qsizetype at = 0; at < sheetXml.size(); at += kPiece)
-        zip.write(QByteArrayView(sheetXml).sliced(at, qMin(kPiece, sheetXml.size() - at)));
-    zip.endEntry();
-    zip.finish();
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(archive);
-    return ms(timer);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,7 +100,7 @@ int main(int argc, char *argv[])
         const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
         ZipArchive(bytes).read(QStringLiteral("xl/worksheets/sheet1.xml"), kMaxXlsxPartBytes, &sheetXml);
     }
-    const double raw = rawWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
+    const double raw = rawSheetWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
     const bool written = QFileInfo(out).size() > 0 && dialogs.texts(ScriptedDialogs::Kind::Report).isEmpty();
 
     std::printf("grid of %d rows to a workbook: %.0f ms (raw, the sheet compressed: %.0f ms), goal < 3000 ms: %s%s\n",

@@ -11,13 +11,13 @@
 // under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
 // its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
 #include "BenchLine.h"
+#include "RawSheetWrite.h"
 #include "ScriptedDialogs.h"
 #include "XlsxBomb.h"
 #include "files/CsvFormat.h"
 #include "files/XlsxReader.h"
 #include "files/XlsxWriter.h"
 #include "files/ZipArchive.h"
-#include "files/ZipWriter.h"
 #include "participants/ImportLines.h"
 #include "participants/TfrmNameImport.h"
 #include "ui/TextExport.h"
@@ -109,24 +109,6 @@ double rawCsvRead(const QString &path, int *lines)
     timer.start();
     const QString text = QString::fromUtf8(readFile(path));
     *lines = int(text.count(u'\n'));
-    return ms(timer);
-}
-
-// The floor under any workbook writer: the sheet's XML, made beforehand, compressed into an
-// archive and written out. No grid, no cells turned into XML, no other part.
-double rawXlsxWrite(const QString &path, const QByteArray &sheetXml)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray archive;
-    ZipWriter zip(&archive);
-    zip.beginEntry("xl/worksheets/sheet1.xml");
-    constexpr qsizetype kPiece = 256 * 1024; // as the writer hands it over
-    for (qsizetype at = 0; at < sheetXml.size(); at += kPiece)
-        zip.write(QByteArrayView(sheetXml).sliced(at, qMin(kPiece, sheetXml.size() - at)));
-    zip.endEntry();
-    zip.finish();
-    writeFile(path, archive);
     return ms(timer);
 }
 
@@ -296,7 +278,7 @@ int main(int argc, char *argv[])
     const double xlsxWrite = exportAs(kXlsxExportFilter, xlsxOut);
     QByteArray sheetXml;
     ZipArchive(readFile(xlsxOut)).read(QStringLiteral("xl/worksheets/sheet1.xml"), kMaxXlsxPartBytes, &sheetXml);
-    const double xlsxWriteRaw = rawXlsxWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
+    const double xlsxWriteRaw = rawSheetWrite(dir.filePath(QStringLiteral("raw.xlsx")), sheetXml);
     TextRows written;
     FileProblem problem = FileProblem::None;
     const bool xlsxCorrect = readXlsx(readFile(xlsxOut), &written, &problem) && written.size() == kRows + 1;
