@@ -5,8 +5,8 @@
 // Goals: workbook read < 350 ms, CSV read < 50 ms, workbook write < 2 s, CSV write < 0.5 s.
 // Both reads end in the memo: the time the memo alone takes to be filled with the same lines
 // (memo_fill_100k) is printed beside them, the floor under either read through the window, and
-// beside that the time a bare QTextDocument takes for the same lines (document_fill_100k), the
-// floor under the memo itself.
+// beside that the time a bare QTextDocument takes for the same lines as one block each
+// (document_fill_100k), which the memo avoids by putting many lines in a block.
 // First of all, before anything else has grown the process: a spreadsheet bomb (a workbook of
 // under 1 MB whose sheet inflates to 264 MB of one-cell rows) read through "从文件读取…" until
 // its refusal, goal < 2 s, with the peak memory of the process (goal: under 500 MB).
@@ -227,20 +227,19 @@ int main(int argc, char *argv[])
         // The same lines put into the memo directly: no file, no parsing, no dialog.
         QElapsedTimer timer;
         timer.start();
-        window.mmName->setPlainText(memoText);
+        window.mmName->setListText(memoText);
         const double fill = ms(timer);
         std::printf("%-40s %8.1f ms   (the floor under both reads above)\n", "memo filled with the same lines", fill);
         printBenchLine("memo_fill_100k", fill, -1, -1);
         window.mmName->clear();
-        // The same lines in a text document of no widget: the blocks the memo's document is
-        // made of, nothing laid out or shown. What the memo adds to this is small; this is the
-        // floor under any fill of a memo built on QTextDocument.
+        // The same lines in a text document of no widget, one block per line: what the memo
+        // would cost if it did not group lines in blocks.
         QTextDocument document;
         timer.start();
         document.setPlainText(memoText);
         const double documentFill = ms(timer);
-        std::printf("%-40s %8.1f ms   (%d blocks; the floor under the memo)\n",
-            "text document of no widget, same lines", documentFill, document.blockCount());
+        std::printf("%-40s %8.1f ms   (%d blocks, a block per line)\n", "text document of no widget, same lines",
+            documentFill, document.blockCount());
         printBenchLine("document_fill_100k", documentFill, -1, -1);
     }
     exitCode |= !xlsxRead.second || !csvRead.second;

@@ -4,31 +4,42 @@
 
 #include <utility>
 
-CsvParser::CsvParser(std::function<bool(QStringList &&)> recordHandler)
+CsvParser::CsvParser(std::function<bool(CellViews &)> recordHandler)
     : onRecord(std::move(recordHandler))
 { }
 
-bool CsvParser::endField()
+void CsvParser::endField()
 {
-    recordCost += cellCost(field.size());
-    longestField = qMax(longestField, field.size());
-    record.append(std::exchange(field, QString()));
-    return true;
+    const qsizetype length = fieldText.size() - fieldStart;
+    recordCost += cellCost(length);
+    longestField = qMax(longestField, length);
+    fieldEnds.append(fieldText.size());
+    fieldStart = fieldText.size();
 }
 
 qint64 CsvParser::pendingCost() const
 {
-    return recordOpen ? recordCost + cellCost(field.size()) : 0;
+    return recordOpen ? recordCost + cellCost(fieldText.size() - fieldStart) : 0;
 }
 
 bool CsvParser::endRecord()
 {
     endField();
+    record.clear();
+    qsizetype start = 0;
+    for (const qsizetype end : std::as_const(fieldEnds)) {
+        record.append(QStringView(fieldText).mid(start, end - start));
+        start = end;
+    }
+    const bool goOn = onRecord(record);
+    fieldText.resize(0); // keeps its room for the next record
+    fieldEnds.resize(0);
+    fieldStart = 0;
     recordCost = 0;
     longestField = 0;
     recordOpen = false;
     state = State::FieldStart;
-    return onRecord(std::exchange(record, QStringList()));
+    return goOn;
 }
 
 bool CsvParser::feed(QStringView text)
@@ -51,13 +62,13 @@ bool CsvParser::feed(QStringView text)
             qsizetype end = i;
             while (end < size && text[end] != u'"')
                 ++end;
-            field += text.mid(i, end - i);
+            fieldText += text.mid(i, end - i);
             i = end - 1;
             continue;
         }
         case State::QuoteInQuoted:
             if (c == u'"') { // a doubled quote is one quote of the text
-                field += c;
+                fieldText += c;
                 state = State::Quoted;
                 continue;
             }
@@ -87,7 +98,7 @@ bool CsvParser::feed(QStringView text)
             qsizetype end = i + 1;
             while (end < size && text[end] != u',' && text[end] != u'\n' && text[end] != u'\r')
                 ++end;
-            field += text.mid(i, end - i);
+            fieldText += text.mid(i, end - i);
             i = end - 1;
         }
     }
@@ -105,8 +116,11 @@ bool CsvParser::finish()
 TextRows parseCsv(QStringView text)
 {
     TextRows rows;
-    CsvParser parser([&rows](QStringList &&record) {
-        rows.append(std::move(record));
+    CsvParser parser([&rows](CellViews &record) {
+        QStringList fields;
+        for (const QStringView field : std::as_const(record))
+            fields.append(field.toString());
+        rows.append(fields);
         return true;
     });
     parser.feed(text);

@@ -1,5 +1,5 @@
 #pragma once
-#include "files/TextRows.h"
+#include "files/TextTable.h"
 
 #include <QByteArray>
 #include <QStringView>
@@ -18,12 +18,13 @@
 TextRows parseCsv(QStringView text);
 
 // The same parsing for text that arrives in pieces (a file decoded as it is read): each record
-// goes to the handler as soon as its line break has been read; a handler that answers false
+// goes to the handler as soon as its line break has been read, as views into the parser's own
+// buffer that hold until the handler returns (it may narrow them); a handler that answers false
 // stops the parsing.
 class CsvParser
 {
 public:
-    explicit CsvParser(std::function<bool(QStringList &&)> recordHandler);
+    explicit CsvParser(std::function<bool(CellViews &)> recordHandler);
     // False when the handler stopped the parsing.
     bool feed(QStringView text);
     // The record the text ends in, if any.
@@ -31,16 +32,20 @@ public:
     // What the record being read holds so far: the cost of its cells (see RowSink.h) and its
     // longest cell, the one being read included.
     qint64 pendingCost() const;
-    qsizetype pendingLongestCell() const { return qMax(longestField, field.size()); }
+    qsizetype pendingLongestCell() const { return qMax(longestField, fieldText.size() - fieldStart); }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
-    bool endField();
+    void endField();
     bool endRecord();
 
-    std::function<bool(QStringList &&)> onRecord;
-    QStringList record;
-    QString field;
+    std::function<bool(CellViews &)> onRecord;
+    // The record's fields one after another and where each ends; kept from record to record,
+    // so reading allocates nothing per field.
+    QString fieldText;
+    QList<qsizetype> fieldEnds;
+    CellViews record;
+    qsizetype fieldStart = 0;
     State state = State::FieldStart;
     qint64 recordCost = 0;
     qsizetype longestField = 0;

@@ -26,7 +26,7 @@ constexpr qint64 kPieceBytes = 1 << 20;
 class LineSplitter
 {
 public:
-    explicit LineSplitter(std::function<bool(QStringList &&)> lineHandler)
+    explicit LineSplitter(std::function<bool(CellViews &)> lineHandler)
         : onLine(std::move(lineHandler))
     { }
 
@@ -42,7 +42,7 @@ public:
             }
             if (c == u'\n' || c == u'\r') {
                 crPending = c == u'\r';
-                if (!onLine(QStringList{std::exchange(line, QString())}))
+                if (!endLine())
                     return false;
                 continue;
             }
@@ -54,22 +54,30 @@ public:
         }
         return true;
     }
-    bool finish() { return line.isEmpty() || onLine(QStringList{std::exchange(line, QString())}); }
+    bool finish() { return line.isEmpty() || endLine(); }
     qsizetype pendingLength() const { return line.size(); }
 
 private:
-    std::function<bool(QStringList &&)> onLine;
+    bool endLine()
+    {
+        CellViews cells{QStringView(line)};
+        const bool goOn = onLine(cells);
+        line.resize(0); // keeps its room for the next line
+        return goOn;
+    }
+
+    std::function<bool(CellViews &)> onLine;
     QString line;
     bool crPending = false;
 };
 
 // Our CSV export guards a cell that a spreadsheet would take for a formula with an apostrophe
 // (see csvBytes); reading such a cell takes that one apostrophe off again.
-void dropFormulaGuards(QStringList &record)
+void dropFormulaGuards(CellViews &record)
 {
-    for (QString &cell : record) {
-        if (cell.size() >= 2 && cell[0] == u'\'' && startsLikeFormula(QStringView(cell).mid(1)))
-            cell.remove(0, 1);
+    for (QStringView &cell : record) {
+        if (cell.size() >= 2 && cell[0] == u'\'' && startsLikeFormula(cell.mid(1)))
+            cell = cell.mid(1);
     }
 }
 
@@ -97,10 +105,10 @@ FileProblem readTextRows(QIODevice &device, qint64 size, bool csv, RowSink &sink
             *systemReason = device.errorString();
             return FileProblem::CannotOpen;
         }
-        const auto handler = [&sink, csv](QStringList &&record) {
+        const auto handler = [&sink, csv](CellViews &record) {
             if (csv)
                 dropFormulaGuards(record);
-            return sink.add(std::move(record));
+            return sink.add(record);
         };
         CsvParser csvParser(handler);
         LineSplitter lines(handler);
@@ -283,7 +291,7 @@ ParticipantFileContent readParticipantFile(const QString &path, ReadControl *con
         file, file.size(), path, [&path] { return ZipArchive::fromFile(path); }, control, limits);
 }
 
-TextRows participantRows(const QString &path, ParticipantFileContent content)
+TextTable participantRows(const QString &path, ParticipantFileContent content)
 {
     if (content.problem != FileProblem::None)
         throw ParticipantFileError(path, content);

@@ -27,7 +27,7 @@ struct ParticipantFileContent
 {
     FileProblem problem = FileProblem::None; // None: rows hold the file
     QString systemReason; // for CannotOpen: what the system said
-    TextRows rows;
+    TextTable rows;
 };
 
 ParticipantFileContent readParticipantFile(
@@ -56,4 +56,4 @@ private:
 
 // The rows of a file read from path; raises ParticipantFileError when the reading found a
 // problem (a cancel included: a window that takes a cancel as no failure checks for it first).
-TextRows participantRows(const QString &path, ParticipantFileContent content);
+TextTable participantRows(const QString &path, ParticipantFileContent content);

@@ -8,26 +8,27 @@ bool isBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// One space for every line break (CR LF counts once): the memo would split the cell there.
-QString flattenBreaks(const QString &cell)
+bool hasBreak(QStringView cell)
 {
-    if (std::none_of(cell.cbegin(), cell.cend(), isBreak))
-        return cell;
-    QString flat;
-    flat.reserve(cell.size());
+    return std::any_of(cell.cbegin(), cell.cend(), isBreak);
+}
+
+// One space for every line break (CR LF counts once): the memo would split the cell there.
+void flattenBreaks(QStringView cell, QString *flat)
+{
+    flat->resize(0);
     for (qsizetype i = 0; i < cell.size(); ++i) {
         if (!isBreak(cell[i])) {
-            flat += cell[i];
+            *flat += cell[i];
             continue;
         }
         if (cell[i] == u'\r' && i + 1 < cell.size() && cell[i + 1] == u'\n')
             ++i;
-        flat += u' ';
+        *flat += u' ';
     }
-    return flat;
 }
 
-bool isBlank(const QString &cell)
+bool isBlank(QStringView cell)
 {
     return std::all_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.unicode() <= 32; });
 }
@@ -45,31 +46,39 @@ bool RowSink::keepGoing()
     return stopProblem == FileProblem::None;
 }
 
-bool RowSink::add(QStringList row)
+bool RowSink::add(const CellViews &row)
 {
     if (!keepGoing())
         return false;
-    while (!row.isEmpty() && row.constLast().isEmpty())
-        row.removeLast();
-    if (std::all_of(row.cbegin(), row.cend(), isBlank))
+    qsizetype count = row.size();
+    while (count > 0 && row[count - 1].isEmpty())
+        --count; // empty cells at the end
+    const auto end = row.cbegin() + count;
+    if (std::all_of(row.cbegin(), end, isBlank))
         return true;
     if (kept.size() >= limit.rows) {
         stopProblem = FileProblem::TooManyRows;
         return false;
     }
-    for (QString &cell : row) {
-        if (cell.size() > kMaxCellCharacters) {
-            stopProblem = FileProblem::CellTooLong;
-            return false;
-        }
-        cell = flattenBreaks(cell);
-        rowText += cellCost(cell.size());
+    if (std::any_of(row.cbegin(), end, [](QStringView cell) { return cell.size() > kMaxCellCharacters; })) {
+        stopProblem = FileProblem::CellTooLong;
+        return false;
     }
+    for (auto cell = row.cbegin(); cell != end; ++cell) {
+        QStringView text = *cell;
+        if (hasBreak(text)) {
+            flattenBreaks(text, &flat);
+            text = flat;
+        }
+        rowText += cellCost(text.size());
+        kept.addCell(text);
+    }
+    kept.endRow();
+    // Past the limit the reading stops, and what was read is dropped.
     if (rowText + otherText > limit.textBytes) {
         stopProblem = FileProblem::TooMuchText;
         return false;
     }
-    kept.append(std::move(row));
     return true;
 }
 
@@ -100,7 +109,7 @@ void RowSink::progress(qint64 done, qint64 total)
 
 void RowSink::restart()
 {
-    kept.clear();
+    kept = TextTable();
     rowText = 0;
     otherText = 0;
 }

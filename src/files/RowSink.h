@@ -1,6 +1,6 @@
 #pragma once
 #include "files/FileProblem.h"
-#include "files/TextRows.h"
+#include "files/TextTable.h"
 
 #include <atomic>
 
@@ -45,8 +45,8 @@ class RowSink
 public:
     explicit RowSink(ReadControl *control = nullptr, const ReadLimits &limits = {});
 
-    // False when reading must stop; problem() then says why.
-    bool add(QStringList row);
+    // False when reading must stop; problem() then says why. The cells are copied.
+    bool add(const CellViews &row);
     // False when the reading was cancelled (for loops that find no row for a long time).
     bool keepGoing();
     // Spends text outside the rows (a workbook's table of shared strings); false past the limit.
@@ -59,14 +59,15 @@ public:
     void restart();
 
     FileProblem problem() const { return stopProblem; }
-    const TextRows &rows() const { return kept; }
-    TextRows takeRows() { return std::move(kept); }
+    const TextTable &rows() const { return kept; }
+    TextTable takeRows() { return std::move(kept); }
     const ReadLimits &limits() const { return limit; }
 
 private:
     ReadControl *control;
     ReadLimits limit;
-    TextRows kept;
+    TextTable kept;
+    QString flat; // a cell with its line breaks made spaces, kept from cell to cell
     qint64 rowText = 0;
     qint64 otherText = 0;
     FileProblem stopProblem = FileProblem::None;

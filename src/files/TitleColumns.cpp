@@ -2,28 +2,44 @@
 
 #include "store/TextTrim.h"
 
-QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader)
+namespace {
+// Appends the row's title to out (after a separator when out already holds one) and tells
+// whether the row gave one.
+bool appendTitle(QString &out, const TextTable &rows, qsizetype row, const QList<int> &columns, QChar separator)
+{
+    const qsizetype start = out.size();
+    bool any = false;
+    for (int column : columns) {
+        const QStringView part = trimLowCodesView(rows.cell(row, column));
+        if (part.isEmpty())
+            continue;
+        if (any || (start > 0 && !separator.isNull()))
+            out += any ? u' ' : separator;
+        out += part;
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
+QStringList composeTitles(const TextTable &rows, const QList<int> &columns, bool firstRowIsHeader)
 {
     QStringList titles;
     titles.reserve(rows.size());
-    QString title;
     for (qsizetype row = firstRowIsHeader ? 1 : 0; row < rows.size(); ++row) {
-        const QStringList &cells = rows[row];
-        title.clear();
-        for (int column : columns) {
-            if (column < 0 || column >= cells.size())
-                continue;
-            const QStringView part = trimLowCodesView(cells[column]);
-            if (part.isEmpty())
-                continue;
-            if (!title.isEmpty())
-                title += u' ';
-            title += part;
-        }
-        if (!title.isEmpty())
+        QString title;
+        if (appendTitle(title, rows, row, columns, QChar()))
             titles.append(title);
     }
     return titles;
+}
+
+QString composeTitleLines(const TextTable &rows, const QList<int> &columns, bool firstRowIsHeader)
+{
+    QString text;
+    for (qsizetype row = firstRowIsHeader ? 1 : 0; row < rows.size(); ++row)
+        appendTitle(text, rows, row, columns, u'\n');
+    return text;
 }
 
 int proposedTitleColumn(const QStringList &header)

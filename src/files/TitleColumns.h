@@ -1,5 +1,5 @@
 #pragma once
-#include "files/TextRows.h"
+#include "files/TextTable.h"
 
 #include <QList>
 
@@ -8,7 +8,10 @@
 // control characters at its ends, the non-empty ones joined by one space ("李四 财务部", so
 // two people of one name are told apart by department). The first row is left out when it
 // is a header; a row whose chosen cells are all empty gives no title.
-QStringList composeTitles(const TextRows &rows, const QList<int> &columns, bool firstRowIsHeader);
+QStringList composeTitles(const TextTable &rows, const QList<int> &columns, bool firstRowIsHeader);
+// The same titles as one text, a line each, with no line break after the last: what the
+// import's memo shows.
+QString composeTitleLines(const TextTable &rows, const QList<int> &columns, bool firstRowIsHeader);
 
 // The column to propose for the title: the first whose header reads as a person's name
 // ("姓名", "名字", "Name", our own export's "抽奖显示内容(不能重复)" ...), preferring a header

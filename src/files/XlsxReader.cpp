@@ -300,6 +300,7 @@ public:
     {
         XmlScanner xml(&stream);
         QStringList row;
+        CellViews cells;
         int nextColumn = 0;
         int rowsSinceProgress = 0;
         qint64 rowCost = 0;
@@ -333,8 +334,14 @@ public:
                     nextColumn = column + 1;
                 }
             } else if (token == XmlScanner::Token::EndElement && xml.nameIs("row")) {
-                if (!row.isEmpty() && !sink.add(std::exchange(row, QStringList())))
-                    return sink.problem();
+                if (!row.isEmpty()) {
+                    cells.clear();
+                    for (const QString &cell : std::as_const(row))
+                        cells.append(cell);
+                    if (!sink.add(cells))
+                        return sink.problem();
+                    row.clear();
+                }
                 if (++rowsSinceProgress == 4096) {
                     rowsSinceProgress = 0;
                     if (!sink.keepGoing())
@@ -512,6 +519,6 @@ bool readXlsx(const QByteArray &bytes, TextRows *rows, FileProblem *problem)
     const ZipArchive archive(bytes);
     RowSink sink;
     *problem = readXlsxRows(archive, bytes.startsWith("PK\x03\x04"), sink);
-    *rows = *problem == FileProblem::None ? sink.takeRows() : TextRows();
+    *rows = *problem == FileProblem::None ? sink.takeRows().toRows() : TextRows();
     return *problem == FileProblem::None;
 }

@@ -1,5 +1,7 @@
 #include "participants/ImportLines.h"
 
+#include <utility>
+
 namespace {
 bool isBreak(QChar c)
 {
@@ -37,4 +39,22 @@ int countImportLines(const QString &text)
     int count = 0;
     forEachLine(text, [&](qsizetype, qsizetype) { ++count; });
     return count;
+}
+
+QString groupLinesInBlocks(QString text, int linesPerBlock)
+{
+    QString grouped = std::move(text);
+    QChar *c = grouped.data();
+    QChar *const end = c + grouped.size();
+    int inBlock = 0;
+    for (; c != end; ++c) {
+        if (*c != u'\n')
+            continue;
+        if (++inBlock < linesPerBlock) {
+            *c = QChar::LineSeparator;
+        } else {
+            inBlock = 0;
+        }
+    }
+    return grouped;
 }

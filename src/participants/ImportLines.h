@@ -12,3 +12,7 @@ QStringList splitImportLines(const QString &text);
 
 // The number of lines splitImportLines gives, without building them.
 int countImportLines(const QString &text);
+
+// The lines of text (separated by LF) with all but every linesPerBlock-th line break made a
+// line separator (U+2028): the same lines for splitImportLines, in blocks of a text editor.
+QString groupLinesInBlocks(QString text, int linesPerBlock);

@@ -5,6 +5,7 @@
 #include "files/ParticipantFile.h"
 #include "files/TitleColumns.h"
 #include "participants/ImportLines.h"
+#include "participants/ImportMemo.h"
 #include "participants/TfrmName.h"
 #include "store/BulkNameWriter.h"
 #include "store/LuckyHelper.h"
@@ -143,7 +144,7 @@ TfrmNameImport::TfrmNameImport(QWidget *mainWindowToCentreOn)
     topLayout->addLayout(rowCountRow);
     topLayout->addStretch();
 
-    mmName = new QPlainTextEdit(gbEditNames);
+    mmName = new ImportMemo(gbEditNames);
     mmName->setObjectName(QStringLiteral("mmName"));
     mmName->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmName->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -263,16 +264,16 @@ void TfrmNameImport::btnReadFileClick()
     const QString path = Dialogs::OpenFileName(QStringLiteral("从文件读取名单"), kParticipantFileFilter);
     if (path.isEmpty())
         return;
-    std::optional<TextRows> read;
+    std::optional<TextTable> read;
     // A file that cannot be read has been shown, and the operator may stop the reading: the
     // memo stays as it was, with nothing more to say.
     if (!runUserAction([&] { read = readInBackground(path); }) || !read)
         return;
-    const TextRows &rows = *read;
+    const TextTable &rows = *read;
     Dialogs::ColumnChoice choice{{0}, false};
-    if (columnCount(rows) > 1) {
+    if (rows.columnCount() > 1) {
         choice.firstRowIsHeader = true; // lists kept in a spreadsheet mostly start with captions
-        choice.columns = {proposedTitleColumn(rows.constFirst())};
+        choice.columns = {proposedTitleColumn(rows.value(0))};
         if (!Dialogs::ChooseColumns(QFileInfo(path).fileName(), rows, &choice))
             return;
     }
@@ -283,20 +284,10 @@ void TfrmNameImport::btnReadFileClick()
         && !Dialogs::AskConfirm(QStringLiteral("左侧输入框中已有名单，读取的文件将替换这些内容。是否继续？")))
         return;
     // The operator sees the lines and may edit them before "导入左侧名单".
-    fillMemo(composeTitles(rows, choice.columns, choice.firstRowIsHeader).join(u'\n'));
+    mmName->setListText(composeTitleLines(rows, choice.columns, choice.firstRowIsHeader));
 }
 
-void TfrmNameImport::fillMemo(const QString &text)
-{
-    // Through the document: the editor's own setPlainText also gives the whole new text the
-    // caret's character format, a second walk over every block (a tenth of the time for a
-    // file of 100,000 lines) that plain text without formats does not need. The rest of what
-    // it does is done here: no undo step for the replaced text, the caret at the start.
-    mmName->document()->setPlainText(text);
-    mmName->moveCursor(QTextCursor::Start);
-}
-
-std::optional<TextRows> TfrmNameImport::readInBackground(const QString &path)
+std::optional<TextTable> TfrmNameImport::readInBackground(const QString &path)
 {
     // A large file takes seconds: it is read on a worker thread while this one keeps the
     // windows painted, and a reading that lasts shows its progress and can be cancelled.

@@ -1,5 +1,6 @@
 #pragma once
 #include "files/ParticipantFile.h"
+#include "participants/ImportMemo.h"
 #include "ui/TransitionGuard.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class TfrmName;
 
@@ -31,7 +31,7 @@ public:
     QGroupBox *gbEditNames;
     QLabel *lblNote;
     QLabel *lblRowCount;
-    QPlainTextEdit *mmName;
+    ImportMemo *mmName;
     QGroupBox *gbImportNames;
     QLabel *lblSaveCount;
     QLabel *lblRepeatCount;
@@ -50,8 +50,7 @@ private:
     void btnCleanClick();
     void btnImportClick();
     void btnReadFileClick();
-    std::optional<TextRows> readInBackground(const QString &path);
-    void fillMemo(const QString &text);
+    std::optional<TextTable> readInBackground(const QString &path);
     void importLines();
 
     TransitionGuard importGuard;

@@ -32,7 +32,7 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
 } // namespace
 
 ColumnChoiceDialog::ColumnChoiceDialog(
-    const QString &fileName, const QList<QStringList> &fileRows, const Dialogs::ColumnChoice &proposal, QWidget *parent)
+    const QString &fileName, const TextTable &fileRows, const Dialogs::ColumnChoice &proposal, QWidget *parent)
     : QDialog(parent)
     , rows(fileRows)
 {
@@ -46,7 +46,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     chkHeader->setChecked(proposal.firstRowIsHeader);
 
-    const int columns = columnCount(rows);
+    const int columns = rows.columnCount();
     lstColumns = new QListWidget(this);
     lstColumns->setObjectName(QStringLiteral("lstColumns"));
     for (int column = 0; column < columns; ++column) {
@@ -65,7 +65,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(
         tblPreview->setHorizontalHeaderItem(column, new QTableWidgetItem(columnLetters(column)));
     for (int row = 0; row < shownRows; ++row) {
         for (int column = 0; column < columns; ++column)
-            tblPreview->setItem(row, column, new QTableWidgetItem(rows[row].value(column)));
+            tblPreview->setItem(row, column, new QTableWidgetItem(rows.cell(row, column).toString()));
     }
     tblPreview->resizeColumnsToContents();
 
@@ -138,7 +138,7 @@ void ColumnChoiceDialog::showTitles()
         return;
     }
     // Only the start of the file: enough rows for a few titles however many rows are empty.
-    const QList<QStringList> start = rows.mid(0, kPreviewRows + 1);
+    const TextTable start = rows.rows(0, kPreviewRows + 1);
     const QStringList titles = composeTitles(start, chosen.columns, chosen.firstRowIsHeader).mid(0, 3);
     lblTitles->setText(QStringLiteral("导入后的名单如：") + titles.join(QStringLiteral(" / ")));
 }

@@ -15,7 +15,7 @@ class ColumnChoiceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ColumnChoiceDialog(const QString &fileName, const QList<QStringList> &rows, const Dialogs::ColumnChoice &proposal,
+    ColumnChoiceDialog(const QString &fileName, const TextTable &rows, const Dialogs::ColumnChoice &proposal,
         QWidget *parent = nullptr);
 
     // The columns ticked, left to right, and the header box.
@@ -35,5 +35,5 @@ private:
     void showColumnCaptions();
     void showTitles();
 
-    const QList<QStringList> &rows;
+    const TextTable rows; // shares the caller's buffers
 };

@@ -112,7 +112,7 @@ public:
             return QString();
         return dialog.selectedFiles().constFirst();
     }
-    bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) override
+    bool chooseColumns(const QString &fileName, const TextTable &rows, ColumnChoice *choice) override
     {
         ColumnChoiceDialog dialog(fileName, rows, *choice, dialogParent());
         placeForOperator(&dialog);
@@ -226,7 +226,7 @@ bool ChooseItems(const QString &caption, const QString &prompt, const QStringLis
     return backend().chooseItems(caption, prompt, items, chosen);
 }
 
-bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice)
+bool ChooseColumns(const QString &fileName, const TextTable &rows, ColumnChoice *choice)
 {
     return backend().chooseColumns(fileName, rows, choice);
 }

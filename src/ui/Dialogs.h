@@ -1,4 +1,6 @@
 #pragma once
+#include "files/TextTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@ struct ColumnChoice
 };
 // Asks for the choice above for a file of several columns (rows: the whole file, of which
 // the dialog shows the start). *choice holds the proposal on entry. False when cancelled.
-bool ChooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice);
+bool ChooseColumns(const QString &fileName, const TextTable &rows, ColumnChoice *choice);
 // A list with a check box before each item (shown as plain text); *chosen receives the
 // indexes checked, in list order. False when cancelled.
 bool ChooseItems(const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen);
@@ -52,7 +54,7 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &filter, const QString &defaultSuffix,
         const QString &initialPath, QString *selectedFilter) = 0;
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
-    virtual bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, ColumnChoice *choice) = 0;
+    virtual bool chooseColumns(const QString &fileName, const TextTable &rows, ColumnChoice *choice) = 0;
     virtual bool chooseItems(
         const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen) = 0;
 };

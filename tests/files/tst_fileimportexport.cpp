@@ -13,6 +13,7 @@
 #include "ui/TextExport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -170,7 +171,7 @@ private slots:
             {QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
             {"1", QStringLiteral("张三"), QStringLiteral("一等奖")},
             {"2", QStringLiteral("00123"), QStringLiteral("一等奖")}};
-        QCOMPARE(content.rows, expected);
+        QCOMPARE(content.rows.toRows(), expected);
 
         // The second sheet carries the draw record's head, for checking the record later.
         const QByteArray bytes = readAll(path);
@@ -418,6 +419,46 @@ private slots:
         window->mmName->undo();
         QCOMPARE(memoText(), QStringLiteral("周婉清\n郭子昂")); // and no further back
         QCOMPARE(window->lblRowCount->text(), QStringLiteral("2"));
+    }
+
+    // A long list goes into the memo in blocks of many lines; every line must still be a line
+    // of its own to the eye, the counter, the clipboard, a triple click, typing and the import.
+    void aLongListIsOneLinePerNameEverywhere()
+    {
+        QStringList names;
+        for (int i = 1; i <= 2 * ImportMemo::kLinesPerBlock + 22; ++i)
+            names << QStringLiteral("参选人%1").arg(i);
+        QVERIFY(fixture->folder.writeFile(QStringLiteral("长名单.txt"), names.join(u'\n').toUtf8()));
+        readFile(fixture->folder.file(QStringLiteral("长名单.txt")));
+        QCOMPARE(memoText().split(u'\n'), names);
+        QCOMPARE(window->lblRowCount->text(), QString::number(names.size()));
+        QVERIFY(window->mmName->document()->blockCount() < names.size()); // the lines are grouped
+
+        window->mmName->selectAll();
+        window->mmName->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text().split(u'\n'), names);
+
+        // A triple click on a line in the middle of a block selects that line.
+        const int line = ImportMemo::kLinesPerBlock + 5;
+        QTextCursor cursor = window->mmName->document()->find(names[line]);
+        QVERIFY(!cursor.isNull());
+        cursor.clearSelection();
+        window->mmName->setTextCursor(cursor);
+        window->mmName->ensureCursorVisible();
+        const QPoint at = window->mmName->cursorRect().center() - QPoint(4, 0);
+        QTest::mouseDClick(window->mmName->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(window->mmName->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(window->mmName->textCursor().selectedText(), names[line]);
+
+        // Typing over it changes that line only.
+        QTest::keyClicks(window->mmName, "Wang Wu");
+        names[line] = QStringLiteral("Wang Wu");
+        QCOMPARE(memoText().split(u'\n'), names);
+        QCOMPARE(window->lblRowCount->text(), QString::number(names.size()));
+
+        QTest::mouseClick(window->btnImport, Qt::LeftButton);
+        QCOMPARE(window->lblSaveCount->text(), QString::number(names.size()));
+        QCOMPARE(storedTitles(), names.join(u','));
     }
 
     void theColumnHeadedAsANameIsProposed()

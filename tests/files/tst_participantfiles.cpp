@@ -370,7 +370,7 @@ private slots:
         file.close();
         const ParticipantFileContent content = readParticipantFile(dir.filePath("dates.xlsx"));
         QCOMPARE(content.problem, FileProblem::None);
-        QCOMPARE(content.rows,
+        QCOMPARE(content.rows.toRows(),
             TextRows({{"2024-01-15", "2024-01-16", "2024-01-16 12:00", "9007199254740992", "13800138000"}}));
     }
 
@@ -407,6 +407,7 @@ private slots:
                                          << QStringList{"财务部 李四", "人事部 李四", "王五"};
         QTest::newRow("first row kept") << QList<int>{1} << false << QStringList{"姓名", "李四", "李四", "王五"};
         QTest::newRow("empty column only") << QList<int>{3} << true << QStringList{};
+        QTest::newRow("last row gives none") << QList<int>{2} << true << QStringList{"财务部", "人事部"};
         QTest::newRow("beyond the rows") << QList<int>{0, 9} << true << QStringList{"001", "002", "003"};
     }
     void composesTitlesFromColumns()
@@ -417,6 +418,25 @@ private slots:
         const TextRows rows = {
             {"工号", "姓名", "部门"}, {"001", " 李四\t", "财务部"}, {"002", "李四", " 人事部 "}, {"003", "王五", "  "}};
         QCOMPARE(composeTitles(rows, columns, header), titles);
+        QCOMPARE(composeTitleLines(rows, columns, header), titles.join(u'\n'));
+    }
+
+    // Rows kept in one buffer read back as the rows they were made of, ragged ones included.
+    void aTableKeepsItsRows()
+    {
+        const TextRows rows = {{"工号", "姓名", "部门"}, {}, {"", "李四"}, {"002", "", "", "备注"}};
+        const TextTable table(rows);
+        QCOMPARE(table.toRows(), rows);
+        QCOMPARE(table.size(), rows.size());
+        QCOMPARE(table.columnCount(), 4);
+        QCOMPARE(table.cellCount(1), 0);
+        QCOMPARE(table.cell(2, 1), QStringLiteral("李四"));
+        QVERIFY(table.cell(2, 2).isEmpty()); // beyond the row
+        QVERIFY(table.cell(9, 0).isEmpty()); // beyond the table
+        QCOMPARE(table.value(3), rows[3]);
+        QVERIFY(table.value(4).isEmpty());
+        QCOMPARE(table.rows(1, 2), rows.mid(1, 2));
+        QCOMPARE(table.rows(3, 10), rows.mid(3));
     }
 
     void proposesTheColumnHeadedAsAName_data()
@@ -695,7 +715,7 @@ private slots:
         QFETCH(TextRows, rows);
         const ParticipantFileContent content = readFixture(file);
         QCOMPARE(content.problem, FileProblem::None);
-        QCOMPARE(content.rows, rows);
+        QCOMPARE(content.rows.toRows(), rows);
     }
 
     void namesWhatIsWrongWithABadFile_data()
@@ -928,7 +948,7 @@ private slots:
         const ParticipantFileContent content = readParticipantBytes(bytes, name, &control);
         QCOMPARE(content.problem, FileProblem::None);
         QCOMPARE(content.rows.size(), rows.size());
-        QCOMPARE(content.rows, rows);
+        QCOMPARE(content.rows.toRows(), rows);
         QCOMPARE(control.permille.load(), 1000);
     }
 

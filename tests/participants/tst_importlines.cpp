@@ -34,6 +34,28 @@ private slots:
         QCOMPARE(splitImportLines(text), lines);
         QCOMPARE(countImportLines(text), lines.size());
     }
+
+    // Lines grouped in blocks are the same lines, and a block breaks after every n of them.
+    void groupedLinesAreTheSameLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("blockBreaks");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("fewer lines than a block") << QStringLiteral("a\nb") << 0;
+        QTest::newRow("one block exactly") << QStringLiteral("a\nb\nc") << 0;
+        QTest::newRow("a break after the block") << QStringLiteral("a\nb\nc\n") << 1;
+        QTest::newRow("two blocks and a bit") << QStringLiteral("a\nb\nc\nd\ne\nf\ng") << 2;
+        QTest::newRow("empty lines") << QStringLiteral("\n\n\n\n") << 1;
+    }
+    void groupedLinesAreTheSameLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, blockBreaks);
+        const QString grouped = groupLinesInBlocks(text, 3);
+        QCOMPARE(splitImportLines(grouped), splitImportLines(text));
+        QCOMPARE(grouped.count(u'\n'), blockBreaks);
+        QCOMPARE(grouped.count(QChar::LineSeparator), text.count(u'\n') - blockBreaks);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImportLines)

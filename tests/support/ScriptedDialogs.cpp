@@ -81,12 +81,11 @@ QString ScriptedDialogs::openFileName(const QString &caption, const QString &fil
     return openAnswers.dequeue();
 }
 
-bool ScriptedDialogs::chooseColumns(
-    const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice)
+bool ScriptedDialogs::chooseColumns(const QString &fileName, const TextTable &rows, Dialogs::ColumnChoice *choice)
 {
     shownList.append({Kind::Columns, fileName});
     lastColumnProposal = *choice;
-    lastColumnRows = rows;
+    lastColumnRows = rows.rows(0, 10);
     if (columnAnswers.isEmpty()) {
         ++unanswered;
         return false;

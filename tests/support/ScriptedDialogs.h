@@ -58,7 +58,7 @@ public:
         const QString &initialPath, QString *selectedFilter) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     // Shown as the file name; records the proposal and the rows offered.
-    bool chooseColumns(const QString &fileName, const QList<QStringList> &rows, Dialogs::ColumnChoice *choice) override;
+    bool chooseColumns(const QString &fileName, const TextTable &rows, Dialogs::ColumnChoice *choice) override;
     // Shown as the prompt; records the items offered.
     bool chooseItems(
         const QString &caption, const QString &prompt, const QStringList &items, QList<int> *chosen) override;
@@ -70,7 +70,7 @@ public:
     // What the last open dialog and the last column question were given.
     QString lastOpenFilter;
     Dialogs::ColumnChoice lastColumnProposal;
-    QList<QStringList> lastColumnRows;
+    QList<QStringList> lastColumnRows; // the start of the file, as the dialog shows it
     QStringList lastItems;
 
 private:
