@@ -8,33 +8,80 @@ CsvParser::CsvParser(std::function<bool(CellViews &)> recordHandler)
     : onRecord(std::move(recordHandler))
 { }
 
+void CsvParser::appendRun(QStringView part)
+{
+    if (!inFieldText && !run) {
+        run = part.data();
+        runLength = part.size();
+        return;
+    }
+    moveFieldToFieldText();
+    fieldText += part;
+}
+
+void CsvParser::moveFieldToFieldText()
+{
+    if (inFieldText)
+        return;
+    fieldStart = fieldText.size();
+    if (run)
+        fieldText.append(run, runLength);
+    run = nullptr;
+    runLength = 0;
+    inFieldText = true;
+}
+
+void CsvParser::keepRecordBeyondText()
+{
+    // The text fed goes away when feed returns: what the open record holds of it is copied,
+    // and the field being read stays last in fieldText, where it goes on.
+    QString partial;
+    if (inFieldText) {
+        partial = fieldText.mid(fieldStart);
+        fieldText.resize(fieldStart);
+    }
+    for (Field &field : fields) {
+        if (!field.inText)
+            continue;
+        field.start = fieldText.size();
+        fieldText.append(field.inText, field.length);
+        field.inText = nullptr;
+    }
+    if (inFieldText) {
+        fieldStart = fieldText.size();
+        fieldText += partial;
+    } else if (run) {
+        moveFieldToFieldText();
+    }
+}
+
 void CsvParser::endField()
 {
-    const qsizetype length = fieldText.size() - fieldStart;
+    const qsizetype length = fieldLength();
     recordCost += cellCost(length);
     longestField = qMax(longestField, length);
-    fieldEnds.append(fieldText.size());
-    fieldStart = fieldText.size();
+    fields.append(inFieldText ? Field{nullptr, fieldStart, length} : Field{run, 0, length});
+    run = nullptr;
+    runLength = 0;
+    inFieldText = false;
 }
 
 qint64 CsvParser::pendingCost() const
 {
-    return recordOpen ? recordCost + cellCost(fieldText.size() - fieldStart) : 0;
+    return recordOpen ? recordCost + cellCost(fieldLength()) : 0;
 }
 
 bool CsvParser::endRecord()
 {
     endField();
     record.clear();
-    qsizetype start = 0;
-    for (const qsizetype end : std::as_const(fieldEnds)) {
-        record.append(QStringView(fieldText).mid(start, end - start));
-        start = end;
+    for (const Field &field : std::as_const(fields)) {
+        record.append(field.inText ? QStringView(field.inText, field.length)
+                                   : QStringView(fieldText).mid(field.start, field.length));
     }
     const bool goOn = onRecord(record);
     fieldText.resize(0); // keeps its room for the next record
-    fieldEnds.resize(0);
-    fieldStart = 0;
+    fields.clear();
     recordCost = 0;
     longestField = 0;
     recordOpen = false;
@@ -62,13 +109,13 @@ bool CsvParser::feed(QStringView text)
             qsizetype end = i;
             while (end < size && text[end] != u'"')
                 ++end;
-            fieldText += text.mid(i, end - i);
+            appendRun(text.mid(i, end - i));
             i = end - 1;
             continue;
         }
         case State::QuoteInQuoted:
             if (c == u'"') { // a doubled quote is one quote of the text
-                fieldText += c;
+                appendRun(text.mid(i, 1));
                 state = State::Quoted;
                 continue;
             }
@@ -98,10 +145,11 @@ bool CsvParser::feed(QStringView text)
             qsizetype end = i + 1;
             while (end < size && text[end] != u',' && text[end] != u'\n' && text[end] != u'\r')
                 ++end;
-            fieldText += text.mid(i, end - i);
+            appendRun(text.mid(i, end - i));
             i = end - 1;
         }
     }
+    keepRecordBeyondText();
     return true;
 }
 

@@ -32,19 +32,35 @@ public:
     // What the record being read holds so far: the cost of its cells (see RowSink.h) and its
     // longest cell, the one being read included.
     qint64 pendingCost() const;
-    qsizetype pendingLongestCell() const { return qMax(longestField, fieldText.size() - fieldStart); }
+    qsizetype pendingLongestCell() const { return qMax(longestField, fieldLength()); }
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
+    // A field read: a view into the text being fed, or a stretch of fieldText.
+    struct Field
+    {
+        const QChar *inText; // null: in fieldText
+        qsizetype start; // in fieldText
+        qsizetype length;
+    };
+    qsizetype fieldLength() const { return inFieldText ? fieldText.size() - fieldStart : runLength; }
+    void appendRun(QStringView run);
+    void moveFieldToFieldText();
+    void keepRecordBeyondText();
     void endField();
     bool endRecord();
 
     std::function<bool(CellViews &)> onRecord;
-    // The record's fields one after another and where each ends; kept from record to record,
-    // so reading allocates nothing per field.
+    // Most fields are one run of the text being fed and are handed on as views into it; a
+    // field of several runs (quotes inside) or one that the next piece of text goes on with
+    // is copied into fieldText. Both are kept from record to record, so reading allocates
+    // nothing per field.
     QString fieldText;
-    QList<qsizetype> fieldEnds;
+    QVarLengthArray<Field, 16> fields;
     CellViews record;
+    const QChar *run = nullptr; // the field being read, while it is one run of the text
+    qsizetype runLength = 0;
+    bool inFieldText = false; // the field being read is in fieldText, from fieldStart on
     qsizetype fieldStart = 0;
     State state = State::FieldStart;
     qint64 recordCost = 0;

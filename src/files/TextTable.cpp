@@ -1,5 +1,7 @@
 #include "files/TextTable.h"
 
+#include <algorithm>
+
 TextTable::TextTable(const TextRows &rows)
 {
     for (const QStringList &row : rows) {
@@ -11,7 +13,7 @@ TextTable::TextTable(const TextRows &rows)
 
 qsizetype TextTable::cellCount(qsizetype row) const
 {
-    return row < 0 || row >= size() ? 0 : rowEnds[row] - firstCell(row);
+    return row < 0 || row >= size() ? 0 : rowEnds[size_t(row)] - firstCell(row);
 }
 
 QStringView TextTable::cell(qsizetype row, qsizetype column) const
@@ -19,8 +21,8 @@ QStringView TextTable::cell(qsizetype row, qsizetype column) const
     if (column < 0 || column >= cellCount(row))
         return {};
     const qsizetype index = firstCell(row) + column;
-    const qsizetype start = index == 0 ? 0 : cellEnds[index - 1];
-    return QStringView(text).mid(start, cellEnds[index] - start);
+    const qsizetype start = index == 0 ? 0 : cellEnds[size_t(index - 1)];
+    return QStringView(text).mid(start, cellEnds[size_t(index)] - start);
 }
 
 QStringList TextTable::value(qsizetype row) const
@@ -44,12 +46,16 @@ TextRows TextTable::rows(qsizetype first, qsizetype count) const
 
 void TextTable::addCell(QStringView cellText)
 {
-    text += cellText;
-    cellEnds.append(text.size());
+    const qsizetype end = used + cellText.size();
+    if (end > text.size())
+        text.resize(qMax(end, 2 * text.size() + 4096));
+    std::copy(cellText.begin(), cellText.end(), text.data() + used);
+    used = end;
+    cellEnds.push_back(used);
 }
 
 void TextTable::endRow()
 {
-    rowEnds.append(cellEnds.size());
+    rowEnds.push_back(qsizetype(cellEnds.size()));
     widest = qMax(widest, int(cellCount(size() - 1)));
 }

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <vector>
+
 // The cells of one row while it is read: views into the reader's own buffers, valid until the
 // reader goes on.
 using CellViews = QVarLengthArray<QStringView, 16>;
@@ -20,8 +22,8 @@ public:
     // Implicit, as a list of rows is the same content.
     TextTable(const TextRows &rows); // NOLINT(google-explicit-constructor)
 
-    qsizetype size() const { return rowEnds.size(); }
-    bool isEmpty() const { return rowEnds.isEmpty(); }
+    qsizetype size() const { return qsizetype(rowEnds.size()); }
+    bool isEmpty() const { return rowEnds.empty(); }
     // The number of cells of the widest row.
     int columnCount() const { return widest; }
     qsizetype cellCount(qsizetype row) const;
@@ -37,10 +39,13 @@ public:
     void endRow();
 
 private:
-    qsizetype firstCell(qsizetype row) const { return row == 0 ? 0 : rowEnds[row - 1]; }
+    qsizetype firstCell(qsizetype row) const { return row == 0 ? 0 : rowEnds[size_t(row - 1)]; }
 
-    QString text; // every cell's text, one after another
-    QList<qsizetype> cellEnds; // where each cell's text ends in text
-    QList<qsizetype> rowEnds; // where each row's cells end in cellEnds
+    // Every cell's text, one after another: the first `used` characters, the rest room to
+    // grow (appending to a QString piece by piece costs more than the copying itself).
+    QString text;
+    qsizetype used = 0;
+    std::vector<qsizetype> cellEnds; // where each cell's text ends in text
+    std::vector<qsizetype> rowEnds; // where each row's cells end in cellEnds
     int widest = 0;
 };

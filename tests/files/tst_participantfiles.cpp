@@ -20,6 +20,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,41 @@ private slots:
         QFETCH(QString, text);
         QFETCH(TextRows, rows);
         QCOMPARE(parseCsv(text), rows);
+    }
+
+    // Text fed in pieces, cut anywhere (inside a quoted field, between CR and LF, between two
+    // quotes of a pair), reads as the whole text does.
+    void parsesCsvCutAnywhere()
+    {
+        const QString text = QStringLiteral("a,\"b,\"\"c\"\"\"x,\r\n张三,,\"\"\r\"多\n行\"\nlast\"q\",end");
+        const TextRows whole = parseCsv(text);
+        QCOMPARE(whole.size(), 4);
+        const auto parseInPieces = [&text](const QList<qsizetype> &cuts) {
+            TextRows rows;
+            CsvParser parser([&rows](CellViews &record) {
+                QStringList fields;
+                for (const QStringView field : std::as_const(record))
+                    fields.append(field.toString());
+                rows.append(fields);
+                return true;
+            });
+            qsizetype from = 0;
+            for (const qsizetype cut : cuts) {
+                // Each piece its own string, gone after it was fed, as when a file is read.
+                auto piece = std::make_unique<QString>(text.mid(from, cut - from));
+                parser.feed(*piece);
+                piece.reset();
+                from = cut;
+            }
+            const QString rest = text.mid(from);
+            parser.feed(rest);
+            parser.finish();
+            return rows;
+        };
+        for (qsizetype cut = 0; cut <= text.size(); ++cut)
+            QCOMPARE(parseInPieces({cut}), whole);
+        for (qsizetype cut = 0; cut + 3 <= text.size(); ++cut)
+            QCOMPARE(parseInPieces({cut, cut + 1, cut + 3}), whole);
     }
 
     void writesCsvForExcel()
