@@ -13,7 +13,10 @@ inline constexpr qint64 kMaxParticipantRows = 1048576;
 // character (UTF-16) plus kCellOverheadBytes for the cell itself. 128 MiB is room for a million
 // rows of long names and departments.
 inline constexpr qint64 kMaxParticipantTextBytes = 128 * 1024 * 1024;
-inline constexpr qint64 kCellOverheadBytes = 48; // its place in the row and its string's header
+inline constexpr qint64 kCellOverheadBytes = 8; // its end in the table the rows are kept in
+// A text kept as a string of its own (a workbook's shared strings): its place in the list and
+// the string's header.
+inline constexpr qint64 kStringOverheadBytes = 48;
 // A cell: Excel's own limit of a cell's text, 32,767 characters; a line of a text file counts
 // as a cell.
 inline constexpr qint64 kMaxCellCharacters = 32767;
@@ -35,6 +38,10 @@ struct ReadControl
 inline qint64 cellCost(qsizetype characters)
 {
     return 2 * qint64(characters) + kCellOverheadBytes;
+}
+inline qint64 stringCost(qsizetype characters)
+{
+    return 2 * qint64(characters) + kStringOverheadBytes;
 }
 
 // Collects the rows a reader finds, ready to become lines of the import: a line break inside a

@@ -164,7 +164,7 @@ FileProblem readSharedStrings(ZipEntryStream &stream, QStringList *strings, RowS
             if (!readStringItem(xml, &utf8, &text))
                 break;
             strings->append(text);
-            if (!sink.spendText(cellCost(text.size())))
+            if (!sink.spendText(stringCost(text.size())))
                 return sink.problem();
         }
     }

@@ -882,10 +882,32 @@ private slots:
             << "a.xlsx" << fixtureFile(prefixed) << qint64(11) << kMaxParticipantTextBytes << FileProblem::None;
         QTest::newRow("prefixed workbook past it")
             << "a.xlsx" << fixtureFile(prefixed) << qint64(10) << kMaxParticipantTextBytes << FileProblem::TooManyRows;
-        // The shared strings alone are past it: refused before any row.
-        QTest::newRow("workbook's shared strings past the text limit")
+        QTest::newRow("workbook past the text limit")
             << "a.xlsx" << workbook << qint64(100) << cellCost(2) + 10 * cellCost(3) - 1 << FileProblem::TooMuchText;
+        // The shared strings alone are past it, each kept as a string of its own: refused before
+        // any row.
+        const QByteArray sharedOnly = workbookOfParts(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+            stringsXml("<si><t>张三</t></si><si><t>李四</t></si>"));
+        QTest::newRow("shared strings at the text limit")
+            << "a.xlsx" << sharedOnly << qint64(100) << 2 * stringCost(2) + cellCost(2) << FileProblem::None;
+        QTest::newRow("shared strings past it")
+            << "a.xlsx" << sharedOnly << qint64(100) << 2 * stringCost(2) - 1 << FileProblem::TooMuchText;
     }
+
+    // A staff list of a million rows and three columns is a participant list, not a bomb.
+    void aMillionRowsOfThreeColumnsAreRead()
+    {
+        QByteArray bytes;
+        bytes.reserve(40 * 1000 * 1000);
+        bytes += "工号,姓名,部门\n";
+        for (int i = 1; i < 1000000; ++i)
+            bytes += "E" + QByteArray::number(1000000 + i) + ",员工" + QByteArray::number(i) + ",财务部\n";
+        const ParticipantFileContent content = readParticipantBytes(bytes, QStringLiteral("名单.csv"));
+        QCOMPARE(content.problem, FileProblem::None);
+        QCOMPARE(content.rows.size(), 1000000);
+        QCOMPARE(content.rows.value(999999), QStringList({"E1999999", "员工999999", "财务部"}));
+    }
+
     void refusesAWorkbookCellOfMegabytes()
     {
         // Before the parser takes it whole: the text runs on for 64 MB between two tags.
