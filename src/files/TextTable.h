@@ -26,6 +26,8 @@ public:
     bool isEmpty() const { return rowEnds.empty(); }
     // The number of cells of the widest row.
     int columnCount() const { return widest; }
+    // The characters of all cells together.
+    qsizetype textSize() const { return used; }
     qsizetype cellCount(qsizetype row) const;
     QStringView cell(qsizetype row, qsizetype column) const;
     // The row's cells; an empty list beyond the last row.

@@ -37,6 +37,8 @@ QStringList composeTitles(const TextTable &rows, const QList<int> &columns, bool
 QString composeTitleLines(const TextTable &rows, const QList<int> &columns, bool firstRowIsHeader)
 {
     QString text;
+    // Room for every cell and a separator after each: grown once, not again and again.
+    text.reserve(rows.textSize() + rows.size() * qMax<qsizetype>(columns.size(), 1));
     for (qsizetype row = firstRowIsHeader ? 1 : 0; row < rows.size(); ++row)
         appendTitle(text, rows, row, columns, u'\n');
     return text;
