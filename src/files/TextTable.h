@@ -20,7 +20,7 @@ class TextTable
 public:
     TextTable() = default;
     // Implicit, as a list of rows is the same content.
-    TextTable(const TextRows &rows); // NOLINT(google-explicit-constructor)
+    TextTable(const TextRows &rows);
 
     qsizetype size() const { return qsizetype(rowEnds.size()); }
     bool isEmpty() const { return rowEnds.empty(); }
