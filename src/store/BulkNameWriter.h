@@ -54,8 +54,11 @@ public:
     // four times what the last commit took (a commit waits for the disk: tens of milliseconds
     // on a busy one), so commits take at most a fifth of the time, but at least kChunkMs and
     // at most kMaxChunkMs, so the window is repainted a few times a second whatever the disk.
-    static constexpr int kChunkRows = 20000;
-    static constexpr int kChunkMs = 40;
+    // Every commit waits for four disk flushes and a file deletion whatever its size, so a
+    // chunk is never much shorter than a repaint needs: at a few microseconds a row, the
+    // rows bound it only on the fastest machines.
+    static constexpr int kChunkRows = 60000;
+    static constexpr int kChunkMs = 200;
     static constexpr int kMaxChunkMs = 250;
 
     BulkNameWriter();
