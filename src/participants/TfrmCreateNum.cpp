@@ -308,7 +308,6 @@ void TfrmCreateNum::generate()
         return;
 
     const qint64 lastIdBefore = lastNameId(); // to show the rows this run adds
-    QStringList failureReports;
     stopRequested = false;
     btnStop->show();
     struct StopHidden
@@ -364,14 +363,15 @@ void TfrmCreateNum::generate()
             throw;
         }
         showCommitted();
-        failureReports = writer.FailureReports();
+        QStringList failureReports = writer.FailureReports();
         if (stopRequested)
             failureReports << writer.stoppedReport(count);
+        for (const QString &report : failureReports)
+            Dialogs::ShowPlainMessage(report);
+        // While the writer lives, its page cache still holds the rows just written.
+        if (nameList)
+            nameList->showAddedSince(lastIdBefore);
     }
-    for (const QString &report : failureReports)
-        Dialogs::ShowPlainMessage(report);
-    if (nameList)
-        nameList->showAddedSince(lastIdBefore);
 }
 
 void TfrmCreateNum::showCounts(qint64 saved, qint64 repeats, qint64 excluded)
