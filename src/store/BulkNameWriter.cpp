@@ -413,7 +413,11 @@ void BulkNameWriter::restoreRolledBackRows()
 
 bool BulkNameWriter::chunkDue() const
 {
-    return inChunk && (rowsInChunk >= kChunkRows || chunkTime.elapsed() >= chunkMs);
+    // The clock is read every few rows only: read for every row it took about one percent of
+    // a long run, and a few rows are over in well under a millisecond.
+    constexpr int kRowsPerClockReading = 64;
+    return inChunk
+        && (rowsInChunk >= kChunkRows || (rowsInChunk % kRowsPerClockReading == 0 && chunkTime.elapsed() >= chunkMs));
 }
 
 bool BulkNameWriter::endChunk()
