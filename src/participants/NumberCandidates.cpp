@@ -61,12 +61,16 @@ NumberCandidateBytes::NumberCandidateBytes(const QString &prefix, int numberWidt
     , numberAt(text.size())
     , suffixBytes(suffix.toUtf8())
     , width(numberWidth)
-{ }
+{
+    // Room for the longest number (a minus sign and 19 digits, or fewer padded to at most
+    // kMaxPaddedWidth) and the suffix, so no candidate resizes the buffer.
+    text.resize(numberAt + kMaxNumberBytes + suffixBytes.size());
+}
 
 QByteArrayView NumberCandidateBytes::at(qint64 number)
 {
     // The digits from the last, as paddedNumber writes them.
-    char digits[24];
+    char digits[kMaxNumberBytes];
     char *first = std::end(digits);
     quint64 magnitude = number < 0 ? quint64(0) - quint64(number) : quint64(number);
     do {
@@ -75,13 +79,13 @@ QByteArrayView NumberCandidateBytes::at(qint64 number)
     } while (magnitude != 0);
     const qsizetype digitCount = std::end(digits) - first;
     const qsizetype zeros = width <= kMaxPaddedWidth && digitCount < width ? width - digitCount : 0;
-    text.resize(numberAt);
+    char *out = text.data() + numberAt;
     if (number < 0)
-        text.append('-');
-    text.append(zeros, '0');
-    text.append(first, digitCount);
-    text.append(suffixBytes);
-    return text;
+        *out++ = '-';
+    out = std::fill_n(out, zeros, '0');
+    out = std::copy(first, std::end(digits), out);
+    out = std::copy(suffixBytes.cbegin(), suffixBytes.cend(), out);
+    return QByteArrayView(text.constData(), out - text.constData());
 }
 
 namespace {

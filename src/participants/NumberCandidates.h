@@ -50,6 +50,7 @@ public:
     QByteArrayView at(qint64 number);
 
 private:
+    static constexpr int kMaxNumberBytes = 24; // a sign and the digits of any 64-bit number, with room
     QByteArray text; // the prefix, then the number and the suffix of the last call
     qsizetype numberAt;
     QByteArray suffixBytes;
