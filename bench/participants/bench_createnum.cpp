@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -61,11 +62,12 @@ struct RawCounts
 };
 
 // The least work that stores the same rows: one connection with the same page cache as the
-// program's bulk writes, one transaction, the stored titles read once (folded), and each
-// candidate written straight into a byte buffer as UTF-8 (the range has no prefix or suffix,
-// so a candidate is its digits and folds to itself), checked against the stored titles only
-// (the numbers of one range give pairwise different candidates), and inserted with one
-// prepared statement whose bound text the engine neither copies nor converts.
+// program's bulk writes, one transaction, the stored titles read once (folded) and only those
+// made of digits kept (the range has no prefix or suffix, so a candidate is its digits and
+// folds to itself: no other title can equal one), and each candidate written straight into a
+// byte buffer as UTF-8, checked against the kept titles only (the numbers of one range give
+// pairwise different candidates), and inserted with one prepared statement whose bound text
+// the engine neither copies nor converts.
 RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
 {
     RawCounts counts;
@@ -77,8 +79,10 @@ RawCounts rawGenerate(sqlite3 *db, int rangeEnd, bool excluding, int width)
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     QSet<QByteArray> titles;
     while (sqlite3_step(stored) == SQLITE_ROW) {
-        titles.insert(QByteArray(
-            reinterpret_cast<const char *>(sqlite3_column_text(stored, 0)), sqlite3_column_bytes(stored, 0)));
+        const QByteArrayView title(
+            reinterpret_cast<const char *>(sqlite3_column_text(stored, 0)), sqlite3_column_bytes(stored, 0));
+        if (!title.isEmpty() && std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            titles.insert(title.toByteArray());
     }
     sqlite3_finalize(stored);
     char candidate[32];

@@ -1,6 +1,10 @@
 #pragma once
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 // The rules of the number generator that need no window: how a number becomes a
 // participant's title, how wide the numbers are written, how a field's text becomes a
@@ -31,6 +35,33 @@ QString numberCandidate(const QString &prefix, qint64 number, int width, const Q
 // True when the exclusion text occurs in the candidate exactly as written (letter case
 // counts); an empty exclusion text occurs nowhere.
 bool containsExcludedText(const QString &candidate, const QString &excludedText);
+// The same for both in UTF-8: for well-formed text, one occurs in the other exactly when
+// their UTF-8 forms do.
+bool containsExcludedText(QByteArrayView candidate, QByteArrayView excludedText);
+
+// The candidates of a range in UTF-8, as numberCandidate writes them, each written over the
+// last in one buffer: a million numbers need no million strings. Only for a prefix and a
+// suffix without a broken surrogate (QString::isValidUtf16), which have a UTF-8 form.
+class NumberCandidateBytes
+{
+public:
+    NumberCandidateBytes(const QString &prefix, int width, const QString &suffix);
+    // Valid until the next call.
+    QByteArrayView at(qint64 number);
+
+private:
+    static constexpr int kMaxNumberBytes = 24; // a sign and the digits of any 64-bit number, with room
+    QByteArray text; // the prefix, then the number and the suffix of the last call
+    qsizetype numberAt;
+    QByteArray suffixBytes;
+    int width;
+};
+
+// Whether a stored title, folded (UTF-8 with its ASCII letters in lower case, as the title
+// lookup folds it), could equal a candidate with this prefix and suffix whatever the number:
+// it reads the folded prefix, a padded number (digits after an optional minus sign), then
+// the folded suffix. Titles for which it is false are never a repeat.
+std::function<bool(QByteArrayView folded)> numberCandidateForm(const QString &prefix, const QString &suffix);
 
 // The width the preview writes with: the width field's number, raised to the number of
 // characters of the end field's text as typed (leading zeros count). Raises ActionError as

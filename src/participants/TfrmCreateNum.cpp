@@ -92,6 +92,24 @@ NumberSpinner *spinnerBeside(QLineEdit *field, const QString &name, int minimum,
     return spinner;
 }
 
+// A candidate given as text or as UTF-8.
+bool titleExists(BulkNameWriter &writer, const QString &title)
+{
+    return writer.Exists(title);
+}
+bool titleExists(BulkNameWriter &writer, QByteArrayView title)
+{
+    return writer.existsUtf8(title);
+}
+void insertTitle(BulkNameWriter &writer, const QString &title)
+{
+    writer.Insert(title);
+}
+void insertTitle(BulkNameWriter &writer, QByteArrayView title)
+{
+    writer.insertUtf8(title);
+}
+
 // Disables the given controls while it lives and gives each its own state back afterwards,
 // also when an error ends the save.
 class ControlsLock
@@ -290,7 +308,6 @@ void TfrmCreateNum::generate()
         return;
 
     const qint64 lastIdBefore = lastNameId(); // to show the rows this run adds
-    QStringList failureReports;
     stopRequested = false;
     btnStop->show();
     struct StopHidden
@@ -300,22 +317,33 @@ void TfrmCreateNum::generate()
     } stopHidden{btnStop};
     {
         BulkNameWriter writer;
-        writer.expectTitles(count);
+        // The numbers of a range give pairwise different titles, even ignoring letter case:
+        // only stored titles of their form can be repeats.
+        writer.expectDistinctTitles(count, numberCandidateForm(prefix, suffix));
         auto showCommitted = [&] {
             const BulkNameWriter::Tally &tally = writer.Committed();
             showCounts(tally.saved, tally.repeats, tally.skipped);
         };
+        auto handle = [&](const auto &candidate, const auto &excluded) {
+            // A title already present counts as a repeat even when it holds the excluded text.
+            if (titleExists(writer, candidate))
+                writer.countRepeat();
+            else if (excluding && containsExcludedText(candidate, excluded))
+                writer.countSkipped();
+            else
+                insertTitle(writer, candidate);
+        };
+        // Written straight into UTF-8, the form the store takes, unless some text has none.
+        const bool asUtf8 = prefix.isValidUtf16() && suffix.isValidUtf16() && excludedText.isValidUtf16();
+        NumberCandidateBytes candidates(asUtf8 ? prefix : QString(), width, asUtf8 ? suffix : QString());
+        const QByteArray excludedUtf8 = excludedText.toUtf8();
         try {
             // 64 bits: the range may end at 2147483647, where an int would wrap round.
             for (qint64 number = start; number <= qint64(end); ++number) {
-                const QString candidate = numberCandidate(prefix, number, width, suffix);
-                // A title already present counts as a repeat even when it holds the excluded text.
-                if (writer.Exists(candidate))
-                    writer.countRepeat();
-                else if (excluding && containsExcludedText(candidate, excludedText))
-                    writer.countSkipped();
+                if (asUtf8)
+                    handle(candidates.at(number), QByteArrayView(excludedUtf8));
                 else
-                    writer.Insert(candidate);
+                    handle(numberCandidate(prefix, number, width, suffix), excludedText);
                 if (writer.chunkDue()) {
                     // No transaction may stay open while messages run.
                     writer.endChunk();
@@ -335,14 +363,15 @@ void TfrmCreateNum::generate()
             throw;
         }
         showCommitted();
-        failureReports = writer.FailureReports();
+        QStringList failureReports = writer.FailureReports();
         if (stopRequested)
             failureReports << writer.stoppedReport(count);
+        for (const QString &report : failureReports)
+            Dialogs::ShowPlainMessage(report);
+        // While the writer lives, its page cache still holds the rows just written.
+        if (nameList)
+            nameList->showAddedSince(lastIdBefore);
     }
-    for (const QString &report : failureReports)
-        Dialogs::ShowPlainMessage(report);
-    if (nameList)
-        nameList->showAddedSince(lastIdBefore);
 }
 
 void TfrmCreateNum::showCounts(qint64 saved, qint64 repeats, qint64 excluded)

@@ -43,21 +43,22 @@ void utf8Into(const QString &text, QByteArray *buffer)
     buffer->resize(end - buffer->constData());
 }
 
-// The hash of a title folded as the lookup folds it (ASCII letters only), in the form the
-// database holds it (UTF-8). Only well-formed text: the engine's conversion of a broken
-// surrogate need not match Qt's, so such a title is looked up. Folding the UTF-8 bytes folds
-// the ASCII letters and nothing else.
-bool titleHash(const QString &title, QByteArray *buffer, quint64 *hash)
+// A title (UTF-8) folded as the lookup folds it: the ASCII letters in lower case. Folding
+// the UTF-8 bytes folds those letters and nothing else. Titles with a broken surrogate have
+// no UTF-8 form and are looked up as they are: the engine's conversion of them need not
+// match Qt's.
+void foldInto(QByteArrayView utf8, QByteArray *buffer)
 {
-    if (!title.isValidUtf16())
-        return false;
-    utf8Into(title, buffer);
-    for (char &byte : *buffer) {
-        if (byte >= 'A' && byte <= 'Z')
-            byte = char(byte - 'A' + 'a');
-    }
-    *hash = quint64(qHashBits(buffer->constData(), size_t(buffer->size()), 0));
-    return true;
+    buffer->resize(utf8.size());
+    char *out = buffer->data();
+    for (const char byte : utf8)
+        *out++ = byte >= 'A' && byte <= 'Z' ? char(byte - 'A' + 'a') : byte;
+}
+
+// The hash kept of a folded title, in the form the database holds it (UTF-8).
+quint64 foldedHash(QByteArrayView folded)
+{
+    return quint64(qHashBits(folded.data(), size_t(folded.size()), 0));
 }
 
 qint64 singleInteger(sqlite3 *db, const char *sql, bool *ok)
@@ -97,24 +98,18 @@ void bindTitle(sqlite3_stmt *stmt, const QString &title)
     sqlite3_bind_text16(stmt, 1, title.utf16(), int(title.size() * 2), SQLITE_TRANSIENT);
 }
 
-// Binds the title as UTF-8 from a buffer the caller keeps until the statement is reset: the
-// engine neither converts nor copies it, and takes the text as it is (bound as UTF-16, a
-// leading U+FEFF would be dropped as a byte-order mark, and a leading U+FFFE would turn the
-// title's bytes round). Text with a broken surrogate has no UTF-8 form and goes in as UTF-16.
-void bindTitleUtf8(sqlite3_stmt *stmt, const QString &title, QByteArray *buffer)
+// Binds the title as UTF-8 that the caller keeps until the statement is stepped: the engine
+// neither converts nor copies it, and takes the text as it is (bound as UTF-16, a leading
+// U+FEFF would be dropped as a byte-order mark, and a leading U+FFFE would turn the title's
+// bytes round). Text with a broken surrogate has no UTF-8 form and goes in as UTF-16.
+void bindTitleUtf8(sqlite3_stmt *stmt, QByteArrayView utf8)
 {
-    if (!title.isValidUtf16()) {
-        bindTitle(stmt, title);
-        return;
-    }
     sqlite3_reset(stmt);
-    utf8Into(title, buffer);
-    sqlite3_bind_text(stmt, 1, buffer->constData(), int(buffer->size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 1, utf8.data(), int(utf8.size()), SQLITE_STATIC);
 }
 
-bool stepInsert(sqlite3_stmt *insert, const QString &title, QByteArray *buffer)
+bool stepInsert(sqlite3_stmt *insert)
 {
-    bindTitleUtf8(insert, title, buffer);
     const bool done = sqlite3_step(insert) == SQLITE_DONE;
     if (done)
         sqlite3_reset(insert);
@@ -174,6 +169,16 @@ void BulkNameWriter::beginChunkIfNeeded()
 
 void BulkNameWriter::expectTitles(qint64 count)
 {
+    readStoredHashes(count, nullptr);
+}
+
+void BulkNameWriter::expectDistinctTitles(qint64 count, const std::function<bool(QByteArrayView folded)> &mayBeChecked)
+{
+    readStoredHashes(count, &mayBeChecked);
+}
+
+void BulkNameWriter::readStoredHashes(qint64 count, const std::function<bool(QByteArrayView folded)> *mayBeChecked)
+{
     if (hashesValid || inChunk || count <= 0)
         return;
     bool ok = false;
@@ -186,15 +191,18 @@ void BulkNameWriter::expectTitles(qint64 count)
         return; // the lookups will report what is wrong
     }
     storedHashes.clear();
-    storedHashes.reserve(qMin(maxId + count, kMaxKeptHashes)); // the titles about to be stored too
+    if (!mayBeChecked)
+        storedHashes.reserve(qMin(maxId + count, kMaxKeptHashes)); // the titles about to be stored too
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)); // UTF-8
-        const int bytes = sqlite3_column_bytes(stmt, 0);
-        storedHashes.insert(quint64(qHashBits(text, size_t(bytes), 0)));
+        const QByteArrayView folded(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0)); // UTF-8
+        if (!mayBeChecked || (*mayBeChecked)(folded))
+            storedHashes.insert(foldedHash(folded));
     }
     sqlite3_finalize(stmt);
     hashesValid = rc == SQLITE_DONE && storedHashes.size() < kMaxKeptHashes;
+    distinctTitles = mayBeChecked != nullptr;
     if (hashesValid)
         rememberDatabaseState();
     else
@@ -217,15 +225,6 @@ bool BulkNameWriter::databaseChangedElsewhere()
     return !ok || dataVersion != dataVersionSeen || sqlite3_total_changes(db) != changesSeen;
 }
 
-void BulkNameWriter::keepHash(const QString &title)
-{
-    quint64 hash = 0;
-    if (titleHash(title, &hashBytes, &hash))
-        keepHash(hash);
-    else
-        forgetHashes(); // stored in a form the hashes cannot follow
-}
-
 void BulkNameWriter::keepHash(quint64 hash)
 {
     if (storedHashes.size() < kMaxKeptHashes)
@@ -238,21 +237,44 @@ void BulkNameWriter::forgetHashes()
 {
     hashesValid = false;
     storedHashes = QSet<quint64>();
-    checkedTitle = QString();
+    checkedTitle.clear();
 }
 
 bool BulkNameWriter::Exists(const QString &title)
 {
+    if (title.isValidUtf16()) {
+        utf8Into(title, &titleBytes);
+        return existsUtf8(titleBytes);
+    }
     beginChunkIfNeeded();
-    quint64 hash = 0;
-    if (hashesValid && titleHash(title, &hashBytes, &hash)) {
+    bindTitle(existsStatement, asciiLower(title));
+    return stepLookup();
+}
+
+bool BulkNameWriter::existsUtf8(QByteArrayView utf8Title)
+{
+    beginChunkIfNeeded();
+    // Pairwise different titles need only be told from the stored titles that could be one
+    // of them: with none, no title is present.
+    if (hashesValid && distinctTitles && storedHashes.isEmpty())
+        return false;
+    foldInto(utf8Title, &foldedBytes);
+    if (hashesValid) {
+        const quint64 hash = foldedHash(foldedBytes);
         // Most titles checked are stored next: their hash is kept for Insert.
-        checkedTitle = title;
+        checkedTitle.resize(utf8Title.size());
+        std::copy(utf8Title.begin(), utf8Title.end(), checkedTitle.begin());
         checkedHash = hash;
         if (!storedHashes.contains(hash))
             return false;
     }
-    bindTitleUtf8(existsStatement, asciiLower(title), &titleBytes);
+    bindTitleUtf8(existsStatement, foldedBytes);
+    return stepLookup();
+}
+
+// Steps the lookup, whose folded title is bound.
+bool BulkNameWriter::stepLookup()
+{
     const int rc = sqlite3_step(existsStatement);
     sqlite3_reset(existsStatement);
     if (rc == SQLITE_ROW)
@@ -264,19 +286,45 @@ bool BulkNameWriter::Exists(const QString &title)
 
 bool BulkNameWriter::Insert(const QString &title)
 {
+    if (title.isValidUtf16()) {
+        utf8Into(title, &titleBytes);
+        return insertUtf8(titleBytes);
+    }
     beginChunkIfNeeded();
     ++rowsInChunk;
-    if (stepInsert(insertStatement, title, &titleBytes)) {
-        ++chunk.saved;
-        chunkTitles << title;
-        if (hashesValid) {
-            if (title == checkedTitle)
-                keepHash(checkedHash);
-            else
-                keepHash(title);
+    bindTitle(insertStatement, title);
+    if (!stepInsert(insertStatement))
+        return insertFailed(title);
+    ++chunk.saved;
+    keepChunkRow(title);
+    if (hashesValid && !distinctTitles)
+        forgetHashes(); // stored in a form the hashes cannot follow
+    return true;
+}
+
+bool BulkNameWriter::insertUtf8(QByteArrayView utf8Title)
+{
+    beginChunkIfNeeded();
+    ++rowsInChunk;
+    bindTitleUtf8(insertStatement, utf8Title);
+    if (!stepInsert(insertStatement))
+        return insertFailed(QString::fromUtf8(utf8Title));
+    ++chunk.saved;
+    keepChunkRow(utf8Title);
+    // Titles told to be pairwise different are never checked against each other.
+    if (hashesValid && !distinctTitles) {
+        if (QByteArrayView(checkedTitle) == utf8Title) {
+            keepHash(checkedHash);
+        } else {
+            foldInto(utf8Title, &foldedBytes);
+            keepHash(foldedHash(foldedBytes));
         }
-        return true;
     }
+    return true;
+}
+
+bool BulkNameWriter::insertFailed(const QString &title)
+{
     const QString key = failureKey(db);
     const QString message =
         composeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(title));
@@ -289,27 +337,63 @@ bool BulkNameWriter::Insert(const QString &title)
     return false;
 }
 
+void BulkNameWriter::keepChunkRow(QByteArrayView utf8Title)
+{
+    chunkText.append(utf8Title.data(), utf8Title.size());
+    chunkRowEnds.push_back(chunkText.size());
+}
+
+void BulkNameWriter::keepChunkRow(const QString &oddTitle)
+{
+    chunkOddTitles << oddTitle;
+    chunkRowEnds.push_back(-1);
+}
+
+void BulkNameWriter::clearChunkRows()
+{
+    chunkText.resize(0); // keeps its room for the next chunk
+    chunkRowEnds.clear();
+    chunkOddTitles.clear();
+}
+
 void BulkNameWriter::restoreRolledBackRows()
 {
-    const QStringList rows = std::exchange(chunkTitles, {});
+    const QByteArray text = std::exchange(chunkText, {});
+    const std::vector<qsizetype> ends = std::exchange(chunkRowEnds, {});
+    const QStringList oddTitles = std::exchange(chunkOddTitles, {});
+    const qint64 rows = qint64(ends.size());
     chunk.saved = 0;
-    if (rows.isEmpty())
+    if (rows == 0)
         return;
     if (DatabaseConnection::execWithBusyRetry(db, "begin immediate") != SQLITE_OK) {
-        chunk.failed += rows.size();
+        chunk.failed += rows;
         recordFailure(failureKey(db),
             composeSqliteError(db, QStringLiteral("Error executing SQL statement"), QStringLiteral("begin immediate")),
-            rows.size());
+            rows);
         return;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (stepInsert(insertStatement, rows[i], &titleBytes)) {
+    qsizetype from = 0;
+    qsizetype oddAt = 0;
+    for (qint64 i = 0; i < rows; ++i) {
+        const bool odd = ends[size_t(i)] < 0;
+        const QByteArrayView utf8 = odd ? QByteArrayView() : QByteArrayView(text).sliced(from, ends[size_t(i)] - from);
+        const QString oddTitle = odd ? oddTitles[oddAt++] : QString();
+        if (!odd)
+            from = ends[size_t(i)];
+        if (odd)
+            bindTitle(insertStatement, oddTitle);
+        else
+            bindTitleUtf8(insertStatement, utf8);
+        if (stepInsert(insertStatement)) {
             ++chunk.saved;
-            chunkTitles << rows[i];
+            if (odd)
+                keepChunkRow(oddTitle);
+            else
+                keepChunkRow(utf8);
             continue;
         }
-        const QString message =
-            composeSqliteError(db, QStringLiteral("Error executing SQL statement"), insertTextFor(rows[i]));
+        const QString message = composeSqliteError(db, QStringLiteral("Error executing SQL statement"),
+            insertTextFor(odd ? oddTitle : QString::fromUtf8(utf8)));
         const QString key = failureKey(db);
         sqlite3_reset(insertStatement);
         if (!sqlite3_get_autocommit(db)) {
@@ -318,10 +402,10 @@ void BulkNameWriter::restoreRolledBackRows()
             continue;
         }
         // Rolled back once more: what this chunk held is not stored, and is said so.
-        const qint64 lost = chunk.saved + (rows.size() - i);
+        const qint64 lost = chunk.saved + (rows - i);
         chunk.failed += lost;
         chunk.saved = 0;
-        chunkTitles.clear();
+        clearChunkRows();
         recordFailure(key, message, lost);
         return;
     }
@@ -329,7 +413,11 @@ void BulkNameWriter::restoreRolledBackRows()
 
 bool BulkNameWriter::chunkDue() const
 {
-    return inChunk && (rowsInChunk >= kChunkRows || chunkTime.elapsed() >= chunkMs);
+    // The clock is read every few rows only: read for every row it took about one percent of
+    // a long run, and a few rows are over in well under a millisecond.
+    constexpr int kRowsPerClockReading = 64;
+    return inChunk
+        && (rowsInChunk >= kChunkRows || (rowsInChunk % kRowsPerClockReading == 0 && chunkTime.elapsed() >= chunkMs));
 }
 
 bool BulkNameWriter::endChunk()
@@ -360,7 +448,7 @@ bool BulkNameWriter::endChunk()
     committed.skipped += chunk.skipped;
     committed.failed += chunk.failed;
     chunk = Tally();
-    chunkTitles.clear();
+    clearChunkRows();
     inChunk = false;
     rowsInChunk = 0;
     return stored;
@@ -372,7 +460,7 @@ void BulkNameWriter::rollBackChunk()
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     inChunk = false;
     chunk = Tally();
-    chunkTitles.clear();
+    clearChunkRows();
 }
 
 void BulkNameWriter::recordFailure(const QString &kindKey, const QString &message, qint64 lines)

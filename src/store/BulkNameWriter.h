@@ -1,10 +1,12 @@
 #pragma once
 #include "store/SqliteHelper.h"
 
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -54,8 +56,11 @@ public:
     // four times what the last commit took (a commit waits for the disk: tens of milliseconds
     // on a busy one), so commits take at most a fifth of the time, but at least kChunkMs and
     // at most kMaxChunkMs, so the window is repainted a few times a second whatever the disk.
-    static constexpr int kChunkRows = 20000;
-    static constexpr int kChunkMs = 40;
+    // Every commit waits for four disk flushes and a file deletion whatever its size, so a
+    // chunk is never much shorter than a repaint needs: at a few microseconds a row, the
+    // rows bound it only on the fastest machines.
+    static constexpr int kChunkRows = 60000;
+    static constexpr int kChunkMs = 200;
     static constexpr int kMaxChunkMs = 250;
 
     BulkNameWriter();
@@ -69,11 +74,21 @@ public:
     // (stored, or a rare collision) is still looked up. The hashes are given up at the start
     // of the first chunk after anything else changed the database.
     void expectTitles(qint64 count);
+    // As expectTitles, for titles that are pairwise different even ignoring ASCII letter case
+    // (the numbers of one range), of a form the caller can recognise: mayBeChecked is given
+    // each stored title folded (UTF-8, ASCII letters in lower case) and says whether it could
+    // equal one of the titles to come. Only those are kept, and the titles this writer stores
+    // are not (the caller never asks about them again): when no stored title could be one of
+    // them, Exists answers without even hashing the title. Once the database changes
+    // elsewhere, titles are looked up again.
+    void expectDistinctTitles(qint64 count, const std::function<bool(QByteArrayView folded)> &mayBeChecked);
     // True when a participant with this title exists, ignoring ASCII letter case; rows of
     // the open chunk included. Raises ActionError when the lookup fails.
     bool Exists(const QString &title);
+    bool existsUtf8(QByteArrayView title); // the same for well-formed UTF-8
     // Stores a participant with this title exactly (no trimming). False when it failed.
     bool Insert(const QString &title);
+    bool insertUtf8(QByteArrayView title); // the same for well-formed UTF-8
     void countRepeat()
     {
         ++chunk.repeats;
@@ -102,9 +117,14 @@ public:
 
 private:
     void beginChunkIfNeeded();
+    void readStoredHashes(qint64 count, const std::function<bool(QByteArrayView folded)> *mayBeChecked);
+    bool stepLookup();
+    bool insertFailed(const QString &title);
+    void keepChunkRow(QByteArrayView utf8Title);
+    void keepChunkRow(const QString &oddTitle);
+    void clearChunkRows();
     void rememberDatabaseState();
     bool databaseChangedElsewhere();
-    void keepHash(const QString &title);
     void keepHash(quint64 hash);
     void forgetHashes();
     void recordFailure(const QString &kindKey, const QString &message, qint64 lines = 1);
@@ -122,16 +142,22 @@ private:
     qint64 chunkMs = kChunkMs; // this chunk's time, from the last commit's
     Tally chunk;
     Tally committed;
-    QStringList chunkTitles; // the rows stored in the open chunk, to write again after a rollback
+    // The rows stored in the open chunk, to write again after a rollback: their UTF-8 one
+    // after another and where each ends; a title without a UTF-8 form (a broken surrogate)
+    // is kept as it is, and its end is -1. The room is kept from one chunk to the next.
+    QByteArray chunkText;
+    std::vector<qsizetype> chunkRowEnds;
+    QStringList chunkOddTitles;
     std::vector<Failure> failures;
     std::vector<QString> failureKeys;
     // The folded titles stored, as hashes (see expectTitles); empty and unused when not valid.
     QSet<quint64> storedHashes;
     bool hashesValid = false;
-    QString checkedTitle; // the title Exists last hashed, and its hash
+    bool distinctTitles = false; // see expectDistinctTitles
+    QByteArray checkedTitle; // the title (UTF-8) Exists last hashed, and its hash
     quint64 checkedHash = 0;
-    QByteArray titleBytes; // the bound title of the insert, kept until the next one
-    QByteArray hashBytes; // a title's folded UTF-8 while it is hashed
+    QByteArray titleBytes; // a title given as text, in UTF-8
+    QByteArray foldedBytes; // a title's folded UTF-8 while it is hashed or looked up
     QByteArray cacheSizeBefore; // the statement that sets the connection's page cache back
     qint64 changesSeen = 0; // this connection's total changes when the database was last ours
     qint64 dataVersionSeen = 0; // the same for other connections' commits

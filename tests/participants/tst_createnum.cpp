@@ -390,6 +390,48 @@ private slots:
         QVERIFY(second.endChunk());
     }
 
+    // Told that the titles to come are the numbers of one range, the writer keeps only the
+    // stored titles that could be one of them, yet finds each, in any letter case, including
+    // those stored by another program or window between its chunks.
+    void writerOfARangeFindsStoredTitlesOfItsForm()
+    {
+        WindowTestFixture::addNames({"No-007x", QStringLiteral("名单甲"), "no-8", "No-x"});
+        BulkNameWriter writer;
+        writer.expectDistinctTitles(1000, numberCandidateForm("NO-", "X"));
+        QVERIFY(writer.existsUtf8("nO-007X"));
+        QVERIFY(writer.Exists("NO-007X"));
+        QVERIFY(!writer.existsUtf8("NO-008X"));
+        QVERIFY(writer.insertUtf8("NO-008X"));
+        QVERIFY(writer.endChunk());
+        {
+            sqlite3 *other = nullptr;
+            QCOMPARE(
+                sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            const QByteArray key = DatabaseConnection::DatabaseKey();
+            QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('no-009x')", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(other);
+        }
+        QVERIFY(writer.existsUtf8("NO-009X"));
+        QVERIFY(!writer.existsUtf8("NO-010X"));
+        QVERIFY(writer.endChunk());
+
+        // No stored title has the form: the answers need no lookup, until one is stored elsewhere.
+        BulkNameWriter second;
+        second.expectDistinctTitles(1000, numberCandidateForm("Z", ""));
+        QVERIFY(!second.existsUtf8("Z1"));
+        QVERIFY(second.insertUtf8("Z2"));
+        QVERIFY(second.endChunk());
+        WindowTestFixture::addNames({"z1"});
+        QVERIFY(second.existsUtf8("Z1"));
+        QVERIFY(second.Exists("Z2"));
+        QVERIFY(second.endChunk());
+        QCOMPARE(second.Committed().saved, 1);
+        QCOMPARE(WindowTestFixture::StoredTitles().mid(4), (QStringList{"NO-008X", "no-009x", "Z2", "z1"}));
+    }
+
     // A title is stored and looked up as the designed InsertName and NameExists do it, one
     // beginning with U+FEFF or U+FFFE included (the engine takes either for a byte-order mark
     // in text bound as UTF-16).

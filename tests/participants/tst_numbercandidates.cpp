@@ -37,6 +37,11 @@ private slots:
         QFETCH(QString, padded);
         QCOMPARE(paddedNumber(number, width), padded);
         QCOMPARE(numberCandidate(QStringLiteral("A-"), number, width, QStringLiteral("号")), "A-" + padded + "号");
+        // Written over a longer candidate of the same buffer, in UTF-8.
+        NumberCandidateBytes candidates(QStringLiteral("A-"), width, QStringLiteral("号"));
+        QCOMPARE(candidates.at(-9223372036854775807LL).toByteArray(), QByteArray("A--9223372036854775807号"));
+        QCOMPARE(candidates.at(number).toByteArray(), ("A-" + padded + "号").toUtf8());
+        QCOMPARE(NumberCandidateBytes(QString(), width, QString()).at(number).toByteArray(), padded.toUtf8());
     }
 
     void excludesByExactText_data()
@@ -67,6 +72,65 @@ private slots:
         QFETCH(QString, excluded);
         QFETCH(bool, skipped);
         QCOMPARE(containsExcludedText(candidate, excluded), skipped);
+        QCOMPARE(containsExcludedText(QByteArrayView(candidate.toUtf8()), QByteArrayView(excluded.toUtf8())), skipped);
+    }
+
+    // Only a stored title that reads prefix, number, suffix (ignoring ASCII letter case) can be
+    // the same as a candidate; every other title may be left out of the repeat test.
+    void candidateFormTellsWhichTitlesCouldRepeat_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("could");
+        QTest::newRow("digits alone") << ""
+                                      << ""
+                                      << "007" << true;
+        QTest::newRow("a name") << ""
+                                << ""
+                                << "参与者000001" << false;
+        QTest::newRow("negative number") << ""
+                                         << ""
+                                         << "-005" << true;
+        QTest::newRow("a lone minus") << ""
+                                      << ""
+                                      << "-" << false;
+        QTest::newRow("empty title") << ""
+                                     << ""
+                                     << "" << false;
+        QTest::newRow("prefix and suffix in another case") << "Ab-"
+                                                           << "X号"
+                                                           << "ab-12x号" << true;
+        QTest::newRow("no number between them") << "Ab-"
+                                                << "X号"
+                                                << "ab-x号" << false;
+        QTest::newRow("a letter in the number") << "Ab-"
+                                                << "X号"
+                                                << "ab-1a2x号" << false;
+        QTest::newRow("another suffix") << "Ab-"
+                                        << "X号"
+                                        << "ab-12y号" << false;
+        QTest::newRow("prefix and suffix overlapping") << "1"
+                                                       << "1"
+                                                       << "1" << false;
+        QTest::newRow("prefix ending in digits") << "No1"
+                                                 << ""
+                                                 << "no1001" << true;
+        QTest::newRow("non-ASCII letters keep their case") << "É"
+                                                           << ""
+                                                           << "é1" << false;
+    }
+    void candidateFormTellsWhichTitlesCouldRepeat()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(QString, title);
+        QFETCH(bool, could);
+        // Folded as the stored titles are read: ASCII letters in lower case.
+        QByteArray folded = title.toUtf8();
+        for (char &byte : folded)
+            byte = byte >= 'A' && byte <= 'Z' ? char(byte - 'A' + 'a') : byte;
+        QCOMPARE(numberCandidateForm(prefix, suffix)(folded), could);
     }
 
     void parsesWholeNumbers_data()
