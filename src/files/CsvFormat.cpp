@@ -165,10 +165,7 @@ TextRows parseCsv(QStringView text)
 {
     TextRows rows;
     CsvParser parser([&rows](CellViews &record) {
-        QStringList fields;
-        for (const QStringView field : std::as_const(record))
-            fields.append(field.toString());
-        rows.append(fields);
+        rows.append(cellTexts(record));
         return true;
     });
     parser.feed(text);

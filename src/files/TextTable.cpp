@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+QStringList cellTexts(const CellViews &cells)
+{
+    QStringList texts;
+    texts.reserve(cells.size());
+    for (const QStringView cell : cells)
+        texts.append(cell.toString());
+    return texts;
+}
+
 TextTable::TextTable(const TextRows &rows)
 {
     for (const QStringList &row : rows) {

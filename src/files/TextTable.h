@@ -12,6 +12,9 @@
 // reader goes on.
 using CellViews = QVarLengthArray<QStringView, 16>;
 
+// The cells as strings of their own, to keep beyond the reader.
+QStringList cellTexts(const CellViews &cells);
+
 // Rows of text cells in file order, kept as one text with the end of every cell: a list of a
 // million rows costs a few large blocks of memory instead of millions of small strings, and is
 // let go as fast. Rows may differ in length; a cell beyond a row's end reads as empty.

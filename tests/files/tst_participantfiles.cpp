@@ -203,10 +203,7 @@ private slots:
         const auto parseInPieces = [&text](const QList<qsizetype> &cuts) {
             TextRows rows;
             CsvParser parser([&rows](CellViews &record) {
-                QStringList fields;
-                for (const QStringView field : std::as_const(record))
-                    fields.append(field.toString());
-                rows.append(fields);
+                rows.append(cellTexts(record));
                 return true;
             });
             qsizetype from = 0;

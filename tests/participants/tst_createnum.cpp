@@ -84,6 +84,18 @@ private:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
     }
+    // Runs a statement on a connection of its own to the program's database file.
+    static void insertFromAnotherProgram(const char *sql)
+    {
+        sqlite3 *other = nullptr;
+        QCOMPARE(
+            sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        const QByteArray key = DatabaseConnection::DatabaseKey();
+        QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
 
 private slots:
     void init()
@@ -363,18 +375,8 @@ private slots:
         QVERIFY(writer.Exists("Ab002"));
         QVERIFY(writer.endChunk());
 
-        {
-            // Another program's connection to the same file, between two chunks.
-            sqlite3 *other = nullptr;
-            QCOMPARE(
-                sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                SQLITE_OK);
-            const QByteArray key = DatabaseConnection::DatabaseKey();
-            QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('ab003')", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close(other);
-        }
+        // Another program's connection to the same file, between two chunks.
+        insertFromAnotherProgram("insert into tb_Name(Title) values('ab003')");
         QVERIFY(writer.Exists("AB003"));
         QVERIFY(!writer.Exists("ab004"));
         QVERIFY(writer.endChunk());
@@ -403,17 +405,7 @@ private slots:
         QVERIFY(!writer.existsUtf8("NO-008X"));
         QVERIFY(writer.insertUtf8("NO-008X"));
         QVERIFY(writer.endChunk());
-        {
-            sqlite3 *other = nullptr;
-            QCOMPARE(
-                sqlite3_open_v2(GetAppFile(kDatabaseFile).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                SQLITE_OK);
-            const QByteArray key = DatabaseConnection::DatabaseKey();
-            QCOMPARE(sqlite3_key(other, key.constData(), int(key.size())), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "insert into tb_Name(Title) values('no-009x')", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close(other);
-        }
+        insertFromAnotherProgram("insert into tb_Name(Title) values('no-009x')");
         QVERIFY(writer.existsUtf8("NO-009X"));
         QVERIFY(!writer.existsUtf8("NO-010X"));
         QVERIFY(writer.endChunk());
