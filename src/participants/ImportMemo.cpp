@@ -7,15 +7,17 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <utility>
+
 ImportMemo::ImportMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 { }
 
-void ImportMemo::setListText(const QString &lines)
+void ImportMemo::setListText(QString lines)
 {
     // Through the document: the editor's own setPlainText also gives the whole new text the
     // caret's character format, a second walk over every block that plain text needs not.
-    document()->setPlainText(groupLinesInBlocks(lines, kLinesPerBlock));
+    document()->setPlainText(groupLinesInBlocks(std::move(lines), kLinesPerBlock));
     moveCursor(QTextCursor::Start);
 }
 

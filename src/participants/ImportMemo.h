@@ -17,7 +17,7 @@ public:
     // to build; kLinesPerBlock lines go in each block instead, separated inside it by line
     // separators, which the memo shows, copies, counts and imports as line breaks all the
     // same.
-    void setListText(const QString &lines);
+    void setListText(QString lines);
 
     static constexpr int kLinesPerBlock = 64;
 
